@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quarv needs to build, run and test, when any is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  liballegro4-dev libloadpng4-dev allegro4-doc
+  libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xdotool x11-apps imagemagick midicsv sox python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quarv twice (plain, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test of both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+
+bash scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$jobs")
+
+# The sanitizer build leaves out the GUI: Allegro's X11 driver is not ours to check.
+bash scripts/build.sh build-asan -DQUARV_SANITIZE=ON -DQUARV_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest --output-on-failure -j "$jobs")

@@ -1,0 +1,144 @@
+// The midinotelists. Inserts search back from the tail: absolute times never decrease
+// along a list and a note pass mostly appends, so a channel of n events costs about n
+// steps instead of the n^2 of a walk from the head, with the same resulting order.
+#include "interp/event_list.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "shell/report.h"
+
+namespace interp {
+
+MidiNoteList midinotelist[kChannelCount];
+
+// Nodes come from large blocks and go back to a free list: a note pass of millions of
+// notes makes millions of nodes, and freeing them one by one through the allocator costs
+// more than the pass itself.
+static constexpr size_t kBlockNodes = 16384;
+static std::vector<MidiEventNode*> node_blocks;
+static MidiEventNode* free_nodes = nullptr;
+static size_t block_used = kBlockNodes;
+
+MidiEventNode* newEventNode() {
+    MidiEventNode* node;
+    if (free_nodes != nullptr) {
+        node = free_nodes;
+        free_nodes = node->next;
+    } else {
+        if (block_used == kBlockNodes) {
+            auto* block = static_cast<MidiEventNode*>(std::malloc(kBlockNodes * sizeof(MidiEventNode)));
+            if (block == nullptr) shell::fatal_error("midinotelist allocation error");
+            node_blocks.push_back(block);
+            block_used = 0;
+        }
+        node = &node_blocks.back()[block_used++];
+    }
+    *node = MidiEventNode{0, 0, 0, 0, nullptr, nullptr};
+    return node;
+}
+
+// The last event whose absolute time is t or less, and that time; the list's first
+// event must lie at t or earlier.
+static MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_t t, uint32_t* at) {
+    MidiEventNode* e = list.last;
+    uint32_t time = list.last_time;
+    while (time > t) {
+        time -= e->delta;
+        e = e->prev;
+    }
+    *at = time;
+    return e;
+}
+
+// Links the chain head..tail (absolute time t, inner deltas kept) after e, which lies at
+// time s, or in front of the list when e is null.
+static void link_after(MidiNoteList& list, MidiEventNode* e, uint32_t s, MidiEventNode* head,
+                       MidiEventNode* tail, uint32_t t) {
+    MidiEventNode* after = e != nullptr ? e->next : list.first;
+    head->delta = t - s;
+    head->prev = e;
+    tail->next = after;
+    if (e != nullptr)
+        e->next = head;
+    else
+        list.first = head;
+    if (after != nullptr) {
+        after->delta -= t - s;
+        after->prev = tail;
+    } else {
+        uint32_t tail_time = t;
+        for (MidiEventNode* n = head->next; n != nullptr && n != after; n = n->next)
+            tail_time += n->delta;
+        list.last = tail;
+        list.last_time = tail_time;
+    }
+}
+
+static MidiEventNode* chain_tail(MidiEventNode* head) {
+    while (head->next != nullptr) head = head->next;
+    return head;
+}
+
+void insertEvent(MidiNoteList& list, MidiEventNode* node, uint32_t t) {
+    node->next = nullptr;
+    if (list.first == nullptr || list.first->delta > t) {
+        link_after(list, nullptr, 0, node, node, t);
+        return;
+    }
+    uint32_t s;
+    MidiEventNode* e = last_at_or_before(list, t, &s);
+    link_after(list, e, s, node, node, t);
+}
+
+void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t) {
+    MidiEventNode* tail = chain_tail(head);
+    if (list.first == nullptr || list.first->delta >= t) {
+        link_after(list, nullptr, 0, head, tail, t);
+        return;
+    }
+    uint32_t s;
+    MidiEventNode* e = last_at_or_before(list, t, &s);
+    link_after(list, e, s, head, tail, t);
+}
+
+MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
+    uint32_t sum = 0;
+    uint8_t channel = noteOn->status & 0x0F;
+    for (MidiEventNode* e = noteOn->next; e != nullptr; e = e->next) {
+        sum += e->delta;
+        if ((e->status & 0xF0) == 0x80 && (e->status & 0x0F) == channel &&
+            e->data1 == noteOn->data1) {
+            if (ticks != nullptr) *ticks = sum;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+void freeEventList(MidiEventNode* first) {
+    if (first == nullptr) return;
+    if (first->prev != nullptr) first->prev->next = nullptr;
+    MidiEventNode* last = chain_tail(first);
+    last->next = free_nodes;
+    free_nodes = first;
+}
+
+void free_all_lists() {
+    for (MidiNoteList& list : midinotelist) {
+        freeEventList(list.first);
+        list.first = nullptr;
+        list.last = nullptr;
+        list.last_time = 0;
+    }
+}
+
+void resetChannelTables() {
+    for (int i = 0; i < kChannelCount; ++i) {
+        midinotelist[i].channel = static_cast<uint8_t>(i);
+        midinotelist[i].flags &= static_cast<uint8_t>(~kListEnabled);
+        midinotelist[i].elapsed = 0;
+    }
+}
+
+}  // namespace interp

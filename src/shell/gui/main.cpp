@@ -1,0 +1,2 @@
+// quarv: the graphical program.
+int main() { return 0; }

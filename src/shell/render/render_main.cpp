@@ -1,0 +1,2 @@
+// quarv-render: the batch command line.
+int main() { return 0; }
