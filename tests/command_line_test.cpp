@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace {
+
+struct Parsed {
+    shell::Settings settings;
+    shell::CommandLine line;
+};
+
+Parsed parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "quarv");
+    Parsed p;
+    p.line = shell::parse_command_line(static_cast<int>(args.size()), args.data(), p.settings);
+    return p;
+}
+
+TEST(CommandLine, SizeAndSoundOptions) {
+    EXPECT_EQ(parse({"-s512"}).settings.max_production_size, 524288);
+    EXPECT_EQ(parse({"-S0"}).settings.max_production_size, 0);
+    Parsed q = parse({"-D3", "-m-1", "-q"});
+    EXPECT_EQ(q.settings.digi_driver, 0);
+    EXPECT_EQ(q.settings.midi_driver, 0);
+    Parsed later = parse({"-q", "-M5"});  // later arguments override earlier ones
+    EXPECT_EQ(later.settings.midi_driver, 5);
+}
+
+TEST(CommandLine, GraphicsChoices) {
+    struct Case {
+        const char* arg;
+        int width, height;
+        bool ask;
+    } cases[] = {
+        {"-G3", 1024, 768, false}, {"-g5", 1600, 1200, false}, {"-g", 640, 480, true},
+        {"-G0", 640, 480, true},   {"-G9", 640, 480, true},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse({c.arg});
+        EXPECT_EQ(p.settings.screen_width, c.width) << c.arg;
+        EXPECT_EQ(p.settings.screen_height, c.height) << c.arg;
+        EXPECT_EQ(p.line.ask_graphics_mode, c.ask) << c.arg;
+    }
+}
+
+TEST(CommandLine, MapFileOption) {
+    Parsed bare = parse({"-I"});
+    EXPECT_EQ(bare.settings.map_file_in_use, 1);
+    EXPECT_STREQ(bare.settings.map_file_name, "quarv.ini");
+    Parsed named = parse({"-isong.Map"});
+    EXPECT_STREQ(named.settings.map_file_name, "song.Map");
+}
+
+TEST(CommandLine, IgnoredArguments) {
+    Parsed p = parse({"file.ls", "-X7", "-", "S9"});
+    shell::Settings fresh;
+    EXPECT_EQ(p.settings.max_production_size, fresh.max_production_size);
+    EXPECT_EQ(p.settings.midi_driver, fresh.midi_driver);
+    EXPECT_FALSE(p.line.ask_graphics_mode);
+}
+
+}  // namespace
