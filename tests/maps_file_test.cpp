@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -7,9 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "maps/map_file.h"
 #include "maps/map_model.h"
@@ -104,7 +103,7 @@ void fill_sample_maps() {
 }
 
 class MapsFile : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         maps::init_maps();
         shell::reset_settings();
@@ -158,7 +157,8 @@ TEST_F(MapsFile, RuleFileLineSaysNoneOrMutated) {
         ASSERT_EQ(maps::write_map_file(path_.c_str(), c.rule_file, c.mutated, &when), 0);
         const std::string text = slurp(path_);
         const std::string header =
-            "# Quarv v0.7b map file maps_RuleFileLineSaysNoneOrMutated.map\n# Thu Dec 25 09:05:07 1998\n";
+            "# Quarv v0.7b map file maps_RuleFileLineSaysNoneOrMutated.map\n# Thu Dec 25 09:05:07 "
+            "1998\n";
         EXPECT_EQ(text.substr(0, header.size()), header);
         EXPECT_EQ(text.substr(header.size(), std::strlen(c.line)), c.line);
     }
@@ -198,7 +198,8 @@ TEST_F(MapsFile, WrittenFileReadsBackIntoTheSameMaps) {
         EXPECT_EQ(b.transpose, a.transpose) << m;
         EXPECT_EQ(b.transposeStack, a.transposeStack) << m;
         EXPECT_EQ(b.factorStacks, a.factorStacks) << m;
-        for (int role = 0; role < 3; ++role) EXPECT_STREQ(maps::assignment_lines[m][role], lines[m][role]);
+        for (int role = 0; role < 3; ++role)
+            EXPECT_STREQ(maps::assignment_lines[m][role], lines[m][role]);
     }
     EXPECT_EQ(maps::music_maps[0].scale, &maps::builtin_scales[2].scale);  // the table's own record
 }
@@ -229,21 +230,27 @@ TEST_F(MapsFile, LinesSetTheSelectedMap) {
     const LineCase cases[] = {
         {"  Pitch = Forward X   # a comment\n",
          [](const maps::MusicMap& m) {
-             return m.pitchVar == 3 && std::strcmp(maps::assignment_lines[0][0], "pitch=forward x") == 0;
+             return m.pitchVar == 3 &&
+                    std::strcmp(maps::assignment_lines[0][0], "pitch=forward x") == 0;
          }},
         {"p spread=2.5\n", [](const maps::MusicMap& m) { return m.pspread == 2.5f; }},
         {"pspread=9\nvspread=-9\ndspread=8.5\n",
-         [](const maps::MusicMap& m) { return m.pspread == 4.0f && m.vspread == -8.0f && m.dspread == 8.0f; }},
+         [](const maps::MusicMap& m) {
+             return m.pspread == 4.0f && m.vspread == -8.0f && m.dspread == 8.0f;
+         }},
         {"dmultiplier=-2\n", [](const maps::MusicMap& m) { return m.dmultiplier == 8.0f; }},
         {"dmultiplier=5\n", [](const maps::MusicMap& m) { return m.dmultiplier == 16.0f; }},
         {"DMULTIPLIER=.25\n", [](const maps::MusicMap& m) { return m.dmultiplier == 1.0f; }},
         {"pspread=abc\n", [](const maps::MusicMap& m) { return m.pspread == 0.0f; }},
-        {"pspread=nan\nvspread=inf\n", [](const maps::MusicMap& m) { return m.pspread == 0.0f && m.vspread == 0.0f; }},
+        {"pspread=nan\nvspread=inf\n",
+         [](const maps::MusicMap& m) { return m.pspread == 0.0f && m.vspread == 0.0f; }},
         {"pspread=1e9\n", [](const maps::MusicMap& m) { return m.pspread == 4.0f; }},
         {"transpose=-14 half steps\n", [](const maps::MusicMap& m) { return m.transpose == -14; }},
         {"transpose=99999999999\n", [](const maps::MusicMap& m) { return m.transpose == INT_MAX; }},
-        {"tstack=YES\nfstacks= on\n", [](const maps::MusicMap& m) { return m.transposeStack == 1 && m.factorStacks == 1; }},
-        {"transposestack=y\nfactorstacks=1\n", [](const maps::MusicMap& m) { return m.transposeStack == 1 && m.factorStacks == 1; }},
+        {"tstack=YES\nfstacks= on\n",
+         [](const maps::MusicMap& m) { return m.transposeStack == 1 && m.factorStacks == 1; }},
+        {"transposestack=y\nfactorstacks=1\n",
+         [](const maps::MusicMap& m) { return m.transposeStack == 1 && m.factorStacks == 1; }},
         {"tstack=1\ntstack=true\nfstacks=on\nfstacks=\n",
          [](const maps::MusicMap& m) { return m.transposeStack == 0 && m.factorStacks == 0; }},
         {"scale=1, 3, 5\n",
@@ -254,25 +261,33 @@ TEST_F(MapsFile, LinesSetTheSelectedMap) {
          }},
         {"scale=Penta 1\n",
          [](const maps::MusicMap& m) {
-             return m.scale == &maps::builtin_scales[2].scale && std::strcmp(m.scaleName, "Penta 1") == 0 &&
+             return m.scale == &maps::builtin_scales[2].scale &&
+                    std::strcmp(m.scaleName, "Penta 1") == 0 &&
                     std::strcmp(maps::scale_display, "Penta 1") == 0;
          }},
-        {"scale=TwelveTone\nscale=lydian\n", [](const maps::MusicMap& m) { return m.scale == &maps::builtin_scales[0].scale; }},
+        {"scale=TwelveTone\nscale=lydian\n",
+         [](const maps::MusicMap& m) { return m.scale == &maps::builtin_scales[0].scale; }},
         {"scale=0,-3\n",  // rejected list: nothing changes
          [](const maps::MusicMap& m) {
-             return m.scale == &maps::builtin_scales[1].scale && std::strcmp(m.scaleName, "Major") == 0 &&
+             return m.scale == &maps::builtin_scales[1].scale &&
+                    std::strcmp(m.scaleName, "Major") == 0 &&
                     std::strcmp(maps::scale_display, "Major") == 0;
          }},
         {"scalefn=ignore\n",
-         [](const maps::MusicMap& m) { return m.scaleFn == maps::ignore && std::strcmp(maps::scalefn_display, "ignore") == 0; }},
-        {"scalefn=Slide To\nscalefn=stairs\n", [](const maps::MusicMap& m) { return m.scaleFn == maps::slide_to; }},
+         [](const maps::MusicMap& m) {
+             return m.scaleFn == maps::ignore && std::strcmp(maps::scalefn_display, "ignore") == 0;
+         }},
+        {"scalefn=Slide To\nscalefn=stairs\n",
+         [](const maps::MusicMap& m) { return m.scaleFn == maps::slide_to; }},
         {"volume=nothing\n",
          [](const maps::MusicMap& m) {
-             return m.volumeVar == maps::kNothing && std::strcmp(maps::assignment_lines[0][2], "volume=nothing") == 0;
+             return m.volumeVar == maps::kNothing &&
+                    std::strcmp(maps::assignment_lines[0][2], "volume=nothing") == 0;
          }},
         {"velocity=thick\n",
          [](const maps::MusicMap& m) {
-             return m.volumeVar == 14 && std::strcmp(maps::assignment_lines[0][2], "volume=thickness") == 0;
+             return m.volumeVar == 14 &&
+                    std::strcmp(maps::assignment_lines[0][2], "volume=thickness") == 0;
          }},
         {"duration=dlength\npitch=statelength\n",
          [](const maps::MusicMap& m) {
@@ -281,13 +296,18 @@ TEST_F(MapsFile, LinesSetTheSelectedMap) {
                     std::strcmp(maps::assignment_lines[0][0], "pitch=state length") == 0;
          }},
         {"pitch=w\n",  // unknown variable: neither the variable nor the line change
-         [](const maps::MusicMap& m) { return m.pitchVar == 0 && maps::assignment_lines[0][0][0] == '\0'; }},
-        {"pitch\n=z\npitch z\ncolour=7\n\n   \n", [](const maps::MusicMap& m) { return m.pitchVar == 0; }},
-        {"pspread=2\n@ the end\npspread=3\n", [](const maps::MusicMap& m) { return m.pspread == 2.0f; }},
+         [](const maps::MusicMap& m) {
+             return m.pitchVar == 0 && maps::assignment_lines[0][0][0] == '\0';
+         }},
+        {"pitch\n=z\npitch z\ncolour=7\n\n   \n",
+         [](const maps::MusicMap& m) { return m.pitchVar == 0; }},
+        {"pspread=2\n@ the end\npspread=3\n",
+         [](const maps::MusicMap& m) { return m.pspread == 2.0f; }},
         {"  @\npspread=3\n", [](const maps::MusicMap& m) { return m.pspread == 1.0f; }},
         {"transpose=3\r\nscale = minor\r\nscalefn=steps\r\n",
          [](const maps::MusicMap& m) {
-             return m.transpose == 3 && m.scale == &maps::builtin_scales[3].scale && m.scaleFn == maps::steps;
+             return m.transpose == 3 && m.scale == &maps::builtin_scales[3].scale &&
+                    m.scaleFn == maps::steps;
          }},
     };
     for (const LineCase& c : cases) {
@@ -352,7 +372,9 @@ TEST_F(MapsFile, LongLinesAreReadInPiecesOf254) {
     std::string list = "scale=";
     while (list.size() < 250) list += "1,";
     list += "5,8,10";
-    ASSERT_EQ(read_text(std::string(254, ' ') + "transpose=6\n" + comment + "pspread=3\n" + list + "\n"), 0);
+    ASSERT_EQ(
+        read_text(std::string(254, ' ') + "transpose=6\n" + comment + "pspread=3\n" + list + "\n"),
+        0);
     const maps::MusicMap& map = maps::music_maps[0];
     EXPECT_EQ(map.transpose, 6);
     EXPECT_EQ(map.pspread, 3.0f);

@@ -1,14 +1,15 @@
 // Reads a map file line by line into the maps: parameter=value lines, "#" comments,
 // a line beginning with "@" ends the file. Whatever a line does not set successfully
 // stays as it was.
+#include <strings.h>
+
 #include <cctype>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "maps/map_file.h"
 #include "maps/map_model.h"
@@ -26,19 +27,41 @@ struct VariableKeyword {
 };
 
 static const VariableKeyword kVariableKeywords[] = {
-    {"x", 0},           {"y", 1},           {"z", 2},
-    {"forwardx", 3},    {"fx", 3},          {"forwardy", 4},     {"fy", 4},
-    {"forwardz", 5},    {"fz", 5},          {"upx", 6},          {"ux", 6},
-    {"upy", 7},         {"uy", 7},          {"upz", 8},          {"uz", 8},
-    {"leftx", 9},       {"lx", 9},          {"lefty", 10},       {"ly", 10},
-    {"leftz", 11},      {"lz", 11},         {"length", 12},      {"statelength", 12},
-    {"drawlength", 13}, {"dlength", 13},    {"thickness", 14},   {"thick", 14},
+    {"x", 0},
+    {"y", 1},
+    {"z", 2},
+    {"forwardx", 3},
+    {"fx", 3},
+    {"forwardy", 4},
+    {"fy", 4},
+    {"forwardz", 5},
+    {"fz", 5},
+    {"upx", 6},
+    {"ux", 6},
+    {"upy", 7},
+    {"uy", 7},
+    {"upz", 8},
+    {"uz", 8},
+    {"leftx", 9},
+    {"lx", 9},
+    {"lefty", 10},
+    {"ly", 10},
+    {"leftz", 11},
+    {"lz", 11},
+    {"length", 12},
+    {"statelength", 12},
+    {"drawlength", 13},
+    {"dlength", 13},
+    {"thickness", 14},
+    {"thick", 14},
     {"nothing", kNothing},
 };
 
 static const char* const kRoleNames[] = {"pitch", "duration", "volume"};
 
-static bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+static bool same(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
 // Decimal integer with optional sign, 0 without leading digits; saturates at the ends
 // of int rather than overflowing.
@@ -79,7 +102,7 @@ static void read_variable(int map, MapRole role, const std::string& word) {
     for (const VariableKeyword& entry : kVariableKeywords) {
         if (!same(word, entry.keyword)) continue;
         MusicMap& target = music_maps[map];
-        int& variable = role == kPitch ? target.pitchVar
+        int& variable = role == kPitch      ? target.pitchVar
                         : role == kDuration ? target.durationVar
                                             : target.volumeVar;
         variable = entry.index;

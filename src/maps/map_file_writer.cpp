@@ -1,8 +1,9 @@
 // Writes the ten maps as a self-documenting map file: map 0 with a comment block before
 // every group of values, maps 1 to 9 as bare values after their mapnumber lines.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <ctime>
 #include <string>
 
@@ -125,8 +126,8 @@ static void write_header(std::FILE* file, const char* path, const char* rule_fil
     std::fprintf(file, "# Quarv v%s map file %s\n# ", shell::kVersion, file_name_part(path));
     write_date(file, when);
     const bool has_rules = rule_file != nullptr && *rule_file != '\0';
-    std::fprintf(file, "# Current rulefile: %s %s\n", has_rules ? file_name_part(rule_file) : "(none)",
-                 mutated ? ": (mutated)" : "");
+    std::fprintf(file, "# Current rulefile: %s %s\n",
+                 has_rules ? file_name_part(rule_file) : "(none)", mutated ? ": (mutated)" : "");
     std::fputs(kHeaderComments, file);
     std::fprintf(file, "\n# tempo in beats per minute\ntempo=%ld\n", static_cast<long>(tempo));
     std::fputs(kTransposeStackComments, file);
