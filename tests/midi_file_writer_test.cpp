@@ -27,7 +27,13 @@ Bytes header(int ntracks) {
 }
 
 Bytes chunk(const Bytes& events) {
-    Bytes out{'M', 'T', 'r', 'k', 0, 0, static_cast<uint8_t>(events.size() >> 8),
+    Bytes out{'M',
+              'T',
+              'r',
+              'k',
+              0,
+              0,
+              static_cast<uint8_t>(events.size() >> 8),
               static_cast<uint8_t>(events.size() & 0xFF)};
     out.insert(out.end(), events.begin(), events.end());
     return out;
@@ -41,7 +47,9 @@ Bytes operator+(Bytes a, const Bytes& b) {
 const Bytes kEndOfTrack{0x00, 0xFF, 0x2F, 0x00};
 const Bytes kTempo120{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
 
-void tempo_events(MidiFileWriter& writer, int) { midi::mf_write_tempo(writer, 500000); }
+void tempo_events(MidiFileWriter& writer, int) {
+    midi::mf_write_tempo(writer, 500000);
+}
 void tempo_track(MidiFileWriter& writer, std::FILE* file) {
     midi::mf_write_track_chunk(writer, file, tempo_events, 0);
 }
@@ -64,7 +72,7 @@ Bytes write_file(const std::string& path, int ntracks, midi::TrackCallback track
 }
 
 class MidiFileWriterTest : public ::testing::Test {
-protected:
+   protected:
     void TearDown() override { std::remove(path.c_str()); }
     std::string path = midi_test::temp_file("writer.mid");
 };
@@ -75,8 +83,9 @@ TEST_F(MidiFileWriterTest, TempoOnlyFile) {
     Bytes bytes = write_file(path, 1, empty_track);
     EXPECT_EQ(bytes, header(1) + chunk(kTempo120 + kEndOfTrack));
     EXPECT_EQ(bytes[21], 11);  // chunk length
-    EXPECT_EQ(midi_test::midicsv(path),
-              midi_test::csv_file(1, {"1, 0, Start_track", "1, 0, Tempo, 500000", "1, 0, End_track"}));
+    EXPECT_EQ(
+        midi_test::midicsv(path),
+        midi_test::csv_file(1, {"1, 0, Start_track", "1, 0, Tempo, 500000", "1, 0, End_track"}));
 }
 
 // An empty track, then deltas of one and two quarter notes, each note on with its status.
@@ -88,15 +97,15 @@ TEST_F(MidiFileWriterTest, EmptyTrackAndNoteEvents) {
         midi::mf_write_midi_event(writer, 192, 0x90, 0, second, 2);
         midi::mf_write_midi_event(writer, 0, 0x80, 0, off, 2);
     });
-    EXPECT_EQ(bytes, header(3) + chunk(kTempo120 + kEndOfTrack) + chunk(kEndOfTrack) +
-                         chunk(Bytes{0x60, 0x90, 60, 64, 0x81, 0x40, 0x90, 62, 70, 0x00, 0x80, 60, 0} +
-                               kEndOfTrack));
+    EXPECT_EQ(bytes,
+              header(3) + chunk(kTempo120 + kEndOfTrack) + chunk(kEndOfTrack) +
+                  chunk(Bytes{0x60, 0x90, 60, 64, 0x81, 0x40, 0x90, 62, 70, 0x00, 0x80, 60, 0} +
+                        kEndOfTrack));
     EXPECT_EQ(midi_test::midicsv(path),
               midi_test::csv_file(3, {"1, 0, Start_track", "1, 0, Tempo, 500000", "1, 0, End_track",
-                                      "2, 0, Start_track", "2, 0, End_track",
-                                      "3, 0, Start_track", "3, 96, Note_on_c, 0, 60, 64",
-                                      "3, 288, Note_on_c, 0, 62, 70", "3, 288, Note_off_c, 0, 60, 0",
-                                      "3, 288, End_track"}));
+                                      "2, 0, Start_track", "2, 0, End_track", "3, 0, Start_track",
+                                      "3, 96, Note_on_c, 0, 60, 64", "3, 288, Note_on_c, 0, 62, 70",
+                                      "3, 288, Note_off_c, 0, 60, 0", "3, 288, End_track"}));
 }
 
 TEST_F(MidiFileWriterTest, LongTextHasTwoByteLength) {
@@ -109,10 +118,11 @@ TEST_F(MidiFileWriterTest, LongTextHasTwoByteLength) {
     Bytes text_event{0x00, 0xFF, 0x01, 0x81, 0x48};
     text_event.insert(text_event.end(), 200, 'x');
     EXPECT_EQ(bytes, header(2) + chunk(kTempo120 + kEndOfTrack) + chunk(text_event + kEndOfTrack));
-    EXPECT_EQ(midi_test::midicsv(path),
-              midi_test::csv_file(2, {"1, 0, Start_track", "1, 0, Tempo, 500000", "1, 0, End_track",
-                                      "2, 0, Start_track", "2, 0, Text_t, \"" + std::string(200, 'x') + "\"",
-                                      "2, 0, End_track"}));
+    EXPECT_EQ(
+        midi_test::midicsv(path),
+        midi_test::csv_file(
+            2, {"1, 0, Start_track", "1, 0, Tempo, 500000", "1, 0, End_track", "2, 0, Start_track",
+                "2, 0, Text_t, \"" + std::string(200, 'x') + "\"", "2, 0, End_track"}));
 }
 
 // The track callback sees 1..n-1 after a tempo track, otherwise 0..n-1.
@@ -182,7 +192,9 @@ TEST(MidiNumbers, FixedWidthNumbersAndTempo) {
     struct Case {
         uint32_t value;
         Bytes data;
-    } tempos[] = {{500000, {0x07, 0xA1, 0x20}}, {1, {0, 0, 1}}, {0xFFFFFF, {0xFF, 0xFF, 0xFF}},
+    } tempos[] = {{500000, {0x07, 0xA1, 0x20}},
+                  {1, {0, 0, 1}},
+                  {0xFFFFFF, {0xFF, 0xFF, 0xFF}},
                   {60000000, {0xFF, 0xFF, 0xFF}}};
     for (const Case& c : tempos) {
         out.clear();
@@ -259,6 +271,7 @@ TEST_F(MidiFileWriterTest, ChannelAboveFifteenIsReportedOnly) {
     });
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("error: MIDI channel greater than 16\n: ", 0), 0u) << err;
-    EXPECT_EQ(bytes, header(2) + chunk(kTempo120 + kEndOfTrack) + chunk(Bytes{0x00, 0xD1, 3} + kEndOfTrack));
+    EXPECT_EQ(bytes, header(2) + chunk(kTempo120 + kEndOfTrack) +
+                         chunk(Bytes{0x00, 0xD1, 3} + kEndOfTrack));
     EXPECT_EQ(midi_test::midicsv(path).back(), "exit 0");
 }

@@ -62,7 +62,8 @@ void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback
     }
     write_chunk_id(writer, "MTrk");
     mf_write_32bit(writer, length);
-    if (std::fseek(file, end, SEEK_SET) != 0) fail(writer, "error seeking during final stage of write");
+    if (std::fseek(file, end, SEEK_SET) != 0)
+        fail(writer, "error seeking during final stage of write");
 }
 
 int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
@@ -75,8 +76,8 @@ int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, in
     return count;
 }
 
-int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type,
-                        const uint8_t* data, int count) {
+int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, const uint8_t* data,
+                        int count) {
     mf_write_var_len(writer, delta);
     mf_putc(writer, kMetaEvent);
     mf_putc(writer, type);
@@ -88,8 +89,8 @@ int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type,
 
 void mf_write_tempo(MidiFileWriter& writer, uint32_t microseconds_per_quarter) {
     // Tempos under 4 beats per minute would lose their top bits and play fast.
-    uint32_t value = microseconds_per_quarter > kMaxTempoValue ? kMaxTempoValue
-                                                               : microseconds_per_quarter;
+    uint32_t value =
+        microseconds_per_quarter > kMaxTempoValue ? kMaxTempoValue : microseconds_per_quarter;
     mf_putc(writer, 0);
     mf_putc(writer, kMetaEvent);
     mf_putc(writer, kMetaSetTempo);
@@ -111,7 +112,8 @@ void mf_write_var_len(MidiFileWriter& writer, uint32_t value) {
 }
 
 void mf_write_32bit(MidiFileWriter& writer, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) mf_putc(writer, static_cast<int>((value >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        mf_putc(writer, static_cast<int>((value >> shift) & 0xFF));
 }
 
 void mf_write_16bit(MidiFileWriter& writer, int value) {

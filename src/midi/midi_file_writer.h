@@ -42,8 +42,8 @@ void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback
 int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
                         const uint8_t* data, int count);
 // A meta event: delta, 0xFF, type, length, data. Returns count, or -1 when a byte failed.
-int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type,
-                        const uint8_t* data, int count);
+int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, const uint8_t* data,
+                        int count);
 // Set Tempo at delta 0; values past three bytes are written as the largest that fits.
 void mf_write_tempo(MidiFileWriter& writer, uint32_t microseconds_per_quarter);
 
