@@ -59,6 +59,12 @@ extern char scale_display[80];    // the current scale's display name
 extern char scalefn_display[80];  // the current scale function's display name
 extern const Scale* last_user_scale;
 extern char user_scale_text[256];  // text of the scale definition dialog
+// The interpreter's stack switches in force; a pass takes them from map 0 when it
+// starts, and the map reader sets them with the switches it reads.
+extern int active_transpose_stack;  // 0/1
+extern int active_factor_stacks;    // 0/1
+
+constexpr const char* kUserScaleName = "user's";  // scaleName of a map with a user scale
 
 constexpr int kBuiltinScaleCount = 7;
 constexpr int kUserScaleIndex = 7;
@@ -91,18 +97,19 @@ void init_maps();
 // Copies map source into the current map; the assignment lines are not copied.
 void copy_map(int source);
 
-// Menu index 0-6: the current map takes that built-in scale.
+// Menu index 0-6: the current map takes that built-in scale (other indexes do nothing).
 void set_scale_by_menu(int index);
-// Menu index 0-2: the current map takes that scale function.
+// Menu index 0-2: the current map takes that scale function (other indexes do nothing).
 void set_scalefn_by_menu(int index);
 
-// A user scale from a list of numbers counted from 1; nullptr when rejected.
-// The record is kept for the rest of the run.
+// A user scale from a list of numbers counted from 1, split at blanks and commas;
+// nullptr when no number is positive (or a number does not fit an int). The record
+// is kept for the rest of the run. last_user_scale is left to the caller.
 const Scale* parse_user_scale(const char* text);
 // The degrees as numbers counted from 1, each followed by one blank.
 std::string format_scale(const Scale& scale);
 
-// Display name of the scale function fn, looked up over all four.
+// Display name of the scale function fn, looked up over all four; "" for any other.
 const char* scalefn_name(ScaleFunction fn);
 
 // Clamps spreads and multiplier into their ranges.

@@ -1,0 +1,66 @@
+// Starts and endings of the two interpretation commands.
+#include "interp/interpret_commands.h"
+
+#include <cfenv>
+
+#include "interp/event_list.h"
+#include "interp/interpret_limits.h"
+#include "interp/pass.h"
+#include "shell/clock_seed.h"
+#include "shell/random.h"
+#include "shell/settings.h"
+
+namespace interp {
+
+static const PassAlert kArithmeticAlert = {
+    AlertKind::kArithmetic, {"Arithmetic error while interpreting.", "Have to quit.", nullptr}};
+
+// After an arithmetic error the exception flags are cleared, so that nothing of the
+// failed pass lingers into the next command.
+static int finish(int result) {
+    if (result == kPassArithmetic) std::feclearexcept(FE_ALL_EXCEPT);
+    return result;
+}
+
+int run_limits_pass(const PassInput& input) {
+    init_interpret_limits(interpret_limits, input.thickness);
+    object_count = 0;
+    if (shell::settings.random_seed) shell::settings.seed_in_use = shell::clock_seed();
+    shell::seed_random(shell::settings.seed_in_use);
+    return finish(interpret(kLimitsPass, input, nullptr));
+}
+
+PassAlert limits_pass_alert(int result) {
+    switch (result) {
+        case kPassArithmetic:
+            return kArithmeticAlert;
+        case kPassStopped:
+            return {AlertKind::kAborted,
+                    {"Interpret aborted", "(too soon to have anything to play)", nullptr}};
+        case kPassStackFull:
+            return {AlertKind::kFailed, {"Interpret failed", "Stack full!", ""}};
+        case kPassEmptyPop:
+            return {AlertKind::kFailed, {"Interpret failed", "Pop from empty stack", ""}};
+        default:
+            break;
+    }
+    if (object_count == 0) return {AlertKind::kDone, {"No objects. Done.", nullptr, nullptr}};
+    return {AlertKind::kNone, {nullptr, nullptr, nullptr}};
+}
+
+int run_note_pass(const PassInput& input, DrawHook draw) {
+    free_all_lists();
+    shell::seed_random(shell::settings.seed_in_use);
+    return finish(interpret(kNotePass, input, draw));
+}
+
+PassAlert note_pass_alert(int result) {
+    if (result == kPassArithmetic) return kArithmeticAlert;
+    if (result == kPassStopped)
+        return {AlertKind::kPlayAnyway, {"Interpret aborted", "Play anyway?", ""}};
+    if (total_time == 0)
+        return {AlertKind::kDone, {"Total time of piece is 0. Done.", nullptr, nullptr}};
+    return {AlertKind::kNone, {nullptr, nullptr, nullptr}};
+}
+
+}  // namespace interp

@@ -1,0 +1,93 @@
+// Pitch, duration and volume of a note, and the events it puts into its list.
+#include "interp/notes.h"
+
+#include <cmath>
+
+#include "interp/event_list.h"
+
+namespace interp {
+
+// Widths up to this make a variable neutral: it takes the middle of its range.
+static const double kMinimumWidth = 0.00001;
+
+VariableReading read_variable(int index, const TurtleState& turtle, float drawlength,
+                              const InterpretLimits& limits) {
+    if (index < 0 || index >= kLimitVariables) return {0.0, 0.0, 0.0};
+    return {variable_value(turtle, drawlength, index), limits.minimum[index],
+            limits.maximum[index]};
+}
+
+// (v - m) x spread x range / w, evaluated in that order, or 0 for a neutral variable.
+static double spread_value(const VariableReading& v, float spread, double range) {
+    const double width = v.maximum - v.minimum;
+    if (!(width > kMinimumWidth)) return 0.0;
+    const double middle = (v.maximum + v.minimum) / 2.0;
+    return (v.value - middle) * static_cast<double>(spread) * range / width;
+}
+
+int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t transposition) {
+    const int32_t n = truncate_to_int(spread_value(v, map.pspread, 30.0));
+    const int32_t offset = map.scaleFn(n, *map.scale);
+    const uint32_t pitch = static_cast<uint32_t>(BASE_PITCH) +
+                           static_cast<uint32_t>(transposition) +
+                           static_cast<uint32_t>(map.transpose) + static_cast<uint32_t>(offset);
+    return static_cast<int32_t>(pitch);
+}
+
+int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor) {
+    const double e = spread_value(v, map.dspread, 1.0);
+    const double eighth = static_cast<double>(dfactor) * map.dmultiplier * TICKS_PER_QUARTER / 8.0;
+    return truncate_to_int(std::pow(2.0, e) * eighth);
+}
+
+int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float vfactor) {
+    const int32_t n = truncate_to_int(spread_value(v, map.vspread, 30.0) + 64.0);
+    const int32_t velocity = truncate_to_int(static_cast<double>(vfactor) * n);
+    return velocity > 127 ? 127 : velocity;
+}
+
+static MidiEventNode* event(uint8_t status, int channel, int32_t data1, int32_t data2) {
+    MidiEventNode* node = newEventNode();
+    node->status = static_cast<uint8_t>(status | channel);
+    node->data1 = static_cast<uint8_t>(data1);
+    node->data2 = static_cast<uint8_t>(data2);
+    return node;
+}
+
+uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
+                  int channel) {
+    const maps::MusicMap& map = maps::music_maps[turtle.map];
+    // A negative colour would give a negative remainder: fold it into 0 to 126 as well.
+    const int32_t program = ((turtle.color % 127) + 127) % 127;
+    const uint32_t d = static_cast<uint32_t>(durationTicks(
+        map, read_variable(map.durationVar, turtle, drawlength, limits), turtle.dfactor));
+    const uint32_t t = turtle.time;
+    const int32_t key = pitchValue(map, read_variable(map.pitchVar, turtle, drawlength, limits),
+                                   turtle.transposition) &
+                        127;
+    const int32_t velocity =
+        volumeValue(map, read_variable(map.volumeVar, turtle, drawlength, limits), turtle.vfactor) &
+        127;
+    if (key != 0) {
+        MidiNoteList& list = midinotelist[channel];
+        MidiEventNode* change = event(0xC0, channel, program, 0);
+        MidiEventNode* on = event(0x90, channel, key, velocity);
+        change->next = on;
+        on->prev = change;
+        insertEventChain(list, change, t);
+        insertEvent(list, event(0x80, channel, key, 0), t + d);
+        list.flags |= kListEnabled;
+    }
+    turtle.time += d;
+    return d;
+}
+
+uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& limits) {
+    const maps::MusicMap& map = maps::music_maps[turtle.map];
+    const uint32_t d = static_cast<uint32_t>(durationTicks(
+        map, read_variable(map.durationVar, turtle, drawlength, limits), turtle.dfactor));
+    turtle.time += d;
+    return d;
+}
+
+}  // namespace interp

@@ -1,0 +1,46 @@
+// Note generation: the three turtle variables of the active map, scaled against their
+// interpret limits, become a program change, a note on and a note off in the
+// midinotelist of the turtle's channel.
+#pragma once
+
+#include <cstdint>
+
+#include "interp/interpret_limits.h"
+#include "interp/turtle_state.h"
+#include "maps/map_model.h"
+
+namespace interp {
+
+constexpr int BASE_PITCH = 60;  // key number every pitch is counted from
+
+// A map variable as the note formulas see it.
+struct VariableReading {
+    double value;
+    double minimum;
+    double maximum;
+};
+
+// Variable index (map variable order, maps::kNothing for "nothing") of the turtle.
+VariableReading read_variable(int index, const TurtleState& turtle, float drawlength,
+                              const InterpretLimits& limits);
+
+// The pitch before masking: BASE_PITCH + transposition + the map's transpose + the
+// scale function's bend of the spread value.
+int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t transposition);
+
+// Duration in ticks: 2^e times dfactor times an eighth note scaled by the multiplier.
+int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor);
+
+// Velocity, at most 127, not bounded below.
+int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float vfactor);
+
+// Puts a note through the turtle's map into list channel at the turtle's time and
+// advances the time by its duration (also when a key of 0 makes no note). Returns the
+// duration in ticks.
+uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
+                  int channel);
+
+// Advances the turtle's time by one duration without making an event; returns it.
+uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& limits);
+
+}  // namespace interp

@@ -1,0 +1,105 @@
+// The pass loop. The per-symbol work is kept small, because productions run to tens of
+// megabytes: the active map is not copied at all (notes read the map the turtle names
+// directly, which gives the same notes as reloading a working copy every symbol).
+#include "interp/pass.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "interp/arithmetic_fault.h"
+#include "interp/event_list.h"
+#include "interp/interpret_limits.h"
+#include "maps/map_model.h"
+#include "shell/report.h"
+
+namespace interp {
+
+int object_count = 0;
+uint32_t total_time = 0;
+char last_symbol = '\0';
+char interpret_report[kReportSize] = "";
+
+static Pass running;
+
+const Pass& last_pass() {
+    return running;
+}
+
+static float width_of(int variable) {
+    if (variable < 0 || variable >= kLimitVariables) return 0.0f;
+    return static_cast<float>(static_cast<double>(interpret_limits.maximum[variable]) -
+                              interpret_limits.minimum[variable]);
+}
+
+// A map whose variable spans an infinite range cannot scale notes.
+static bool map_widths_finite() {
+    for (int i = 0; i < maps::kMapCount; ++i) {
+        const maps::MusicMap& map = maps::music_maps[i];
+        const float pitch = width_of(map.pitchVar);
+        const float duration = width_of(map.durationVar);
+        const float volume = width_of(map.volumeVar);
+        if (std::isinf(pitch) || std::isinf(duration) || std::isinf(volume)) {
+            std::snprintf(interpret_report, sizeof interpret_report,
+                          "Map %d:\npitch variable width: %f,\nduration variable width: %f,\n"
+                          "volume variable width: %f,\n",
+                          i, pitch, duration, volume);
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool turtle_finite(const TurtleState& t) {
+    return !(std::isinf(t.x) || std::isinf(t.y) || std::isinf(t.z) || std::isinf(t.length) ||
+             std::isinf(t.thickness));
+}
+
+static void report_infinite_turtle(const TurtleState& t) {
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "Last Symbol Interpreted: %c\nLast Turtle State:\n",
+                  last_symbol);
+    format_turtle_state(interpret_report, sizeof interpret_report, heading, t);
+}
+
+template <int kPass>
+static int run_symbols(Pass& p) {
+    TurtleState& t = p.turtle;
+    char sym = p.cursor.current();
+    if (sym == '\0') return kPassDone;
+    for (;;) {
+        if (!turtle_finite(t)) {
+            report_infinite_turtle(t);
+            return kPassArithmetic;
+        }
+        last_symbol = sym;
+        const int result = executeSymbol(p, sym);
+        if (result != kPassDone) return result;
+        if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
+        if (t.time > total_time) total_time = t.time;
+        if (shell::stop_requested()) return kPassStopped;
+        sym = p.cursor.current();
+        if (sym == '\0') return kPassDone;
+    }
+}
+
+static int run_pass(int pass, const PassInput& input, DrawHook draw) {
+    for (MidiNoteList& list : midinotelist) {
+        list.flags &= static_cast<uint8_t>(~kListEnabled);
+        list.elapsed = 0;
+    }
+    if (pass == kNotePass && !map_widths_finite()) return kPassArithmetic;
+    start_pass(running, pass, input, pass == kNotePass ? draw : nullptr);
+    total_time = 0;
+    if (pass == kLimitsPass) return run_symbols<kLimitsPass>(running);
+    return run_symbols<kNotePass>(running);
+}
+
+int interpret(int pass, const PassInput& input, DrawHook draw) {
+    install_arithmetic_fault(&running.turtle);
+    const int result = run_pass(pass, input, draw);
+    remove_arithmetic_fault();
+    if (pass == kLimitsPass) object_count = running.objects;
+    return result;
+}
+
+}  // namespace interp

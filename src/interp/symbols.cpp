@@ -1,0 +1,264 @@
+// The symbol alphabet of the turtle.
+#include "interp/symbols.h"
+
+#include "interp/interpret_limits.h"
+#include "interp/notes.h"
+#include "interp/turtle_stacks.h"
+#include "maps/map_model.h"
+#include "shell/random.h"
+
+namespace interp {
+
+// 0.9 is a single-precision constant; 1 / 0.9 is computed from it.
+static const double kShrink = 0.9f;
+static const double kGrow = 1.0 / static_cast<double>(0.9f);
+
+void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
+    p.cursor = ProductionCursor{input.production, input.length, 0};
+    p.pass = pass;
+    p.turtle = initial_turtle(input.basic_angle, input.thickness);
+    p.drawlength = 10.0f;
+    maps::active_transpose_stack = maps::music_maps[0].transposeStack != 0;
+    maps::active_factor_stacks = maps::music_maps[0].factorStacks != 0;
+    p.transpose_stack_on = maps::active_transpose_stack != 0;
+    p.factor_stacks_on = maps::active_factor_stacks != 0;
+    p.moved = false;
+    p.objects = 0;
+    p.draw = draw;
+    branch_stack.count = 0;
+}
+
+static float scaled(float value, double factor) {
+    return static_cast<float>(static_cast<double>(value) * factor);
+}
+
+// The channel of a parameter n of 1 or more: channels 0 to 15, wrapping above 16.
+static int32_t channel_of(int32_t n) {
+    return (n - 1) % 16;
+}
+
+enum class Move { kSounding, kBraced, kRest };
+
+// The step of a move symbol, then its note, its line or its rest.
+static void move(Pass& p, float d, Move kind) {
+    TurtleState& t = p.turtle;
+    const double step = d;
+    const float x0 = t.x, y0 = t.y, z0 = t.z;
+    t.x = static_cast<float>(static_cast<double>(t.x) + step * t.fdirection.x);
+    t.y = static_cast<float>(static_cast<double>(t.y) + step * t.fdirection.y);
+    t.z = static_cast<float>(static_cast<double>(t.z) + step * t.fdirection.z);
+    p.drawlength = d;
+    const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
+    if (p.pass == kLimitsPass) {
+        if (sounds) ++p.objects;
+        if (!p.moved) {
+            reset_limits_at_first_move(interpret_limits, t, p.drawlength);
+            p.moved = true;
+        }
+        return;
+    }
+    if (!sounds) {
+        makeRest(t, p.drawlength, interpret_limits);
+        return;
+    }
+    makeNote(t, p.drawlength, interpret_limits, t.channel);
+    if (p.draw != nullptr)
+        p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
+               static_cast<float>(step * t.fdirection.y), static_cast<float>(step * t.fdirection.z),
+               t.color);
+}
+
+// A turn by angle (radians) about axis: first and second are turned in that order.
+static void turn(const Vec3& axis, Vec3& first, Vec3& second, float angle) {
+    first = rotateAbout(axis, first, angle);
+    second = rotateAbout(axis, second, angle);
+}
+
+static Vec3 negated(Vec3 v) {
+    return {-v.x, -v.y, -v.z};
+}
+
+// One random angle of ~: within (-a, a] for a > 0, else within [0, 2 pi).
+static float random_angle(float a) {
+    const double u = 2.0 * shell::draw_random() / 2147483648.0;
+    if (a > 0.0f) return static_cast<float>(a - u * a);
+    return static_cast<float>(u * kPi);
+}
+
+static void random_turn(TurtleState& t, float a) {
+    Vec3* vectors[] = {&t.fdirection, &t.udirection, &t.ldirection};
+    const float t1 = random_angle(a);
+    for (Vec3* v : vectors) *v = rotateX(*v, t1);
+    const float t2 = random_angle(a);
+    for (Vec3* v : vectors) *v = rotateY(*v, t2);
+    const float t3 = random_angle(a);
+    for (Vec3* v : vectors) *v = rotateZ(*v, t3);
+}
+
+// D and V: a positive factor is pushed and multiplied in; otherwise the saved one returns.
+static void stacked_factor(float& factor, ValueStack<float>& stack, float p) {
+    if (p > 0.0f) {
+        push_value(stack, factor);
+        factor = scaled(factor, p);
+    } else {
+        factor = pop_value(stack);
+    }
+}
+
+static int32_t wrapping_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int executeSymbol(Pass& p, char sym) {
+    TurtleState& t = p.turtle;
+    ProductionCursor& c = p.cursor;
+    switch (sym) {
+        case 'F':
+        case 'Z':
+        case 'f':
+        case 'z':
+        case 'g': {
+            const Parameter prm = readParameter(c);
+            const bool half = sym == 'Z' || sym == 'z';
+            float d = prm.value;
+            if (!(d > 0.0f))
+                d = half ? static_cast<float>(static_cast<double>(t.length) / 2.0) : t.length;
+            const Move kind = sym == 'g'                   ? Move::kRest
+                              : (sym == 'F' || sym == 'Z') ? Move::kSounding
+                                                           : Move::kBraced;
+            move(p, d, kind);
+            return kPassDone;
+        }
+        case '+':
+        case '-':
+        case '&':
+        case '^':
+        case '<':
+        case '>': {
+            const Parameter prm = readParameter(c);
+            float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
+            if (sym == '-' || sym == '^' || sym == '>') a = -a;
+            if (sym == '+' || sym == '-')
+                turn(t.ldirection, t.fdirection, t.udirection, a);
+            else if (sym == '&' || sym == '^')
+                turn(t.udirection, t.fdirection, t.ldirection, a);
+            else
+                turn(t.fdirection, t.ldirection, t.udirection, a);
+            return kPassDone;
+        }
+        case '|':
+            t.fdirection = negated(t.fdirection);
+            t.ldirection = negated(t.ldirection);
+            break;
+        case '%':
+            t.udirection = negated(t.udirection);
+            t.ldirection = negated(t.ldirection);
+            break;
+        case '$':
+            if (t.fdirection.x != 0.0f && t.fdirection.z != 0.0f) {
+                t.ldirection = cross(t.fdirection, Vec3{0.0f, 1.0f, 0.0f});
+                t.udirection = cross(t.fdirection, t.ldirection);
+            }
+            break;
+        case '~': {
+            const Parameter prm = readParameter(c);
+            random_turn(t, to_radians(prm.value));
+            return kPassDone;
+        }
+        case '!':
+        case '?':
+        case '"':
+        case '\'': {
+            const float v = readParameter(c).value;
+            if (sym == '!') t.thickness = scaled(t.thickness, v > 0.0f ? v : 0.7);
+            if (sym == '?') t.thickness = scaled(t.thickness, v > 0.0f ? v : 1.4285714285714286);
+            if (sym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
+            if (sym == '\'') t.length = scaled(t.length, v > 0.0f ? v : kShrink);
+            return kPassDone;
+        }
+        case ';':
+        case ':': {
+            const float v = readParameter(c).value;
+            t.angle = scaled(t.angle, v != 0.0f ? v : (sym == ';' ? kGrow : kShrink));
+            return kPassDone;
+        }
+        case '[':
+            if (!push_state(branch_stack, t)) return kPassStackFull;
+            break;
+        case '{': {
+            if (!push_state(branch_stack, t)) return kPassStackFull;
+            const int32_t n = truncate_to_int(readParameter(c).value);
+            t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
+            t.bracemode = 1;
+            return kPassDone;
+        }
+        case ']': {
+            const uint32_t time = t.time;
+            if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
+            t.time = time;
+            break;
+        }
+        case '}':
+            if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
+            break;
+        case '\\':
+        case '*': {
+            if (sym == '\\') push_value(time_stack, t.time);
+            const int32_t n = truncate_to_int(readParameter(c).value);
+            if (n >= 1) t.channel = channel_of(n);
+            return kPassDone;
+        }
+        case '/':
+            t.time = pop_value(time_stack);
+            break;
+        case 'c': {
+            const Parameter prm = readParameter(c);
+            t.color = prm.given ? truncate_to_int(prm.value) : ((t.color + 1) % 255) + 1;
+            return kPassDone;
+        }
+        case 'm': {
+            const int32_t n = truncate_to_int(readParameter(c).value);
+            t.map = ((n % maps::kMapCount) + maps::kMapCount) % maps::kMapCount;
+            return kPassDone;
+        }
+        case 't':
+            t.transposition = truncate_to_int(readParameter(c).value);
+            return kPassDone;
+        case 'T': {
+            const int32_t n = truncate_to_int(readParameter(c).value);
+            if (!p.transpose_stack_on) return kPassDone;
+            if (n != 0) {
+                push_value(transposition_stack, t.transposition);
+                t.transposition = wrapping_add(t.transposition, n);
+            } else {
+                t.transposition = pop_value(transposition_stack);
+            }
+            return kPassDone;
+        }
+        case 'd':
+        case 'v': {
+            const float v = readParameter(c).value;
+            (sym == 'd' ? t.dfactor : t.vfactor) = v > 0.0f ? v : 1.0f;
+            return kPassDone;
+        }
+        case 'D':
+        case 'V': {
+            const float v = readParameter(c).value;
+            if (!p.factor_stacks_on) return kPassDone;
+            if (sym == 'D')
+                stacked_factor(t.dfactor, dfactor_stack, v);
+            else
+                stacked_factor(t.vfactor, vfactor_stack, v);
+            return kPassDone;
+        }
+        case '(':
+            readParameter(c);
+            return kPassDone;
+        default:
+            break;
+    }
+    c.advance();
+    return kPassDone;
+}
+
+}  // namespace interp

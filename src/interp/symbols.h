@@ -1,0 +1,56 @@
+// One symbol of the production at a time: what every character does to the turtle in
+// the limits pass and in the note pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "interp/parameter.h"
+#include "interp/turtle_state.h"
+
+namespace interp {
+
+constexpr int kLimitsPass = 0;
+constexpr int kNotePass = 1;
+
+// Pass results.
+constexpr int kPassDone = 0;         // the end of the production was reached
+constexpr int kPassStopped = 2;      // the user stopped the pass
+constexpr int kPassStackFull = 3;    // a [ or { found 2047 states on the BranchStack
+constexpr int kPassEmptyPop = 4;     // a ] or } found nothing ever pushed
+constexpr int kPassArithmetic = -2;  // an infinite turtle value or map variable width
+
+// Draws one move of the note pass: from the position before the move along the move
+// vector (step length times the forward vector), in the turtle's colour index.
+using DrawHook = void (*)(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
+
+// What a pass reads besides the maps: the production and the two numbers of the rules.
+struct PassInput {
+    const char* production;  // need not be NUL-terminated; a NUL ends it early
+    size_t length;           // bytes
+    double basic_angle;      // degrees
+    float thickness;
+};
+
+// The working state of one pass.
+struct Pass {
+    ProductionCursor cursor;  // at the current symbol
+    int pass;                 // kLimitsPass or kNotePass
+    TurtleState turtle;
+    float drawlength;         // step of the most recent move; not saved by any stack
+    bool transpose_stack_on;  // switches of map 0 when the pass started
+    bool factor_stacks_on;
+    bool moved;     // limits pass: the first-move reset is done
+    int objects;    // sounding moves counted by the limits pass
+    DrawHook draw;  // note pass: called for every drawing move; null: no drawing
+};
+
+// Initial values of a pass at the first character of the production; the BranchStack
+// count goes to 0, the ValueStacks keep what they hold.
+void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw);
+
+// Performs symbol sym (the current symbol) and makes the next unread character the
+// current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
+int executeSymbol(Pass& p, char sym);
+
+}  // namespace interp

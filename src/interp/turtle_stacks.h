@@ -1,0 +1,56 @@
+// The stacks of the turtle: the BranchStack of saved states for [ and { blocks, and the
+// four ValueStacks of single numbers. They live for the whole run: a pass resets only
+// the BranchStack's count, so a pop from an empty stack finds what an earlier push left
+// in the bottom slot.
+#pragma once
+
+#include <cstdint>
+
+#include "interp/turtle_state.h"
+
+namespace interp {
+
+constexpr int kStackSlots = 2047;  // states or values held at most
+
+struct BranchStack {
+    TurtleState slots[kStackSlots];
+    int count;         // states held
+    bool ever_pushed;  // the bottom slot holds a state saved since program start
+};
+
+template <typename T>
+struct ValueStack {
+    T slots[kStackSlots];
+    int count;  // values held
+};
+
+extern BranchStack branch_stack;
+extern ValueStack<uint32_t> time_stack;          // ticks, \ and /
+extern ValueStack<int32_t> transposition_stack;  // half steps, T
+extern ValueStack<float> dfactor_stack;          // duration factors, D
+extern ValueStack<float> vfactor_stack;          // volume factors, V
+
+// Saves state; false when 2047 states are already held.
+bool push_state(BranchStack& stack, const TurtleState& state);
+
+// Restores the top state. On an empty stack the bottom slot is loaded and the count
+// stays 0; false when nothing was ever pushed, state untouched.
+bool pop_state(BranchStack& stack, TurtleState* state);
+
+// Stores value unless 2047 values are held (then it is dropped without a word).
+template <typename T>
+void push_value(ValueStack<T>& stack, T value) {
+    if (stack.count < kStackSlots) stack.slots[stack.count++] = value;
+}
+
+// The top value; an empty stack gives its bottom slot and stays empty.
+template <typename T>
+T pop_value(ValueStack<T>& stack) {
+    if (stack.count == 0) return stack.slots[0];
+    return stack.slots[--stack.count];
+}
+
+// Forgets every saved state and value, as at program start (for tests and benchmarks).
+void reset_turtle_stacks();
+
+}  // namespace interp

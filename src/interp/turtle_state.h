@@ -1,0 +1,59 @@
+// The turtle of the interpreter: its state record and the vector arithmetic that turns
+// it. Every quantity is stored in single precision while the arithmetic runs in double,
+// so the casts to double below are deliberate: they keep the compiler from computing in
+// float.
+#pragma once
+
+#include <cstdint>
+
+namespace interp {
+
+constexpr double kPi = 3.141592653589793;
+
+struct Vec3 {
+    float x, y, z;
+};
+
+// Saved and restored as a whole by the BranchStack; the fields from angle to thickness
+// are the ones the state reports print.
+struct TurtleState {
+    float angle;            // radians, turning angle of the parameterless turns
+    float x, y, z;          // position
+    Vec3 fdirection;        // forward vector
+    Vec3 udirection;        // up vector
+    Vec3 ldirection;        // left vector
+    float length;           // state length: the default step
+    float thickness;        // line thickness
+    int32_t color;          // colour index; the notes' MIDI program comes from it
+    int32_t transposition;  // half steps added to every pitch
+    float dfactor;          // duration factor
+    float vfactor;          // volume factor
+    uint32_t time;          // current time of the piece, ticks
+    int32_t channel;        // MIDI channel and midinotelist index, 0 to 15
+    int32_t bracemode;      // 1 inside a { block
+    int32_t map;            // index of the MusicMap notes are made through, 0 to 9
+};
+
+// The state at the start of a pass, for a basic angle in degrees.
+TurtleState initial_turtle(double basic_angle_degrees, float thickness);
+
+// An angle parameter in degrees as the float radians the turtle keeps.
+float to_radians(double degrees);
+
+// Truncation toward zero as the floating-point unit does it: values outside the
+// 32-bit range (and NaN) give INT32_MIN instead of undefined behaviour.
+int32_t truncate_to_int(double value);
+
+// v rotated by theta radians, right-handed, about axis; unchanged when the axis has
+// length 0.
+Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta);
+
+// v rotated about a world axis; rotateZ turns the other way from the first two.
+Vec3 rotateX(Vec3 v, float theta);
+Vec3 rotateY(Vec3 v, float theta);
+Vec3 rotateZ(Vec3 v, float theta);
+
+// a x b.
+Vec3 cross(Vec3 a, Vec3 b);
+
+}  // namespace interp

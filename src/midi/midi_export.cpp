@@ -1,0 +1,179 @@
+// The track builder: walks the midinotelists into tracks through the file writer.
+// A failed save removes its partial file and reports the writer's message; the program
+// goes on, so the rules and maps in memory are not lost.
+#include "midi/midi_export.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "interp/event_list.h"
+#include "midi/midi_codes.h"
+#include "midi/midi_file_writer.h"
+#include "midi/midi_save_options.h"
+#include "midi/program_census.h"
+#include "shell/report.h"
+
+namespace midi {
+
+namespace {
+
+struct ExportState {
+    std::FILE* file;
+    const MidiFileInfo* info;
+    MidiSaveOptions options;
+    ProgramCensus census;
+};
+
+constexpr int kNoProgram = -1;
+constexpr int kDefaultTempo = 120;
+static_assert(kDivision == interp::TICKS_PER_QUARTER, "files keep the ticks of the lists");
+
+}  // namespace
+
+static const char* last_error = "";
+
+static ExportState& state_of(MidiFileWriter& writer) {
+    return *static_cast<ExportState*>(writer.user);
+}
+
+static int put_file_byte(void* user, int byte) {
+    return std::fputc(byte, static_cast<ExportState*>(user)->file) == EOF ? -1 : byte;
+}
+
+static void tempo_track_events(MidiFileWriter& writer, int) {
+    const ExportState& state = state_of(writer);
+    if (state.options.write_text_info) {
+        std::string title = midi_title_line(state.info->title);
+        mf_write_meta_event(writer, 0, kMetaText, reinterpret_cast<const uint8_t*>(title.data()),
+                            static_cast<int>(title.size()));
+    }
+    int tempo = state.info->tempo < 1 ? kDefaultTempo : state.info->tempo;
+    mf_write_tempo(writer, kMicrosecondsPerMinute / static_cast<uint32_t>(tempo));
+}
+
+static void write_tempo_track(MidiFileWriter& writer, std::FILE* file) {
+    mf_write_track_chunk(writer, file, tempo_track_events, 0);
+}
+
+// The k-th enabled list (k from 1), or -1.
+static int enabled_list(int k) {
+    for (int i = 0; i < interp::kChannelCount; ++i)
+        if (interp::list_enabled(i) && --k == 0) return i;
+    return -1;
+}
+
+// One track per list: every event on the list's channel; a program change that repeats
+// the program last written is dropped, its time carried to the next event written.
+static void write_list_track(MidiFileWriter& writer, int track) {
+    int index = enabled_list(track);
+    if (index < 0) return;
+    const interp::MidiNoteList& list = interp::midinotelist[index];
+    uint32_t pending = 0;
+    int last_program = kNoProgram;
+    for (int pass = 0; pass < state_of(writer).options.loop_count; ++pass) {
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
+            pending += e->delta;
+            uint8_t type = e->status & kTypeMask;
+            if (type == kProgramChange) {
+                if (e->data1 == last_program) continue;
+                mf_write_midi_event(writer, pending, kProgramChange, list.channel, &e->data1, 1);
+                last_program = e->data1;
+                pending = 0;
+            } else if (type == kNoteOn || type == kNoteOff) {
+                uint8_t data[2] = {e->data1, e->data2};
+                mf_write_midi_event(writer, pending, type, list.channel, data, 2);
+                pending = 0;
+            }
+        }
+    }
+}
+
+// One track per (list, program) pair: the notes the list plays in that program, and the
+// note offs of notes opened in this track even after the list changed program.
+static void write_program_track(MidiFileWriter& writer, int track) {
+    const ExportState& state = state_of(writer);
+    int index, program;
+    if (!census_pair(state.census, track, &index, &program)) return;
+    const interp::MidiNoteList& list = interp::midinotelist[index];
+    int channel =
+        list.channel == kPercussionChannel ? kPercussionChannel : state.census.channel[program];
+    uint8_t program_byte = static_cast<uint8_t>(program);
+    mf_write_midi_event(writer, 0, kProgramChange, channel, &program_byte, 1);
+
+    bool in_program = program == 0;
+    uint32_t pending = 0;
+    int open_notes[256] = {};  // note ons written minus note offs written, per key
+    for (int pass = 0; pass < state.options.loop_count; ++pass) {
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
+            pending += e->delta;
+            uint8_t type = e->status & kTypeMask;
+            uint8_t data[2] = {e->data1, e->data2};
+            if (type == kProgramChange) {
+                in_program = e->data1 == program;
+            } else if (type == kNoteOn && in_program) {
+                mf_write_midi_event(writer, pending, kNoteOn, channel, data, 2);
+                ++open_notes[e->data1];
+                pending = 0;
+            } else if (type == kNoteOff && open_notes[e->data1] > 0) {
+                mf_write_midi_event(writer, pending, kNoteOff, channel, data, 2);
+                --open_notes[e->data1];
+                pending = 0;
+            }
+        }
+    }
+}
+
+static bool is_regular_file(std::FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+static int fail(const char* text) {
+    last_error = text;
+    shell::report_message(text);
+    return -1;
+}
+
+int write_midi_file(const char* path, const MidiFileInfo& info) {
+    last_error = "";
+    int enabled = 0;
+    for (int i = 0; i < interp::kChannelCount; ++i) enabled += interp::list_enabled(i) ? 1 : 0;
+
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return fail("Unable to open file for writing.");
+
+    ExportState state{file, &info, save_options, {}};
+    MidiFileWriter writer;
+    writer.Mf_putc = put_file_byte;
+    writer.tempo_track = write_tempo_track;
+    writer.user = &state;
+    int tracks;
+    if (state.options.split_by_program) {
+        tracks = census_programs(state.census);
+        writer.Mf_mf_writetrack = write_program_track;
+    } else {
+        tracks = enabled;
+        writer.Mf_mf_writetrack = write_list_track;
+    }
+
+    int result = mfmf_write(writer, kFormatMultiTrack, tracks + 1, kDivision, file);
+    const char* error = writer.error;
+    // A device or pipe given as the name is never removed, only files of our own.
+    bool removable = is_regular_file(file);
+    // Closing flushes the last bytes: a full disk can first show up here.
+    if (std::fclose(file) != 0 && result == 0) {
+        result = -1;
+        error = "error writing";
+    }
+    if (result == 0) return 0;
+    if (removable) std::remove(path);
+    return fail(error);
+}
+
+const char* midi_file_error() {
+    return last_error;
+}
+
+}  // namespace midi

@@ -1,0 +1,23 @@
+// Saving the sixteen midinotelists as a format 1 Standard MIDI File: a tempo track with
+// the optional title line, then one track per enabled list or, split by program, one
+// per (list, program) pair. The options come from midi::save_options.
+#pragma once
+
+#include "midi/midi_title.h"
+
+namespace midi {
+
+struct MidiFileInfo {
+    MidiTitleInfo title;  // what the title line says
+    int tempo = 120;      // beats per minute; below 1 is written as 120
+};
+
+// Writes the current midinotelists to path. Returns 0, or -1 after telling the user
+// through shell::report_message ("Unable to open file for writing.", "error writing",
+// ...); a file that failed part-way is removed.
+int write_midi_file(const char* path, const MidiFileInfo& info);
+
+// The text of the last failure of write_midi_file; empty after a success.
+const char* midi_file_error();
+
+}  // namespace midi

@@ -1,0 +1,59 @@
+// A small writer of Standard MIDI Files driven by callbacks: the caller supplies a
+// put-character function and a function that fills one track; the writer makes the
+// header chunk, wraps each track in a chunk, appends End of Track and patches each
+// chunk's length by seeking back. A failure stops the file and leaves its text in the
+// writer instead of ending the program, so that the caller can remove the partial file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace midi {
+
+struct MidiFileWriter;
+
+// Writes one byte; returns the byte, or -1 when it could not be written.
+using PutcCallback = int (*)(void* user, int byte);
+// Writes the events of one track (without End of Track).
+using TrackCallback = void (*)(MidiFileWriter& writer, int track);
+// Writes all of track 0 of a format 1 file, chunk and length patch included.
+using TempoTrackCallback = void (*)(MidiFileWriter& writer, std::FILE* file);
+
+struct MidiFileWriter {
+    PutcCallback Mf_putc = nullptr;
+    TrackCallback Mf_mf_writetrack = nullptr;
+    TempoTrackCallback tempo_track = nullptr;  // optional
+    void* user = nullptr;                      // the callbacks' own state (their open file)
+    uint32_t bytes_written = 0;                // bytes since the current track's data began
+    const char* error = nullptr;               // the first failure; nothing is written after it
+};
+
+// Writes a whole file: header, the tempo track (format 1 with tempo_track set), then the
+// regular tracks up to ntracks. The file must be open for writing and seekable; bytes go
+// out only through Mf_putc, which writes to the same file. Returns 0, or -1 with
+// writer.error set.
+int mfmf_write(MidiFileWriter& writer, int format, int ntracks, int division, std::FILE* file);
+
+// One track chunk at the file's position: "MTrk", the events from fill, End of Track, and
+// the length patched in. For the tempo-track callback and mfmf_write itself.
+void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback fill, int track);
+
+// A channel event: delta, status (type OR channel), count data bytes. Returns count.
+int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
+                        const uint8_t* data, int count);
+// A meta event: delta, 0xFF, type, length, data. Returns count, or -1 when a byte failed.
+int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, const uint8_t* data,
+                        int count);
+// Set Tempo at delta 0; values past three bytes are written as the largest that fits.
+void mf_write_tempo(MidiFileWriter& writer, uint32_t microseconds_per_quarter);
+
+// Numbers: a variable-length quantity, and big-endian 32- and 16-bit values.
+void mf_write_var_len(MidiFileWriter& writer, uint32_t value);
+void mf_write_32bit(MidiFileWriter& writer, uint32_t value);
+void mf_write_16bit(MidiFileWriter& writer, int value);
+
+// The one place where bytes leave the writer: returns what Mf_putc returned, or -1
+// once the writer has failed.
+int mf_putc(MidiFileWriter& writer, int byte);
+
+}  // namespace midi

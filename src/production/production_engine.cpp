@@ -1,0 +1,189 @@
+// A pass reads the source buffer once, appends at a kept write position and checks the
+// length limit before every append, so nothing is ever written past the limit. The
+// neighbours for context rules are found only when a rule of the symbol asks for them.
+#include "production/production_engine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "production/production_rules.h"
+#include "production/production_store.h"
+#include "rules/rule_set.h"
+#include "shell/clock_seed.h"
+#include "shell/random.h"
+#include "shell/report.h"
+#include "shell/settings.h"
+
+namespace production {
+
+int stop_flag = 0;
+int failed_flag = 0;
+
+static ProgressHook progress_hook = nullptr;
+static char error[80] = "";
+
+static RuleIndex rule_index;
+
+void set_progress_hook(ProgressHook hook) { progress_hook = hook; }
+
+const char* error_text() { return error; }
+
+static int fail(const char* text) {
+    std::snprintf(error, sizeof error, "%s", text);
+    clear_production();
+    return -1;
+}
+
+enum PassResult { kPassDone = 0, kPassStopped = 1, kPassFailed = -1 };
+
+// One pass over a source string, with what its context tests need to know.
+struct Pass {
+    const char* source;   // zero-terminated
+    long source_length;   // characters
+    long last_open;       // nearest "(" before the current symbol, or -1
+    long close_from;      // the first ")" at or after any position in [close_from, close_at]
+    long close_at;        // is at close_at (source_length: none up to the end)
+};
+
+// The symbol that owns the left side: the previous symbol, or the owner of the parameter
+// list that the previous symbol closes; kNoContext at the start and when no "(" opens it.
+static int left_neighbour(const Pass& pass, long i) {
+    if (i == 0) return kNoContext;
+    unsigned char previous = pass.source[i - 1];
+    if (previous != ')') return previous;
+    if (pass.last_open <= 0) return kNoContext;
+    return static_cast<unsigned char>(pass.source[pass.last_open - 1]);
+}
+
+// The next symbol, skipping the parameter list of the current one; 0 at the end.
+static int right_neighbour(Pass& pass, long i) {
+    unsigned char next = pass.source[i + 1];
+    if (next != '(') return next;
+    long from = i + 2;
+    if (from < pass.close_from || from > pass.close_at) {
+        const void* at = std::memchr(pass.source + from, ')', pass.source_length - from);
+        pass.close_from = from;
+        pass.close_at = at != nullptr ? static_cast<const char*>(at) - pass.source : pass.source_length;
+    }
+    return pass.close_at < pass.source_length ? static_cast<unsigned char>(pass.source[pass.close_at + 1]) : 0;
+}
+
+// The first rule of the group that passes its tests at position i, or null; sets
+// *malformed when a stochastic rule passed its draw without a ")" before its successor.
+static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& group, long i,
+                                              bool* malformed) {
+    bool left_known = false, right_known = false;
+    int left = kNoContext, right = kNoContext;
+    for (int r = group.first; r < group.first + group.count; ++r) {
+        const CompiledRule& rule = rule_index.rules[r];
+        if (rule.left != kNoContext) {
+            if (!left_known) left = left_neighbour(pass, i), left_known = true;
+            if (left != rule.left) continue;
+        }
+        if (rule.right != kNoContext) {
+            if (!right_known) right = right_neighbour(pass, i), right_known = true;
+            if (right != rule.right) continue;
+        }
+        if (rule.stochastic) {
+            if (rule.probability < shell::random_fraction()) continue;
+            if (!rule.well_formed) {
+                *malformed = true;
+                return nullptr;
+            }
+        }
+        return &rule;
+    }
+    return nullptr;
+}
+
+static PassResult rewrite(const char* source, long source_length, char* target, long limit,
+                          long* target_length) {
+    Pass pass{source, source_length, -1, 0, -1};
+    char* out = target;
+    char* const out_end = target + limit;
+    for (long i = 0; i < source_length; ++i) {
+        if (shell::stop_requested()) return kPassStopped;
+        unsigned char c = source[i];
+        const SymbolRules& group = rule_index.by_symbol[c];
+        const char* successor = group.fixed;
+        long length = group.fixed_length;
+        if (successor == nullptr) {
+            bool malformed = false;
+            const CompiledRule* rule = first_passing_rule(pass, group, i, &malformed);
+            if (malformed) {
+                fail("Badly formed stochastic rule");
+                return kPassFailed;
+            }
+            successor = rule != nullptr ? rule->successor : source + i;
+            length = rule != nullptr ? rule->successor_length : 1;
+        }
+        if (out_end - out < length) {
+            fail("Ran out of string space");
+            return kPassFailed;
+        }
+        std::memcpy(out, successor, length);
+        out += length;
+        if (c == '(') pass.last_open = i;
+    }
+    *out = '\0';
+    *target_length = out - target;
+    return kPassDone;
+}
+
+static void show_progress(int pass) {
+    if (progress_hook == nullptr) return;
+    char text[48];
+    std::snprintf(text, sizeof text, "\nMaking Production: Level %d\n", pass);
+    progress_hook(text);
+}
+
+static void seed_production() {
+    shell::Settings& s = shell::settings;
+    if (s.random_seed) {
+        s.seed_in_use = shell::clock_seed();
+        s.kept_seed = s.seed_in_use;
+    } else {
+        s.seed_in_use = s.kept_seed;
+    }
+    shell::seed_random(s.seed_in_use);
+}
+
+int make_production(int depth) {
+    const long size = shell::settings.max_production_size;
+    const long limit = size - kSpaceMargin;
+    seed_production();
+    if (!renew_buffers(size, 2) || !build_rule_index(rules::rule_set, &rule_index))
+        return fail("Memory Allocation Error");
+    const std::string& axiom = rules::rule_set.axiom;
+    long length = static_cast<long>(axiom.size());
+    if (length > limit) return fail("Ran out of string space");
+    char* source = buffer(0);
+    char* target = buffer(1);
+    std::memcpy(source, axiom.c_str(), length + 1);
+    for (int pass = 1; pass <= depth; ++pass) {
+        show_progress(pass);
+        long target_length = 0;
+        PassResult result = rewrite(source, length, target, limit, &target_length);
+        if (result == kPassFailed) return -1;
+        if (result == kPassStopped) {
+            set_production(source, length);
+            return 1;
+        }
+        std::swap(source, target);
+        length = target_length;
+    }
+    set_production(source, length);
+    return 0;
+}
+
+int run_production(int depth) {
+    stop_flag = 0;
+    failed_flag = 0;
+    int result = make_production(depth);
+    if (result == -1) failed_flag = 1;
+    if (result == 1 || depth < 0) stop_flag = 1;
+    return result;
+}
+
+}  // namespace production

@@ -1,0 +1,30 @@
+// The ProductionString and the two buffers of the maximum production size it lives in.
+// The engine rewrites from one buffer into the other; Get Production reads into one.
+#pragma once
+
+namespace production {
+
+// The current production: zero-terminated, never null, "" when there is none.
+const char* production_text();
+
+// Characters of the current production.
+long production_length();
+
+// Makes count (1 or 2) buffers of size bytes available, keeping buffers that already
+// have that size; false when size is negative or memory runs out (no buffer is then held).
+// The current production becomes the empty string.
+bool renew_buffers(long size, int count);
+
+// Buffer 0 or 1 of the last renew_buffers; null when not held.
+char* buffer(int index);
+
+// Makes text (inside a buffer, length characters long) the current production.
+void set_production(const char* text, long length);
+
+// The production becomes the empty string.
+void clear_production();
+
+// Frees both buffers; the production becomes the empty string.
+void release_buffers();
+
+}  // namespace production

@@ -1,0 +1,45 @@
+// Linux names may hold "\" and ":" as ordinary characters, so only "/" separates.
+#include "rules/file_names.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace rules {
+
+const char* name_part(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void replace_extension(const char* source, char* destination, const char* extension,
+                       size_t size) {
+    if (source[0] == '\0' || size == 0) return;
+    const char* dot = std::strrchr(name_part(source), '.');
+    size_t keep = dot != nullptr ? static_cast<size_t>(dot - source) + 1 : std::strlen(source);
+    // Through a copy: the destination may be the source itself.
+    char result[kFileNameSize * 2];
+    std::snprintf(result, sizeof result, "%.*s%s", static_cast<int>(keep), source, extension);
+    std::snprintf(destination, size, "%s", result);
+}
+
+void set_rule_file_names(RuleSet& set, const char* path) {
+    char copy[kFileNameSize];
+    std::snprintf(copy, sizeof copy, "%s", path);
+    std::snprintf(set.rule_file_path, sizeof set.rule_file_path, "%s", copy);
+    std::snprintf(set.rule_file_name, sizeof set.rule_file_name, "%s", name_part(copy));
+    replace_extension(copy, set.production_file_name, "out");
+    replace_extension(copy, set.midi_file_name, "mid");
+    replace_extension(copy, set.mutation_file_name, "qv");
+    set.production_title[0] = '\0';
+    replace_extension(name_part(copy), set.production_title, "");
+}
+
+void set_production_file_names(RuleSet& set, const char* path) {
+    char copy[kFileNameSize];
+    std::snprintf(copy, sizeof copy, "%s", path);
+    replace_extension(copy, set.midi_file_name, "mid");
+    set.production_title[0] = '\0';
+    replace_extension(name_part(copy), set.production_title, "");
+}
+
+}  // namespace rules

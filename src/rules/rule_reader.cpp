@@ -1,0 +1,92 @@
+// Lines are read whole into a growing buffer: the writer and the mutation make rules
+// longer than any fixed line size, and splitting them would turn one rule into two.
+#include "rules/rule_reader.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "rules/clean_line.h"
+#include "rules/file_names.h"
+#include "shell/report.h"
+#include "shell/settings.h"
+
+namespace rules {
+
+// The next line without its newline; false at the end of the stream.
+static bool read_line(std::FILE* in, std::string& line) {
+    line.clear();
+    int c;
+    while ((c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    return c != EOF || !line.empty();
+}
+
+int read_rule_stream(RuleSet& set, std::FILE* in) {
+    free_rules(set);
+    int depth = 0;
+    int numbers = 0;
+    bool have_axiom = false;
+    std::string line;
+    try {
+        while (read_line(in, line)) {
+            clean_line(&line[0]);
+            line.resize(std::char_traits<char>::length(line.c_str()));
+            if (line[0] == '@') break;
+            if (line.empty()) continue;
+            if (is_number_line(line.c_str())) {
+                ++numbers;
+                if (numbers == 1) {
+                    depth = std::atoi(line.c_str());
+                    if (depth < 0) depth = 0;
+                } else if (numbers == 2) {
+                    set.basic_angle = static_cast<float>(std::atof(line.c_str()));
+                } else if (numbers == 3) {
+                    set.thickness = static_cast<float>(std::atof(line.c_str()));
+                }
+            } else if (!have_axiom) {
+                set.axiom = line;
+                have_axiom = true;
+            } else if (set.rules.size() < static_cast<size_t>(kMaxRules)) {
+                set.rules.push_back(line);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    set.depth = depth;
+    return depth;
+}
+
+int load_rule_file(RuleSet& set, char* path) {
+    clean_line(path);
+    if (path[0] == '\0') return -1;
+    free_rules(set);
+    std::FILE* in = std::fopen(path, "r");
+    if (in == nullptr) {
+        shell::report_message("File not found");
+        return -1;
+    }
+    int depth = read_rule_stream(set, in);
+    if (depth < 0) shell::fatal_error("Memory Allocation Error");
+    shell::settings.mutated = 0;
+    shell::settings.rules_changed = 0;
+    set_text_forms(set, depth);
+    std::fclose(in);
+    set_rule_file_names(set, path);
+    replace_extension(set.rule_file_path, shell::settings.map_file_name, "ini",
+                      sizeof shell::settings.map_file_name);
+    return 0;
+}
+
+int read_edited_rules(RuleSet& set, const char* path) {
+    free_rules(set);
+    std::FILE* in = std::fopen(path, "r");
+    if (in == nullptr) return -1;
+    int depth = read_rule_stream(set, in);
+    shell::settings.rules_changed = 1;
+    set_text_forms(set, depth);
+    std::fclose(in);
+    return 0;
+}
+
+}  // namespace rules

@@ -1,0 +1,54 @@
+// The RuleSet: the L-system in memory (depth, angle, thickness, axiom, rules), the texts
+// the production dialog edits, and the file names derived from the loaded rule file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rules {
+
+constexpr int kMaxRules = 100;       // rule lines beyond this many are ignored
+constexpr int kFileNameSize = 256;   // bytes of every file name buffer
+constexpr int kNumberTextSize = 48;  // bytes of the depth, angle and thickness texts
+
+// A rule is predecessor, optional "<x", ">y", "(p)", then "=" and the successor. The
+// strings hold the cleaned rule lines as read; rules.size() is the rule count.
+struct RuleSet {
+    int depth = 0;              // passes of the last load; the Make commands read depth_text
+    float basic_angle = 10.0f;  // degrees
+    float thickness = 10.0f;    // initial line thickness
+    std::string axiom;
+    std::vector<std::string> rules;  // in file order, at most kMaxRules
+
+    // Texts edited in place by the production dialog's fields.
+    char depth_text[kNumberTextSize] = "";
+    char angle_text[kNumberTextSize] = "10.0";
+    char thickness_text[kNumberTextSize] = "";
+    char rule_heading[40] = "transformation rules (0):";
+
+    // Names the commands offer as defaults; set by loading and saving rule files.
+    char rule_file_path[kFileNameSize] = "";
+    char rule_file_name[kFileNameSize] = "";  // name part of the path: the Rules info label
+    char production_file_name[kFileNameSize] = "prod.out";
+    char midi_file_name[kFileNameSize] = "";
+    char mutation_file_name[kFileNameSize] = "mutation.qv";
+    char production_title[kFileNameSize] = "";  // name part without extension letters: TREE.
+};
+
+// The program's one RuleSet.
+extern RuleSet rule_set;
+
+// Releases every rule text and empties the table (start-up, before loads and read-backs).
+void free_rules(RuleSet& set);
+
+// All rules in table order, each followed by a newline: the rule box of the dialog.
+std::string rule_list_text(const RuleSet& set);
+
+// The successor of a rule: the text after its first "=" behind the predecessor, or the
+// empty text at the end of a rule that has no "=".
+const char* successor_of(const std::string& rule);
+
+// Sets depth, angle and thickness texts and the rule heading from the numbers.
+void set_text_forms(RuleSet& set, int depth);
+
+}  // namespace rules
