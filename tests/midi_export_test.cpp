@@ -137,7 +137,7 @@ TEST_F(MidiExportTest, OneTrackPerEnabledList) {
 }
 
 TEST_F(MidiExportTest, TempoAndTextInfo) {
-    midi::save_options.write_text_info = false;
+    midi::save_options.write_text_info = 0;
     struct Case {
         int bpm;
         int value;
@@ -165,7 +165,7 @@ TEST_F(MidiExportTest, LoopsOfThree) {
     EXPECT_EQ(
         save(),
         csv_file(2, tempo_track() + Lines{"2, 0, Start_track", "2, 10, Program_c, 0, 4"} + notes));
-    midi::save_options.split_by_program = true;
+    midi::save_options.split_by_program = 1;
     EXPECT_EQ(save(), csv_file(2, tempo_track() +
                                       Lines{"2, 0, Start_track", "2, 0, Program_c, 0, 4"} + notes));
 }
@@ -174,7 +174,7 @@ TEST_F(MidiExportTest, LoopsOfThree) {
 // channel, the percussion list keeps channel 9, notes without a program change count as
 // program 0, and a note off follows its note on into the track that opened it.
 TEST_F(MidiExportTest, SplitByProgram) {
-    midi::save_options.split_by_program = true;
+    midi::save_options.split_by_program = 1;
     add_note(0, 0, 5, 60, 64, 96);
     add_note(0, 48, 7, 62, 64, 48);
     add_note(1, 0, 5, 67, 64, 48);

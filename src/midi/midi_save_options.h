@@ -1,22 +1,19 @@
-// How the next MIDI file is written: the options of the MIDI save dialog and the name it
-// proposes. Kept while the program runs; nothing is saved between runs.
+// How the next MIDI file is written: the options of the MIDI save dialog. Kept while the
+// program runs; nothing is saved between runs. (The name it proposes is the rule set's
+// MIDI file name.)
 #pragma once
 
 namespace midi {
 
 struct MidiSaveOptions {
-    bool split_by_program = false;  // one track per (list, program) pair, not per list
-    bool write_text_info = true;    // the title line goes into the tempo track
+    int split_by_program = 0;  // 1: one track per (list, program) pair, not per list
+    int write_text_info = 1;   // 1: the title line goes into the tempo track
     int loop_count = 1;             // passes over each list, end to end, in its track
 };
 
 extern MidiSaveOptions save_options;
 
-// Proposed name for the next save; the rule file loader sets it to the rule file's path
-// with the extension "mid".
-extern char midi_file_path[256];
-
-// Puts the options back to their initial values and empties the path.
+// Puts the options back to their initial values.
 void reset_save_options();
 
 }  // namespace midi

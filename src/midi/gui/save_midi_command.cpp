@@ -1,0 +1,46 @@
+#include "midi/gui/save_midi_command.h"
+
+#include <allegro.h>
+
+#include "gui/file_selector.h"
+#include "interp/event_list.h"
+#include "maps/map_model.h"
+#include "midi/midi_codes.h"
+#include "midi/midi_export.h"
+#include "midi/midi_save_options.h"
+#include "rules/rule_set.h"
+#include "shell/settings.h"
+
+namespace midi {
+
+// Silences whatever is sounding before the selector takes the screen.
+static void all_notes_off() {
+    if (shell::settings.sound_off) return;
+    for (const interp::MidiNoteList& list : interp::midinotelist) {
+        unsigned char message[3] = {static_cast<unsigned char>(kControlChange | list.channel),
+                                    kAllNotesOff, 0};
+        midi_out(message, 3);
+    }
+}
+
+void connect_save_options() {
+    gui::set_midi_save_options(
+        {&save_options.split_by_program, &save_options.write_text_info, &save_options.loop_count});
+}
+
+int save_midi_command() {
+    all_notes_off();
+    rules::RuleSet& set = rules::rule_set;
+    if (gui::save_file_selector("Save MIDI file as:", set.midi_file_name, "mid") <= 0) return D_O_K;
+    MidiFileInfo info;
+    info.title.rule_file = set.rule_file_path;
+    info.title.mutated = shell::settings.mutated != 0;
+    info.title.depth_text = set.depth_text;
+    info.title.angle = set.basic_angle;
+    info.title.map_file = shell::settings.map_file_in_use ? shell::settings.map_file_name : nullptr;
+    info.tempo = maps::tempo;
+    write_midi_file(set.midi_file_name, info);
+    return D_O_K;
+}
+
+}  // namespace midi
