@@ -1,0 +1,210 @@
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "interp/event_list.h"
+#include "interp_fixture.h"
+
+namespace {
+
+using interp::MidiEventNode;
+using interp::MidiNoteList;
+using interp_test::Event;
+using interp_test::events_of;
+
+// The insertion walks as written: from the head, summing deltas, with unsigned
+// comparisons. Nodes are (delta, id).
+struct ReferenceList {
+    struct Node {
+        uint32_t delta;
+        int id;
+    };
+    std::vector<Node> nodes;
+
+    // Index after which an event of time t goes, or -1 for the front; front_if_equal
+    // selects the chain's rule at the very start of the list.
+    long place(uint32_t t, bool front_if_equal, uint32_t* s) const {
+        if (nodes.empty()) return -1;
+        if (nodes[0].delta > t || (front_if_equal && nodes[0].delta == t)) return -1;
+        size_t e = 0;
+        *s = nodes[0].delta;
+        while (e + 1 < nodes.size() && !(*s + nodes[e + 1].delta > t)) *s += nodes[++e].delta;
+        return static_cast<long>(e);
+    }
+    void insert(const std::vector<int>& ids, uint32_t t, bool chain) {
+        uint32_t s = 0;
+        const long e = place(t, chain, &s);
+        const size_t at = static_cast<size_t>(e + 1);
+        if (at < nodes.size()) nodes[at].delta -= t - s;
+        std::vector<Node> chain_nodes;
+        for (size_t i = 0; i < ids.size(); ++i)
+            chain_nodes.push_back({i == 0 ? t - s : 0u, ids[i]});
+        nodes.insert(nodes.begin() + static_cast<long>(at), chain_nodes.begin(), chain_nodes.end());
+    }
+    std::vector<std::pair<uint32_t, int>> timeline() const {
+        std::vector<std::pair<uint32_t, int>> out;
+        uint32_t time = 0;
+        for (const Node& n : nodes) out.push_back({time += n.delta, n.id});
+        return out;
+    }
+};
+
+// Ids travel in data1 and data2, seven bits each.
+MidiEventNode* node_with_id(int id) {
+    MidiEventNode* n = interp::newEventNode();
+    n->status = 0x90;
+    n->data1 = static_cast<uint8_t>(id & 0x7F);
+    n->data2 = static_cast<uint8_t>(id >> 7);
+    return n;
+}
+
+std::vector<std::pair<uint32_t, int>> timeline_of(const MidiNoteList& list) {
+    std::vector<std::pair<uint32_t, int>> out;
+    for (const Event& e : events_of(list)) out.push_back({e.time, e.data1 | (e.data2 << 7)});
+    return out;
+}
+
+class InterpEventList : public ::testing::Test {
+   protected:
+    void SetUp() override { interp::free_all_lists(); }
+    void TearDown() override { interp::free_all_lists(); }
+
+    // A note as the note pass makes it: the pair at t, the note off at t + d.
+    void note(MidiNoteList& list, ReferenceList& ref, uint32_t t, uint32_t d) {
+        MidiEventNode* head = node_with_id(next_id_);
+        MidiEventNode* on = node_with_id(next_id_ + 1);
+        head->next = on;
+        on->prev = head;
+        interp::insertEventChain(list, head, t);
+        ref.insert({next_id_, next_id_ + 1}, t, true);
+        interp::insertEvent(list, node_with_id(next_id_ + 2), t + d);
+        ref.insert({next_id_ + 2}, t + d, false);
+        next_id_ += 3;
+    }
+    int next_id_ = 0;
+};
+
+TEST_F(InterpEventList, MatchesTheWalkFromTheHeadOnPiecesThatJumpBackInTime) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        interp::free_all_lists();
+        MidiNoteList& list = interp::midinotelist[round % interp::kChannelCount];
+        ReferenceList ref;
+        next_id_ = 0;
+        uint32_t time = random() % 3 == 0 ? 0 : random() % 100;
+        std::vector<uint32_t> saved = {time};
+        for (int i = 0; i < 1000 / 3; ++i) {
+            const uint32_t d = random() % 4 == 0 ? 0 : 1 + random() % 96;
+            note(list, ref, time, d);
+            switch (random() % 6) {
+                case 0:
+                    saved.push_back(time);
+                    break;  // a { or a backslash
+                case 1:
+                    time = saved[random() % saved.size()];
+                    break;  // a } or a /
+                default:
+                    time += d;
+                    break;  // the next note in sequence
+            }
+        }
+        ASSERT_EQ(timeline_of(list), ref.timeline()) << "round " << round;
+    }
+}
+
+TEST_F(InterpEventList, StartOfListRules) {
+    MidiNoteList& list = interp::midinotelist[3];
+    ReferenceList ref;
+    // A note off earlier than the first event goes in front; a pair at the first
+    // event's time also goes in front, a single event after it.
+    interp::insertEvent(list, node_with_id(1), 10);
+    interp::insertEvent(list, node_with_id(2), 5);
+    interp::insertEvent(list, node_with_id(3), 5);
+    MidiEventNode* head = node_with_id(4);
+    head->next = node_with_id(5);
+    head->next->prev = head;
+    interp::insertEventChain(list, head, 5);
+    interp::insertEvent(list, node_with_id(6), 30);
+    const std::vector<std::pair<uint32_t, int>> want = {{5, 4}, {5, 5},  {5, 2},
+                                                        {5, 3}, {10, 1}, {30, 6}};
+    EXPECT_EQ(timeline_of(list), want);
+    // Inside the list a pair goes after the events of its own time.
+    head = node_with_id(7);
+    head->next = node_with_id(8);
+    head->next->prev = head;
+    interp::insertEventChain(list, head, 10);
+    const std::vector<std::pair<uint32_t, int>> after = {{5, 4},  {5, 5},  {5, 2},  {5, 3},
+                                                         {10, 1}, {10, 7}, {10, 8}, {30, 6}};
+    EXPECT_EQ(timeline_of(list), after);
+}
+
+TEST_F(InterpEventList, FindNoteOffMatchesKeyAndChannelInTheSameList) {
+    MidiNoteList& list = interp::midinotelist[0];
+    const auto add = [&](uint8_t status, uint8_t key, uint32_t t) {
+        MidiEventNode* n = interp::newEventNode();
+        n->status = status;
+        n->data1 = key;
+        interp::insertEvent(list, n, t);
+        return n;
+    };
+    MidiEventNode* on = add(0x90, 60, 0);
+    add(0x80, 61, 10);  // another key
+    add(0x81, 60, 20);  // another channel
+    add(0x90, 60, 25);  // a note on of the same key is not an end
+    MidiEventNode* off = add(0x80, 60, 30);
+    uint32_t ticks = 0;
+    EXPECT_EQ(interp::findNoteOff(on, &ticks), off);
+    EXPECT_EQ(ticks, 30u);
+    EXPECT_EQ(interp::findNoteOff(off, &ticks), nullptr);
+    // A note on whose note off sits in another list finds nothing.
+    MidiEventNode* lone = interp::newEventNode();
+    lone->status = 0x92;
+    lone->data1 = 40;
+    interp::insertEvent(interp::midinotelist[2], lone, 0);
+    MidiEventNode* elsewhere = interp::newEventNode();
+    elsewhere->status = 0x82;
+    elsewhere->data1 = 40;
+    interp::insertEvent(interp::midinotelist[5], elsewhere, 10);
+    EXPECT_EQ(interp::findNoteOff(lone, &ticks), nullptr);
+}
+
+TEST_F(InterpEventList, FreeingCutsTheListAndRecyclesNodes) {
+    MidiNoteList& list = interp::midinotelist[0];
+    std::set<MidiEventNode*> freed;
+    for (int i = 0; i < 5; ++i)
+        interp::insertEvent(list, node_with_id(i), static_cast<uint32_t>(i));
+    MidiEventNode* third = list.first->next->next;
+    for (MidiEventNode* n = third; n != nullptr; n = n->next) freed.insert(n);
+    interp::freeEventList(third);
+    EXPECT_EQ(list.first->next->next, nullptr) << "the predecessor no longer points into it";
+    interp::freeEventList(nullptr);
+    for (int i = 0; i < 3; ++i) {
+        MidiEventNode* n = interp::newEventNode();
+        EXPECT_EQ(freed.count(n), 1u) << "freed nodes come back first";
+        EXPECT_EQ(n->next, nullptr);
+        EXPECT_EQ(n->prev, nullptr);
+        EXPECT_EQ(n->delta, 0u);
+    }
+    list.last = list.first->next;  // the cut left the list two events long
+    list.last_time = 1;
+    interp::free_all_lists();
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
+}
+
+TEST_F(InterpEventList, ResetChannelTables) {
+    for (int i = 0; i < interp::kChannelCount; ++i) {
+        interp::midinotelist[i].channel = 9;
+        interp::midinotelist[i].flags = 0xFF;
+        interp::midinotelist[i].elapsed = 77;
+    }
+    interp::resetChannelTables();
+    for (int i = 0; i < interp::kChannelCount; ++i) {
+        EXPECT_EQ(interp::midinotelist[i].channel, i);
+        EXPECT_FALSE(interp::list_enabled(i));
+        EXPECT_EQ(interp::midinotelist[i].elapsed, 0u);
+    }
+}
+
+}  // namespace

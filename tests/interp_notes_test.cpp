@@ -1,0 +1,221 @@
+#include <vector>
+
+#include "interp/notes.h"
+#include "interp_fixture.h"
+
+namespace {
+
+using interp::VariableReading;
+using interp_test::Event;
+using interp_test::events_of;
+using interp_test::Interp;
+
+const VariableReading kAtMaximum = {3.0, -1.0, 3.0};
+const VariableReading kAtMinimum = {-1.0, -1.0, 3.0};
+const VariableReading kInMiddle = {1.0, -1.0, 3.0};
+const VariableReading kNoWidth = {5.0, 2.0, 2.0};
+const VariableReading kTinyWidth = {0.00001f, 0.0, 0.00001f};  // w = float 0.00001: neutral
+const VariableReading kSmallWidth = {2.0001, 2.0, 2.0001};
+
+struct FormulaCase {
+    const char* what;
+    VariableReading v;
+    float spread;
+    float factor;  // dfactor or vfactor
+    int32_t want;
+};
+
+TEST_F(Interp, PitchFormula) {
+    maps::MusicMap& map = maps::music_maps[0];
+    map.scaleFn = maps::ignore;
+    const FormulaCase cases[] = {
+        {"maximum", kAtMaximum, 1, 0, 75},    {"minimum", kAtMinimum, 1, 0, 173},
+        {"middle", kInMiddle, 1, 0, 60},      {"no width", kNoWidth, 1, 0, 60},
+        {"tiny width", kTinyWidth, 1, 0, 60}, {"small width", kSmallWidth, 1, 0, 75},
+        {"spread 4", kAtMaximum, 4, 0, 120},  {"spread -2", kAtMaximum, -2, 0, 60 + (-30 & 127)},
+    };
+    for (const FormulaCase& c : cases) {
+        map.pspread = c.spread;
+        EXPECT_EQ(interp::pitchValue(map, c.v, 0), c.want) << c.what;
+        EXPECT_EQ(interp::pitchValue(map, c.v, 0) & 127, c.want & 127) << c.what;
+    }
+    map.pspread = 1;
+    EXPECT_EQ(interp::pitchValue(map, kAtMinimum, 0) & 127, 45);
+    map.transpose = -7;
+    EXPECT_EQ(interp::pitchValue(map, kNoWidth, 3), 56);
+    // With the default "slide to" on Major, n = 15 slides to 16 (the E above).
+    maps::init_maps();
+    EXPECT_EQ(interp::pitchValue(maps::music_maps[0], kAtMaximum, 0), 76);
+    EXPECT_EQ(interp::pitchValue(maps::music_maps[0], kNoWidth, 0), 60);
+    maps::music_maps[0].scaleFn = maps::constant;
+    EXPECT_EQ(interp::pitchValue(maps::music_maps[0], kAtMaximum, 2), 62);
+}
+
+TEST_F(Interp, DurationFormula) {
+    maps::MusicMap& map = maps::music_maps[0];
+    const FormulaCase cases[] = {
+        {"maximum", kAtMaximum, 1, 1, 67},
+        {"minimum", kAtMinimum, 1, 1, 33},
+        {"middle", kInMiddle, 1, 1, 48},
+        {"no width", kNoWidth, 8, 1, 48},
+        {"dfactor 0.5", kInMiddle, 1, 0.5f, 24},
+        {"spread 2 at max", kAtMaximum, 2, 1, 96},
+        {"spread -2 at max", kAtMaximum, -2, 1, 24},
+        {"dfactor 0", kAtMaximum, 1, 0, 0},
+    };
+    for (const FormulaCase& c : cases) {
+        map.dspread = c.spread;
+        EXPECT_EQ(interp::durationTicks(map, c.v, c.factor), c.want) << c.what;
+    }
+    map.dspread = 1;
+    map.dmultiplier = 16;  // shown as 4.0: a half note
+    EXPECT_EQ(interp::durationTicks(map, kInMiddle, 1), 192);
+    map.dmultiplier = 0;
+    EXPECT_EQ(interp::durationTicks(map, kInMiddle, 1), 0);
+}
+
+TEST_F(Interp, VolumeFormula) {
+    maps::MusicMap& map = maps::music_maps[0];
+    const FormulaCase cases[] = {
+        {"maximum", kAtMaximum, 1, 1, 79},    {"minimum", kAtMinimum, 1, 1, 49},
+        {"middle", kInMiddle, 1, 1, 64},      {"no width", kNoWidth, 1, 1, 64},
+        {"vfactor 2", kAtMaximum, 1, 2, 127}, {"vfactor 0.5", kAtMaximum, 1, 0.5f, 39},
+        {"spread -1", kAtMaximum, -1, 1, 49}, {"spread 8 at min", kAtMinimum, 8, 1, -56},
+    };
+    for (const FormulaCase& c : cases) {
+        map.vspread = c.spread;
+        EXPECT_EQ(interp::volumeValue(map, c.v, c.factor), c.want) << c.what;
+    }
+}
+
+TEST_F(Interp, NothingIsNeutralAndVariablesReadTheirLimits) {
+    interp::TurtleState t = interp::initial_turtle(90, 1);
+    t.fdirection.z = 0.5f;
+    interp::InterpretLimits limits;
+    interp::init_interpret_limits(limits, 1);
+    limits.minimum[5] = -1;
+    limits.maximum[5] = 2;
+    const VariableReading fz = interp::read_variable(5, t, 7.0f, limits);
+    EXPECT_EQ(fz.value, 0.5);
+    EXPECT_EQ(fz.minimum, -1.0);
+    EXPECT_EQ(fz.maximum, 2.0);
+    EXPECT_EQ(interp::read_variable(13, t, 7.0f, limits).value, 7.0);
+    const VariableReading nothing = interp::read_variable(maps::kNothing, t, 7.0f, limits);
+    EXPECT_EQ(nothing.value, 0.0);
+    EXPECT_EQ(nothing.maximum - nothing.minimum, 0.0);
+}
+
+TEST_F(Interp, SingleMoveMakesOneEighthNoteOnChannelZero) {
+    ASSERT_EQ(notes("F"), interp::kPassDone);
+    const std::vector<Event> want = {{0, 0xC0, 0, 0}, {0, 0x90, 60, 64}, {48, 0x80, 60, 0}};
+    EXPECT_EQ(events_of(interp::midinotelist[0]), want);
+    EXPECT_EQ(interp::total_time, 48u);
+    EXPECT_TRUE(interp::list_enabled(0));
+    for (int ch = 1; ch < interp::kChannelCount; ++ch) {
+        EXPECT_FALSE(interp::list_enabled(ch)) << ch;
+        EXPECT_EQ(interp::midinotelist[ch].first, nullptr) << ch;
+    }
+}
+
+struct PieceCase {
+    const char* production;
+    std::vector<Event> channel0;
+    std::vector<Event> channel1;
+    uint32_t total_time;
+};
+
+TEST_F(Interp, PiecesPutTheirEventsInOrder) {
+    const Event pc0 = {0, 0xC0, 0, 0}, on0 = {0, 0x90, 60, 64};
+    const PieceCase cases[] = {
+        // The block sounds together with what follows it, on the next channel.
+        {"{F}F",
+         {pc0, on0, {48, 0x80, 60, 0}},
+         {{0, 0xC1, 0, 0}, {0, 0x91, 60, 64}, {48, 0x81, 60, 0}},
+         48},
+        // A branch keeps its time: the second note follows the first.
+        {"[F]F",
+         {pc0, on0, {48, 0x80, 60, 0}, {48, 0xC0, 0, 0}, {48, 0x90, 60, 64}, {96, 0x80, 60, 0}},
+         {},
+         96},
+        {"FF",
+         {pc0, on0, {48, 0x80, 60, 0}, {48, 0xC0, 0, 0}, {48, 0x90, 60, 64}, {96, 0x80, 60, 0}},
+         {},
+         96},
+        // At the very start of a list the later pair goes in front of the events of its time.
+        {"{(1)c(5)F}F",
+         {pc0, on0, {0, 0xC0, 5, 0}, on0, {48, 0x80, 60, 0}, {48, 0x80, 60, 0}},
+         {},
+         48},
+        {"c(130)F", {{0, 0xC0, 3, 0}, on0, {48, 0x80, 60, 0}}, {}, 48},
+        {"c(127)F", {pc0, on0, {48, 0x80, 60, 0}}, {}, 48},
+        {"c(-5)F", {{0, 0xC0, 122, 0}, on0, {48, 0x80, 60, 0}}, {}, 48},
+        // Key 128 & 127 = 0 makes no event, but the time goes on.
+        {"t(68)Ft(0)F", {{48, 0xC0, 0, 0}, {48, 0x90, 60, 64}, {96, 0x80, 60, 0}}, {}, 96},
+        {"t(3)F", {pc0, {0, 0x90, 63, 64}, {48, 0x80, 63, 0}}, {}, 48},
+        {"T(3)FTF",
+         {pc0, on0, {48, 0x80, 60, 0}, {48, 0xC0, 0, 0}, {48, 0x90, 60, 64}, {96, 0x80, 60, 0}},
+         {},
+         96},
+        // Rests advance the time without events; g never sounds.
+        {"fgfF", {{144, 0xC0, 0, 0}, {144, 0x90, 60, 64}, {192, 0x80, 60, 0}}, {}, 192},
+        {"{f}", {}, {{0, 0xC1, 0, 0}, {0, 0x91, 60, 64}, {48, 0x81, 60, 0}}, 48},
+        {"d(0.5)FdF",
+         {pc0, on0, {24, 0x80, 60, 0}, {24, 0xC0, 0, 0}, {24, 0x90, 60, 64}, {72, 0x80, 60, 0}},
+         {},
+         72},
+        // The time stack: back to where the backslash stood, on the channel it names.
+        {"F\\(2)F/*(1)F",
+         {pc0, on0, {48, 0x80, 60, 0}, {48, 0xC0, 0, 0}, {48, 0x90, 60, 64}, {96, 0x80, 60, 0}},
+         {{48, 0xC1, 0, 0}, {48, 0x91, 60, 64}, {96, 0x81, 60, 0}},
+         96},
+    };
+    for (const PieceCase& c : cases) {
+        interp::reset_turtle_stacks();
+        ASSERT_EQ(notes(c.production), interp::kPassDone) << c.production;
+        EXPECT_EQ(events_of(interp::midinotelist[0]), c.channel0) << c.production;
+        EXPECT_EQ(events_of(interp::midinotelist[1]), c.channel1) << c.production;
+        EXPECT_EQ(interp::list_enabled(0), !c.channel0.empty()) << c.production;
+        EXPECT_EQ(interp::list_enabled(1), !c.channel1.empty()) << c.production;
+        EXPECT_EQ(interp::total_time, c.total_time) << c.production;
+    }
+}
+
+TEST_F(Interp, StacksAndMapsShapeTheNotes) {
+    maps::music_maps[0].transposeStack = 1;
+    ASSERT_EQ(notes("T(3)FTF"), interp::kPassDone);
+    std::vector<Event> got = events_of(interp::midinotelist[0]);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[1].data1, 63);
+    EXPECT_EQ(got[4].data1, 60);
+
+    maps::init_maps();
+    maps::music_maps[0].factorStacks = 1;
+    interp::reset_turtle_stacks();
+    ASSERT_EQ(notes("D(0.5)FDF"), interp::kPassDone);
+    EXPECT_EQ(interp::total_time, 72u);
+
+    maps::init_maps();
+    maps::music_maps[3].transpose = 12;
+    ASSERT_EQ(notes("[m(3)F]F"), interp::kPassDone);
+    got = events_of(interp::midinotelist[0]);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[1].data1, 72) << "through map 3";
+    EXPECT_EQ(got[4].data1, 60) << "through map 0, in force before the [";
+}
+
+TEST_F(Interp, VariablesAreScaledAgainstTheLimitsOfTheLimitsPass) {
+    // Pitch from x: the path goes right to 10 and back to 0, so n is 15 and then -15
+    // against the limits 0 .. 10; slid onto Major they give 76 and 60 + 113 (key 45).
+    ASSERT_EQ(notes("-F+(180)F"), interp::kPassDone);
+    const std::vector<Event> got = events_of(interp::midinotelist[0]);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[1].data1, 76);
+    EXPECT_EQ(got[4].data1, (60 + maps::slide_to(-15, maps::builtin_scales[1].scale)) & 127);
+    EXPECT_EQ(got[4].data1, 45);
+    // Volume from forward x, which has both ends at 1 and -1 after the first move.
+    EXPECT_EQ(interp::interpret_limits.minimum[3], interp::interpret_limits.maximum[3] - 2.0f);
+    EXPECT_EQ(got[1].data2, 79);
+    EXPECT_EQ(got[4].data2, 49);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "interp/parameter.h"
+#include "interp/turtle_stacks.h"
+#include "interp/turtle_state.h"
+
+namespace {
+
+using interp::Parameter;
+using interp::ProductionCursor;
+using interp::Vec3;
+
+struct ParameterCase {
+    const char* text;  // production; the symbol is its first character
+    float value;
+    bool given;
+    char next;  // the current symbol afterwards
+};
+
+TEST(InterpParameter, ReadsTheTextAfterTheSymbol) {
+    const ParameterCase cases[] = {
+        {"F", 0.0f, false, '\0'},
+        {"FF", 0.0f, false, 'F'},
+        {"F(0)", 0.0f, true, '\0'},
+        {"F(-3)+", -3.0f, true, '+'},
+        {"F(2)", 2.0f, true, '\0'},
+        {"F2F", 2.0f, true, 'F'},
+        {"F(12.5)x", 12.5f, true, 'x'},
+        {"+(-30)", -30.0f, true, '\0'},
+        {"+(+7)", 7.0f, true, '\0'},
+        {"F-5", 0.0f, false, '-'},   // a sign counts only after "("
+        {"(-5)", 0.0f, false, '-'},  // run from a "(" symbol: the "-" is not collected
+        {"F()", 0.0f, true, '\0'},   // ")" alone reads as 0 but is given
+        {"F(-)", 0.0f, true, '\0'},
+        {"F(x)", 0.0f, false, 'x'},
+        {"F(3))5.5+", 3.0f, true, '+'},  // digits and ")" after the ")" are consumed
+        {"F(1.2.3)", 1.2f, true, '\0'},  // the longest numeric prefix
+        {"F(.5)", 0.5f, true, '\0'},
+        {"F(5.)", 5.0f, true, '\0'},
+        {"F(0.1)", 0.1f, true, '\0'},
+        {"F(3.14159265358979)", 3.14159265358979f, true, '\0'},
+        {"F(12345678901234567890)", 12345678901234567890.0f, true, '\0'},
+        {"F(0.0000000000000000001)", 1e-19f, true, '\0'},
+        {"F(", 0.0f, false, '\0'},
+    };
+    for (const ParameterCase& c : cases) {
+        ProductionCursor cursor{c.text, std::strlen(c.text), 0};
+        const Parameter p = interp::readParameter(cursor);
+        EXPECT_EQ(p.value, c.value) << c.text;
+        EXPECT_EQ(p.given, c.given) << c.text;
+        EXPECT_EQ(cursor.current(), c.next) << c.text;
+    }
+}
+
+TEST(InterpParameter, KeepsSeventyNineCharactersAndConsumesTheRest) {
+    // 79 characters of "1" and then a 2: only the ones are kept.
+    std::string text = "F(" + std::string(78, '1') + "2345)+";
+    ProductionCursor cursor{text.c_str(), text.size(), 0};
+    const Parameter p = interp::readParameter(cursor);
+    EXPECT_EQ(cursor.current(), '+');
+    EXPECT_EQ(p.value, static_cast<float>(std::strtod(std::string(78, '1').c_str(), nullptr)));
+    // "(" is not collected, so 79 digits fit exactly; the 80th is dropped.
+    text = "F" + std::string(79, '9') + "7";
+    cursor = ProductionCursor{text.c_str(), text.size(), 0};
+    EXPECT_EQ(interp::readParameter(cursor).value,
+              static_cast<float>(std::strtod(std::string(79, '9').c_str(), nullptr)));
+    EXPECT_EQ(cursor.current(), '\0');
+}
+
+TEST(InterpParameter, StopsAtTheLengthOrAnEarlyNul) {
+    const char text[] = "F(25)F";
+    ProductionCursor cursor{text, 4, 0};  // "F(25": the end cuts the parameter
+    EXPECT_EQ(interp::readParameter(cursor).value, 25.0f);
+    EXPECT_EQ(cursor.current(), '\0');
+    const char nul[] =
+        "F1\0"
+        "2";
+    cursor = ProductionCursor{nul, 4, 0};
+    EXPECT_EQ(interp::readParameter(cursor).value, 1.0f);
+    EXPECT_EQ(cursor.current(), '\0');
+}
+
+void expect_near(Vec3 got, Vec3 want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-6) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-6) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-6) << what;
+}
+
+TEST(InterpRotation, RotateAboutIsRightHandedAndUnnormalised) {
+    const float quarter = interp::to_radians(90.0);
+    expect_near(interp::rotateAbout({0, 0, 1}, {1, 0, 0}, quarter), {0, 1, 0}, "z: x to y");
+    expect_near(interp::rotateAbout({1, 0, 0}, {0, 1, 0}, quarter), {0, 0, 1}, "x: y to z");
+    expect_near(interp::rotateAbout({0, 1, 0}, {0, 0, 1}, quarter), {1, 0, 0}, "y: z to x");
+    // The axis is normalised, the vector keeps its length.
+    expect_near(interp::rotateAbout({0, 0, 5}, {2, 0, 0}, quarter), {0, 2, 0}, "long axis");
+    expect_near(interp::rotateAbout({0, 0, 1}, {1, 0, 0}, -quarter), {0, -1, 0}, "negative");
+    expect_near(interp::rotateAbout({1, 1, 1}, {1, 0, 0}, interp::to_radians(120.0)), {0, 1, 0},
+                "diagonal axis");
+    // A vector along the axis stays put; an axis of length 0 leaves the vector unchanged.
+    expect_near(interp::rotateAbout({0, 0, 1}, {0, 0, 3}, 1.0f), {0, 0, 3}, "along axis");
+    const Vec3 v = interp::rotateAbout({0, 0, 0}, {0.25f, -2.0f, 7.0f}, 1.0f);
+    EXPECT_EQ(v.x, 0.25f);
+    EXPECT_EQ(v.y, -2.0f);
+    EXPECT_EQ(v.z, 7.0f);
+}
+
+TEST(InterpRotation, RotateAboutKeepsCosAndSinInSinglePrecision) {
+    const float theta = 0.3f;
+    const double cs = static_cast<float>(std::cos(0.3f)), sn = static_cast<float>(std::sin(0.3f));
+    const Vec3 v = interp::rotateAbout({0, 0, 1}, {1, 2, 0}, theta);
+    EXPECT_EQ(v.x, static_cast<float>(cs * 1 - sn * 2));
+    EXPECT_EQ(v.y, static_cast<float>(sn * 1 + cs * 2));
+}
+
+TEST(InterpRotation, WorldAxisRotations) {
+    const float quarter = interp::to_radians(90.0);
+    expect_near(interp::rotateX({0, 1, 0}, quarter), {0, 0, 1}, "rotateX");
+    expect_near(interp::rotateY({0, 0, 1}, quarter), {1, 0, 0}, "rotateY");
+    expect_near(interp::rotateZ({1, 0, 0}, quarter), {0, -1, 0}, "rotateZ turns the other way");
+    expect_near(interp::rotateX({5, 0, 0}, quarter), {5, 0, 0}, "rotateX keeps x");
+    const double cs = static_cast<float>(std::cos(1.0)), sn = static_cast<float>(std::sin(1.0));
+    const Vec3 v = interp::rotateZ({0.5f, 0.25f, 3.0f}, 1.0f);
+    EXPECT_EQ(v.x, static_cast<float>(cs * 0.5 + sn * 0.25));
+    EXPECT_EQ(v.y, static_cast<float>(cs * 0.25 - sn * 0.5));
+    EXPECT_EQ(v.z, 3.0f);
+}
+
+TEST(InterpRotation, Cross) {
+    expect_near(interp::cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1}, "x cross y");
+    expect_near(interp::cross({0, 1, 0}, {1, 0, 0}), {0, 0, -1}, "y cross x");
+    expect_near(interp::cross({1, 2, 3}, {4, 5, 6}), {-3, 6, -3}, "general");
+}
+
+TEST(InterpNumbers, TruncationTowardZeroWithTheHardwareOverflowValue) {
+    EXPECT_EQ(interp::truncate_to_int(2.9), 2);
+    EXPECT_EQ(interp::truncate_to_int(-2.9), -2);
+    EXPECT_EQ(interp::truncate_to_int(2147483647.5), 2147483647);
+    EXPECT_EQ(interp::truncate_to_int(-2147483648.5), INT32_MIN);
+    EXPECT_EQ(interp::truncate_to_int(3e9), INT32_MIN);
+    EXPECT_EQ(interp::truncate_to_int(-3e9), INT32_MIN);
+    EXPECT_EQ(interp::truncate_to_int(NAN), INT32_MIN);
+    EXPECT_EQ(interp::truncate_to_int(INFINITY), INT32_MIN);
+}
+
+TEST(InterpNumbers, InitialTurtle) {
+    const interp::TurtleState t = interp::initial_turtle(22.5, 3.0f);
+    EXPECT_EQ(t.angle, static_cast<float>(22.5 * 3.141592653589793 / 180.0));
+    EXPECT_EQ(t.x, 0.0f);
+    EXPECT_EQ(t.fdirection.y, 1.0f);
+    EXPECT_EQ(t.udirection.x, 1.0f);
+    EXPECT_EQ(t.ldirection.z, 1.0f);
+    EXPECT_EQ(t.length, 10.0f);
+    EXPECT_EQ(t.thickness, 3.0f);
+    EXPECT_EQ(t.dfactor, 1.0f);
+    EXPECT_EQ(t.vfactor, 1.0f);
+    EXPECT_EQ(t.time, 0u);
+    EXPECT_EQ(t.channel, 0);
+    EXPECT_EQ(t.map, 0);
+}
+
+class InterpStacks : public ::testing::Test {
+   protected:
+    void SetUp() override { interp::reset_turtle_stacks(); }
+    void TearDown() override { interp::reset_turtle_stacks(); }
+};
+
+TEST_F(InterpStacks, BranchStackHolds2047AndReusesTheBottomSlot) {
+    interp::BranchStack& stack = interp::branch_stack;
+    interp::TurtleState t = interp::initial_turtle(90, 1);
+    EXPECT_FALSE(interp::pop_state(stack, &t)) << "nothing pushed since start";
+    for (int i = 0; i < interp::kStackSlots; ++i) {
+        t.color = i;
+        ASSERT_TRUE(interp::push_state(stack, t));
+    }
+    EXPECT_FALSE(interp::push_state(stack, t)) << "the 2048th push fails";
+    EXPECT_EQ(stack.count, 2047);
+    interp::TurtleState got{};
+    ASSERT_TRUE(interp::pop_state(stack, &got));
+    EXPECT_EQ(got.color, 2046);
+    stack.count = 0;  // a new pass
+    for (int pops = 0; pops < 3; ++pops) {
+        got.color = -1;
+        ASSERT_TRUE(interp::pop_state(stack, &got));
+        EXPECT_EQ(got.color, 0) << "the bottom slot";
+        EXPECT_EQ(stack.count, 0);
+    }
+}
+
+TEST_F(InterpStacks, ValueStackDropsPushesWhenFullAndRepeatsItsBottomWhenEmpty) {
+    interp::ValueStack<int32_t>& stack = interp::transposition_stack;
+    EXPECT_EQ(interp::pop_value(stack), 0) << "never pushed";
+    interp::push_value(stack, 5);
+    interp::push_value(stack, 6);
+    EXPECT_EQ(interp::pop_value(stack), 6);
+    EXPECT_EQ(interp::pop_value(stack), 5);
+    EXPECT_EQ(interp::pop_value(stack), 5);
+    EXPECT_EQ(stack.count, 0);
+    for (int i = 0; i < interp::kStackSlots + 10; ++i) interp::push_value(stack, 100 + i);
+    EXPECT_EQ(stack.count, interp::kStackSlots);
+    EXPECT_EQ(interp::pop_value(stack), 100 + interp::kStackSlots - 1);
+}
+
+}  // namespace

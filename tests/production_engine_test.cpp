@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "production/production_engine.h"
+#include "production/production_store.h"
+#include "rules/rule_set.h"
+#include "shell/random.h"
+#include "shell/report.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct Outcome {
+    int result;
+    std::string production;
+    std::string error;  // only when result is -1
+};
+
+class ProductionEngine : public ::testing::Test {
+  protected:
+    void SetUp() override { shell::reset_settings(); }
+    void TearDown() override {
+        shell::set_stop_poll(nullptr);
+        production::set_progress_hook(nullptr);
+        production::release_buffers();
+        rules::rule_set = rules::RuleSet();
+        shell::reset_settings();
+    }
+
+    Outcome make(const std::string& axiom, const std::vector<std::string>& rules, int depth,
+                 unsigned seed = 1, int size = 1 << 20) {
+        rules::rule_set.axiom = axiom;
+        rules::rule_set.rules = rules;
+        shell::settings.random_seed = 0;
+        shell::settings.kept_seed = seed;
+        shell::settings.max_production_size = size;
+        int result = production::make_production(depth);
+        std::string text = production::production_text();
+        EXPECT_EQ(production::production_length(), static_cast<long>(text.size()));
+        return {result, text, result == -1 ? production::error_text() : ""};
+    }
+};
+
+// The rewriting as written down step by step, without any index or cache: what the
+// engine must give, draw for draw.
+Outcome reference(const std::string& axiom, const std::vector<std::string>& rules, int depth,
+                  unsigned seed, long limit) {
+    shell::seed_random(seed);
+    if (static_cast<long>(axiom.size()) > limit) return {-1, "", "Ran out of string space"};
+    std::string source = axiom;
+    for (int pass = 0; pass < depth; ++pass) {
+        std::string target;
+        for (size_t i = 0; i < source.size(); ++i) {
+            int left = i > 0 ? static_cast<unsigned char>(source[i - 1]) : -1;
+            if (left == ')') {
+                size_t open = source.rfind('(', i - 1);
+                left = open != std::string::npos && open > 0 ? static_cast<unsigned char>(source[open - 1]) : -1;
+            }
+            int right = static_cast<unsigned char>(source.c_str()[i + 1]);
+            if (right == '(') {
+                size_t close = source.find(')', i + 2);
+                right = close != std::string::npos ? static_cast<unsigned char>(source.c_str()[close + 1]) : 0;
+            }
+            std::string replacement(1, source[i]);
+            for (const std::string& rule : rules) {
+                size_t equals = rule.find('=', 1);
+                if (rule[0] != source[i] || equals == std::string::npos) continue;
+                std::string head = rule.substr(0, equals + 1);
+                size_t lt = head.find('<', 1), gt = head.find('>', 1), open = head.find('(', 1);
+                if (lt < equals && left != static_cast<unsigned char>(rule[lt + 1])) continue;
+                if (gt < equals && right != static_cast<unsigned char>(rule[gt + 1])) continue;
+                if (open < equals) {
+                    if (std::atof(rule.c_str() + open + 1) < shell::random_fraction()) continue;
+                    size_t close = rule.find(')', open + 1);
+                    if (close == std::string::npos || close > equals + 1)
+                        return {-1, "", "Badly formed stochastic rule"};
+                }
+                replacement = rule.substr(equals + 1);
+                break;
+            }
+            target += replacement;
+            if (static_cast<long>(target.size()) > limit) return {-1, "", "Ran out of string space"};
+        }
+        source = target;
+    }
+    return {0, source, ""};
+}
+
+}  // namespace
+
+TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
+    struct Case {
+        const char* axiom;
+        std::vector<std::string> rules;
+        int depth;
+        const char* production;
+    } cases[] = {
+        {"F", {"F=F+F"}, 2, "F+F+F+F"},
+        {"F", {"F=F+F"}, 0, "F"},
+        {"F", {"F=F+F"}, -1, "F"},
+        {"F(2)G", {"F=FF"}, 1, "FF(2)G"},
+        {"F(2)G", {"G>F=X"}, 1, "F(2)G"},
+        {"F(2)G", {"F>G=Y"}, 1, "Y(2)G"},
+        {"F(2)(3)G", {"F>(=Y", "F>G=Z"}, 1, "F(2)(3)G"},
+        {"F(2", {"F>2=X", "F>=Y"}, 1, "F(2"},
+        {"A(1)B", {"B<A=C"}, 1, "A(1)C"},
+        {"A(1)B", {"B<)=C", "B<1=D"}, 1, "A(1)B"},
+        {"A)B", {"B<A=X", "B<)=Y"}, 1, "A)B"},   // no "(" before the ")": no left neighbour
+        {"(1)B", {"B<1=X", "B<(=Y"}, 1, "(1)B"},  // nothing owns the list
+        {"A", {"A<A=X", "A=AA"}, 2, "AAX"},       // a pass starts without a left neighbour
+        {"ABA", {"B<A>A=X"}, 1, "AXA"},
+        {"ABC", {"B<A>A=X", "B<C=Y", "B>C=Z"}, 1, "AZC"},
+        {"F", {"F=F(2)"}, 2, "F(2)(2)"},         // "(" in a successor is no probability
+        {"F", {"F=A<B>C"}, 1, "A<B>C"},
+        {"F", {"F=A=B"}, 1, "A=B"},
+        {"FG", {"FX=G", "G="}, 1, "G"},
+        {"F", {"F", "F=G"}, 1, "G"},              // a rule without "=" never applies
+        {"FFFF", {"F(1)=A"}, 1, "AAAA"},
+        {"FFFF", {"F(1.5)=A"}, 1, "AAAA"},
+        {"FFFF", {"F(-0.1)=A", "F=B"}, 1, "BBBB"},
+        {"F", {"F(1=)A"}, 1, ")A"},
+        {"", {"F=FF"}, 3, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome got = make(c.axiom, c.rules, c.depth);
+        EXPECT_EQ(got.result, 0) << c.axiom << " " << c.rules[0];
+        EXPECT_EQ(got.production, c.production) << c.axiom << " " << c.rules[0];
+    }
+}
+
+TEST_F(ProductionEngine, StochasticRulesAreTriedInTableOrder) {
+    // Small seeds make small first draws, so the seeds are spread over the whole range.
+    int counts[3] = {0, 0, 0};
+    const int runs = 20000;
+    for (int i = 0; i < runs; ++i) {
+        std::string p = make("F", {"F(0.5)=A", "F(0.5)=B"}, 1, i * 2654435761u).production;
+        ++counts[p == "A" ? 0 : p == "B" ? 1 : 2];
+        ASSERT_TRUE(p == "A" || p == "B" || p == "F");
+    }
+    EXPECT_NEAR(counts[0] / double(runs), 0.5, 0.015);
+    EXPECT_NEAR(counts[1] / double(runs), 0.25, 0.015);
+    EXPECT_NEAR(counts[2] / double(runs), 0.25, 0.015);
+}
+
+TEST_F(ProductionEngine, OnlyRulesThatGetThatFarDraw) {
+    for (unsigned seed = 0; seed < 50; ++seed) {
+        std::string plain = make("FFFFFFFF", {"F(0.5)=Y"}, 2, seed).production;
+        EXPECT_EQ(make("FFFFFFFF", {"G(0.5)=Z", "F<A(0.5)=X", "F>B(0.5)=X", "F(0.5)=Y"}, 2, seed).production,
+                  plain);
+    }
+}
+
+TEST_F(ProductionEngine, BadlyFormedRuleFailsOnlyWhenItsDrawPasses) {
+    int failed = 0, made = 0;
+    for (unsigned i = 0; i < 200; ++i) {
+        Outcome got = make("F", {"F(0.5=A"}, 1, i * 2654435761u);
+        if (got.result == -1) {
+            EXPECT_EQ(got.error, "Badly formed stochastic rule");
+            EXPECT_EQ(got.production, "");
+            ++failed;
+        } else {
+            EXPECT_EQ(got.production, "F");
+            ++made;
+        }
+    }
+    EXPECT_GT(failed, 50);
+    EXPECT_GT(made, 50);
+}
+
+TEST_F(ProductionEngine, LengthLimitIsMaximumSizeMinusTen) {
+    struct Case {
+        const char* axiom;
+        int depth;
+        int size;
+        int result;
+    } cases[] = {
+        {"F", 3, 18, 0},   {"F", 3, 17, -1},  {"FFFF", 0, 14, 0}, {"FFFF", 0, 13, -1},
+        {"FFFF", 2, 26, 0}, {"FFFF", 2, 25, -1}, {"", 0, 10, 0},   {"", 0, 9, -1},
+        {"", 0, 0, -1},    {"F", 5, 0, -1},
+    };
+    for (const Case& c : cases) {
+        Outcome got = make(c.axiom, {"F=FF"}, c.depth, 1, c.size);
+        EXPECT_EQ(got.result, c.result) << c.axiom << " " << c.size;
+        if (c.result == -1) {
+            EXPECT_EQ(got.error, "Ran out of string space");
+            EXPECT_EQ(got.production, "");
+        } else {
+            EXPECT_EQ(static_cast<long>(got.production.size()), c.size - 10);
+        }
+    }
+    Outcome negative = make("F", {}, 0, 1, -1024);
+    EXPECT_EQ(negative.result, -1);
+    EXPECT_EQ(negative.error, "Memory Allocation Error");
+}
+
+TEST_F(ProductionEngine, AgreesWithTheStepByStepRewriting) {
+    std::mt19937 pick(12345);
+    auto one_of = [&](const std::string& s) { return s[pick() % s.size()]; };
+    auto word = [&](int max) {
+        std::string w;
+        for (int n = pick() % (max + 1); n > 0; --n) {
+            w += one_of("FGAB+-[]");
+            if (pick() % 4 == 0) w += std::string("(") + one_of("0123") + ")";
+            if (pick() % 15 == 0) w += one_of("()");
+        }
+        return w;
+    };
+    for (int system = 0; system < 500; ++system) {
+        std::vector<std::string> rules;
+        for (int n = 1 + pick() % 6; n > 0; --n) {
+            std::string rule(1, one_of("FGAB()"));
+            if (pick() % 3 == 0) rule += std::string("<") + one_of("FGAB)(");
+            if (pick() % 3 == 0) rule += std::string(">") + one_of("FGAB(0");
+            if (pick() % 3 == 0) rule += "(0." + std::to_string(pick() % 10) + (pick() % 8 ? ")" : "");
+            rules.push_back(rule + "=" + word(5));
+        }
+        std::string axiom = word(12);
+        int depth = 1 + pick() % 5;
+        int size = pick() % 5 == 0 ? 10 + pick() % 40 : 1 << 16;
+        unsigned seed = pick();
+        Outcome want = reference(axiom, rules, depth, seed, size - 10);
+        uint32_t after_reference = shell::draw_random();
+        Outcome got = make(axiom, rules, depth, seed, size);
+        EXPECT_EQ(shell::draw_random(), after_reference) << system;  // as many draws
+        ASSERT_EQ(got.result, want.result) << system;
+        ASSERT_EQ(got.production, want.production) << system;
+        ASSERT_EQ(got.error, want.error) << system;
+    }
+}
+
+namespace {
+int polls = 0;
+int stop_at = 0;
+bool count_polls() { return ++polls == stop_at; }
+std::vector<std::string> progress;
+void keep_progress(const char* text) { progress.push_back(text); }
+}  // namespace
+
+TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) {
+    shell::set_stop_poll(count_polls);
+    production::set_progress_hook(keep_progress);
+    polls = 0, stop_at = 0;
+    progress.clear();
+    EXPECT_EQ(make("F", {"F=F+F"}, 3, 1).result, 0);
+    EXPECT_EQ(polls, 1 + 3 + 7);
+    EXPECT_EQ(progress, (std::vector<std::string>{"\nMaking Production: Level 1\n",
+                                                  "\nMaking Production: Level 2\n",
+                                                  "\nMaking Production: Level 3\n"}));
+    for (int at : {1, 2, 4, 5, 11}) {
+        polls = 0, stop_at = at;
+        Outcome got = make("F", {"F=F+F"}, 3, 1);
+        EXPECT_EQ(got.result, 1) << at;
+        EXPECT_EQ(got.production, at == 1 ? "F" : at <= 4 ? "F+F" : "F+F+F+F") << at;
+    }
+}
+
+TEST_F(ProductionEngine, RunProductionSetsTheCommandFlags) {
+    rules::rule_set.axiom = "F";
+    rules::rule_set.rules = {"F=FF"};
+    shell::settings.random_seed = 0;
+    production::stop_flag = production::failed_flag = 1;
+    EXPECT_EQ(production::run_production(2), 0);
+    EXPECT_EQ(production::stop_flag, 0);
+    EXPECT_EQ(production::failed_flag, 0);
+    EXPECT_EQ(production::run_production(-5), 0);  // a stopped dialog: the axiom, aborted
+    EXPECT_STREQ(production::production_text(), "F");
+    EXPECT_EQ(production::stop_flag, 1);
+    shell::settings.max_production_size = 11;
+    EXPECT_EQ(production::run_production(1), -1);
+    EXPECT_EQ(production::failed_flag, 1);
+    EXPECT_EQ(production::stop_flag, 0);
+    shell::settings.max_production_size = 100;
+    shell::set_stop_poll([] { return true; });
+    EXPECT_EQ(production::run_production(1), 1);
+    EXPECT_EQ(production::stop_flag, 1);
+    EXPECT_EQ(production::failed_flag, 0);
+}
+
+TEST_F(ProductionEngine, SeedsFromTheClockOrTheKeptSeed) {
+    rules::rule_set.axiom = "FFFFFFFFFFFFFFFF";
+    rules::rule_set.rules = {"F(0.5)=G"};
+    shell::settings.random_seed = 0;
+    shell::settings.kept_seed = 1234;
+    production::make_production(1);
+    std::string first = production::production_text();
+    EXPECT_EQ(shell::settings.seed_in_use, 1234u);
+    production::make_production(1);
+    EXPECT_EQ(production::production_text(), first);
+    EXPECT_EQ(make("FFFFFFFFFFFFFFFF", {"F(0.5)=G"}, 1, 1234).production, first);
+
+    shell::settings.random_seed = 1;
+    production::make_production(1);
+    EXPECT_LE(shell::settings.seed_in_use, 5841u);
+    EXPECT_EQ(shell::settings.kept_seed, shell::settings.seed_in_use);
+}

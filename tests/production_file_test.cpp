@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "production/production_engine.h"
+#include "production/production_file.h"
+#include "production/production_store.h"
+#include "rules/rule_set.h"
+#include "shell/report.h"
+#include "shell/settings.h"
+
+namespace {
+
+std::vector<std::string> messages;
+void keep_message(const char* text) { messages.push_back(text); }
+
+class ProductionFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shell::reset_settings();
+        messages.clear();
+        shell::set_message_hook(keep_message);
+    }
+    void TearDown() override {
+        shell::set_message_hook(nullptr);
+        production::release_buffers();
+        rules::rule_set = rules::RuleSet();
+        shell::reset_settings();
+        std::remove(path.c_str());
+    }
+    void write(const std::string& text) {
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    std::string path = ::testing::TempDir() + "quarv_production_TREE.OUT";
+    rules::RuleSet set;
+};
+
+}  // namespace
+
+TEST_F(ProductionFile, SavedProductionComesBackWithOneMoreNewline) {
+    rules::rule_set.axiom = "F";
+    rules::rule_set.rules = {"F=F[+F]F"};
+    shell::settings.random_seed = 0;
+    ASSERT_EQ(production::make_production(3), 0);
+    std::string made = production::production_text();
+    ASSERT_EQ(production::save_production_file(path.c_str()), 0);
+    production::release_buffers();
+    ASSERT_EQ(production::get_production_file(set, path.c_str()), 0);
+    EXPECT_EQ(production::production_text(), made + "\n");
+    EXPECT_EQ(production::production_length(), static_cast<long>(made.size()) + 1);
+    std::string stem = path.substr(0, path.size() - 3);
+    EXPECT_EQ(set.midi_file_name, stem + "mid");
+    EXPECT_STREQ(set.production_title, "quarv_production_TREE.");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProductionFile, ReadsAtMostMaximumSizeMinusTen) {
+    struct Case {
+        long characters;
+        int size;
+        int result;
+    } cases[] = {{90, 100, 0}, {91, 100, -1}, {0, 10, 0}, {1, 10, -1}, {0, 9, -1}, {0, 0, -1}};
+    for (const Case& c : cases) {
+        messages.clear();
+        write(std::string(c.characters, 'F'));
+        shell::settings.max_production_size = c.size;
+        EXPECT_EQ(production::get_production_file(set, path.c_str()), c.result) << c.characters;
+        if (c.result == 0) {
+            EXPECT_EQ(production::production_length(), c.characters);
+            EXPECT_TRUE(messages.empty());
+        } else {
+            EXPECT_STREQ(production::production_text(), "");
+            EXPECT_EQ(messages, std::vector<std::string>{"Out of string space"});
+        }
+    }
+}
+
+TEST_F(ProductionFile, ReadsIntoABufferOfTheSizeThatHoldsNow) {
+    rules::rule_set.axiom = "F";
+    shell::settings.max_production_size = 20;
+    ASSERT_EQ(production::make_production(0), 0);
+    shell::settings.max_production_size = 2000;
+    write(std::string(1990, 'G'));
+    ASSERT_EQ(production::get_production_file(set, path.c_str()), 0);
+    EXPECT_EQ(production::production_length(), 1990);
+}
+
+TEST_F(ProductionFile, FailuresOfOpeningAndAllocating) {
+    EXPECT_EQ(production::get_production_file(set, "/nonexistent/P.OUT"), -1);
+    EXPECT_TRUE(messages.empty());  // the command ends quietly
+    EXPECT_STREQ(set.midi_file_name, "");
+    EXPECT_EQ(production::save_production_file("/nonexistent/P.OUT"), -1);
+    write("F");
+    shell::settings.max_production_size = -1024;
+    EXPECT_EQ(production::get_production_file(set, path.c_str()), -1);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Unable to open file for writing.",
+                                                  "Memory Allocation Error"}));
+}
+
+TEST_F(ProductionFile, NoProductionSavesALineEnd) {
+    ASSERT_EQ(production::save_production_file(path.c_str()), 0);
+    std::FILE* in = std::fopen(path.c_str(), "r");
+    EXPECT_EQ(std::fgetc(in), '\n');
+    EXPECT_EQ(std::fgetc(in), EOF);
+    std::fclose(in);
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "rules/clean_line.h"
+#include "rules/rule_reader.h"
+#include "rules/rule_set.h"
+#include "shell/report.h"
+#include "shell/settings.h"
+
+namespace {
+
+std::vector<std::string> messages;
+void keep_message(const char* text) { messages.push_back(text); }
+
+struct Stream {
+    explicit Stream(const std::string& text) {
+        file = std::tmpfile();
+        std::fputs(text.c_str(), file);
+        std::rewind(file);
+    }
+    ~Stream() { std::fclose(file); }
+    std::FILE* file;
+};
+
+int read_text(rules::RuleSet& set, const std::string& text) {
+    Stream in(text);
+    return rules::read_rule_stream(set, in.file);
+}
+
+std::string tree_path() { return std::string(QUARV_TEST_DATA) + "/rules_tree.qv"; }
+
+}  // namespace
+
+TEST(RulesCleanLine, RemovesBlanksAndComments) {
+    struct Case {
+        const char* line;
+        const char* cleaned;
+    } cases[] = {
+        {"  5  # depth", "5"},
+        {"F = F [ + F ] F", "F=F[+F]F"},
+        {"\tF\r\v\f< A = F F\n", "F<A=FF"},
+        {"# only a comment", ""},
+        {"A=B\nC=D", "A=B"},
+        {"x@y # @", "x@y"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s", c.line);
+        rules::clean_line(text);
+        EXPECT_STREQ(text, c.cleaned) << c.line;
+    }
+}
+
+TEST(RulesCleanLine, TellsNumberLines) {
+    struct Case {
+        const char* line;
+        bool number;
+    } cases[] = {
+        {"5", true},     {"22.5", true}, {"-.5", true}, {"+.5", true}, {"..5", true},
+        {".5", true},    {"-5", true},   {"+7x", true}, {"-F", false}, {"-.F", false},
+        {"F", false},    {".", false},   {"-", false},  {"", false},   {"--5", false},
+        {".-5", false},  {"e5", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rules::is_number_line(c.line), c.number) << c.line;
+}
+
+TEST(RulesReader, RolesFollowFromKindAndOrder) {
+    struct Case {
+        const char* text;
+        int depth;
+        float angle;
+        float thickness;
+        const char* axiom;
+        std::vector<std::string> rules;
+    } cases[] = {
+        {"5\n22.5\n1.5\nF\nF=F[+F]F\n", 5, 22.5f, 1.5f, "F", {"F=F[+F]F"}},
+        {"F\n3\n25\n", 3, 25.0f, 10.0f, "F", {}},
+        {"1\n2\n3\n4\nX\n5\nA=B\n", 1, 2.0f, 3.0f, "X", {"A=B"}},
+        {"-4\nF\n", 0, 10.0f, 10.0f, "F", {}},
+        {"\n\n  # nothing\nF\n\nF=FF\n", 0, 10.0f, 10.0f, "F", {"F=FF"}},
+        {"F\nA=B\n@\nC=D\n", 0, 10.0f, 10.0f, "F", {"A=B"}},
+        {"F\n  @ stop\nC=D\n", 0, 10.0f, 10.0f, "F", {}},
+        {"F\nA=B@C\n", 0, 10.0f, 10.0f, "F", {"A=B@C"}},
+        {"F\n-F=G\nX", 0, 10.0f, 10.0f, "F", {"-F=G", "X"}},
+        {"F\r\nF=F+F\r\n", 0, 10.0f, 10.0f, "F", {"F=F+F"}},
+    };
+    for (const Case& c : cases) {
+        rules::RuleSet set;
+        EXPECT_EQ(read_text(set, c.text), c.depth) << c.text;
+        EXPECT_EQ(set.basic_angle, c.angle) << c.text;
+        EXPECT_EQ(set.thickness, c.thickness) << c.text;
+        EXPECT_EQ(set.axiom, c.axiom) << c.text;
+        EXPECT_EQ(set.rules, c.rules) << c.text;
+    }
+}
+
+TEST(RulesReader, KeepsWhatTheStreamLacks) {
+    rules::RuleSet set;
+    read_text(set, "4\n30\n2\nA\nA=AB\n");
+    EXPECT_EQ(read_text(set, "B=C\n"), 0);
+    EXPECT_EQ(set.axiom, "B=C");  // the first non-number line is the axiom, whatever it holds
+    EXPECT_TRUE(set.rules.empty());
+    EXPECT_EQ(set.basic_angle, 30.0f);
+    EXPECT_EQ(set.thickness, 2.0f);
+    read_text(set, "7\n");
+    EXPECT_EQ(set.axiom, "B=C");
+}
+
+TEST(RulesReader, ReadsLongLinesWhole) {
+    std::string rule = "F=" + std::string(1000, 'F') + "+" + std::string(600, 'G');
+    std::string axiom(300, 'A');
+    rules::RuleSet set;
+    read_text(set, axiom + "\n" + rule + "\nG=H\n");
+    EXPECT_EQ(set.axiom, axiom);
+    ASSERT_EQ(set.rules.size(), 2u);
+    EXPECT_EQ(set.rules[0], rule);
+    EXPECT_EQ(set.rules[1], "G=H");
+}
+
+TEST(RulesReader, IgnoresRuleLinesPastOneHundred) {
+    std::string text = "F\n";
+    for (int i = 0; i < 130; ++i) text += "R=" + std::to_string(i) + "\n";
+    rules::RuleSet set;
+    read_text(set, text);
+    ASSERT_EQ(set.rules.size(), static_cast<size_t>(rules::kMaxRules));
+    EXPECT_EQ(set.rules.back(), "R=99");
+}
+
+class RulesLoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shell::reset_settings();
+        messages.clear();
+        shell::set_message_hook(keep_message);
+    }
+    void TearDown() override {
+        shell::set_message_hook(nullptr);
+        shell::reset_settings();
+    }
+};
+
+TEST_F(RulesLoad, LoadsAFileAndDerivesItsNames) {
+    shell::settings.mutated = 1;
+    shell::settings.rules_changed = 1;
+    shell::settings.map_file_in_use = 1;
+    rules::RuleSet set;
+    std::string path = tree_path();
+    char buffer[rules::kFileNameSize];
+    std::snprintf(buffer, sizeof buffer, "  %s \t", path.c_str());
+    ASSERT_EQ(rules::load_rule_file(set, buffer), 0);
+    EXPECT_STREQ(buffer, path.c_str());  // cleaned in place
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(set.depth, 5);
+    EXPECT_EQ(set.axiom, "F");
+    EXPECT_EQ(set.rules, (std::vector<std::string>{"F=F[+F]F[-F]F", "B<F>A(0.5)=FF"}));
+    EXPECT_STREQ(set.depth_text, "5");
+    EXPECT_STREQ(set.angle_text, "22.50");
+    EXPECT_STREQ(set.thickness_text, "1.50");
+    EXPECT_STREQ(set.rule_heading, "transformation rules (2):");
+    EXPECT_EQ(shell::settings.mutated, 0);
+    EXPECT_EQ(shell::settings.rules_changed, 0);
+    EXPECT_EQ(shell::settings.map_file_in_use, 1);
+    std::string stem = path.substr(0, path.size() - 2);
+    EXPECT_EQ(set.rule_file_path, path);
+    EXPECT_STREQ(set.rule_file_name, "rules_tree.qv");
+    EXPECT_EQ(set.production_file_name, stem + "out");
+    EXPECT_EQ(set.midi_file_name, stem + "mid");
+    EXPECT_EQ(set.mutation_file_name, stem + "qv");
+    EXPECT_STREQ(set.production_title, "rules_tree.");
+    EXPECT_EQ(shell::settings.map_file_name, stem + "ini");
+    EXPECT_EQ(rules::rule_list_text(set), "F=F[+F]F[-F]F\nB<F>A(0.5)=FF\n");
+}
+
+TEST_F(RulesLoad, MissingFileEmptiesTheTableWithAMessage) {
+    rules::RuleSet set;
+    set.rules = {"A=B"};
+    set.axiom = "A";
+    char path[] = "/nonexistent/NOPE.QV";
+    EXPECT_EQ(rules::load_rule_file(set, path), -1);
+    EXPECT_EQ(messages, std::vector<std::string>{"File not found"});
+    EXPECT_TRUE(set.rules.empty());
+    EXPECT_STREQ(set.rule_file_path, "");
+    EXPECT_STREQ(set.production_file_name, "prod.out");
+    EXPECT_STREQ(shell::settings.map_file_name, "quarv.ini");
+}
+
+TEST_F(RulesLoad, BlankPathChangesNothingAndSaysNothing) {
+    rules::RuleSet set;
+    set.rules = {"A=B"};
+    char path[] = " \t # comment";
+    EXPECT_EQ(rules::load_rule_file(set, path), -1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(set.rules.size(), 1u);
+}

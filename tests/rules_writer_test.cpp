@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "rules/rule_reader.h"
+#include "rules/rule_set.h"
+#include "rules/rule_writer.h"
+#include "shell/report.h"
+#include "shell/settings.h"
+
+namespace {
+
+const std::time_t kWhen = 914239090;  // a fixed moment in December 1998
+
+std::vector<std::string> messages;
+void keep_message(const char* text) { messages.push_back(text); }
+
+template <typename Writer>
+std::string written(Writer writer) {
+    std::FILE* file = std::tmpfile();
+    writer(file);
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
+}
+
+rules::RuleSet read_back(const std::string& text) {
+    std::FILE* file = std::tmpfile();
+    std::fputs(text.c_str(), file);
+    std::rewind(file);
+    rules::RuleSet set;
+    set.basic_angle = set.thickness = -1.0f;  // must be replaced by the file
+    set.depth = rules::read_rule_stream(set, file);
+    std::fclose(file);
+    return set;
+}
+
+std::string read_file(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+        for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+        std::fclose(file);
+    }
+    return text;
+}
+
+rules::RuleSet sample_set() {
+    rules::RuleSet set;
+    std::snprintf(set.depth_text, sizeof set.depth_text, "4");
+    set.basic_angle = 22.5f;
+    set.thickness = 1.0f;
+    set.axiom = "F";
+    set.rules = {"F=F[+F]F", "B<F=G"};
+    return set;
+}
+
+std::string date() { return std::asctime(std::localtime(&kWhen)); }
+
+}  // namespace
+
+TEST(RulesWriter, DateLineIsTheAsctimeForm) {
+    for (std::time_t t : {kWhen, std::time_t(0), std::time_t(951782400), std::time_t(2000000000)}) {
+        EXPECT_EQ(rules::date_line(t), std::asctime(std::localtime(&t)));
+    }
+    std::tm local{};
+    local.tm_year = 98, local.tm_mon = 11, local.tm_mday = 21;
+    local.tm_hour = 11, local.tm_min = 18, local.tm_sec = 10, local.tm_isdst = -1;
+    EXPECT_EQ(rules::date_line(std::mktime(&local)), "Mon Dec 21 11:18:10 1998\n");
+    local.tm_mday = 5;
+    EXPECT_EQ(rules::date_line(std::mktime(&local)), "Sat Dec  5 11:18:10 1998\n");
+}
+
+TEST(RulesWriter, SavedRuleFileBytes) {
+    rules::RuleSet set = sample_set();
+    EXPECT_EQ(written([&](std::FILE* f) { return rules::write_rule_file(f, set, "TREE.QV", kWhen); }),
+              "# TREE.QV\n# " + date() +
+                  "4\t# recursion level\n22.500\t# angle\n1.000\t# thickness\n"
+                  "# axiom:\nF\nF=F[+F]F\nB<F=G\n@  # end");
+}
+
+TEST(RulesWriter, TemporaryFileBytes) {
+    rules::RuleSet set = sample_set();
+    std::string tail =
+        "4\t# number of recursions\n22.500\t# angle\n1.000\t# thickness\n"
+        "# axiom:\nF\n# Transformation rules:\nF=F[+F]F\nB<F=G\n@\t# end";
+    std::string head =
+        "# Quarv temporary file. Transformation rules currently in Quarv's memory\n# " + date();
+    auto text = [&] {
+        return written([&](std::FILE* f) { return rules::write_temporary_rule_file(f, set, kWhen); });
+    };
+    EXPECT_EQ(text(), head + "# Current rulefile: (none)\n" + tail);
+    std::snprintf(set.rule_file_name, sizeof set.rule_file_name, "TREE.QV");
+    EXPECT_EQ(text(), head + "# Current rulefile: TREE.QV\n" + tail);
+}
+
+TEST(RulesWriter, MutatedRulesBytes) {
+    rules::RuleSet set = sample_set();
+    std::snprintf(set.rule_file_name, sizeof set.rule_file_name, "TREE.QV");
+    EXPECT_EQ(written([&](std::FILE* f) { return rules::write_mutated_rules(f, set, "M.QV", kWhen); }),
+              "# Quarv Mutation M.QV\n# " + date() +
+                  "# Current rulefile: TREE.QV\n4\n22.500000\n1.000000\nF\nF=F[+F]F\nB<F=G\n@");
+}
+
+TEST(RulesWriter, EveryFormatReadsBackToTheSameRules) {
+    rules::RuleSet set = sample_set();
+    set.basic_angle = 25.4567f;
+    set.thickness = 3.25f;
+    set.rules.push_back("X=" + std::string(2000, 'F') + "[+X]");  // longer than any line limit
+    set.rules.push_back("A<B>C(0.5)=D=E");
+    const std::string texts[] = {
+        written([&](std::FILE* f) { return rules::write_rule_file(f, set, "T.QV", kWhen); }),
+        written([&](std::FILE* f) { return rules::write_temporary_rule_file(f, set, kWhen); }),
+        written([&](std::FILE* f) { return rules::write_mutated_rules(f, set, "T.QV", kWhen); }),
+    };
+    const float angle_precision[] = {0.0005f, 0.0005f, 0.0000005f};
+    for (int i = 0; i < 3; ++i) {
+        rules::RuleSet back = read_back(texts[i]);
+        EXPECT_EQ(back.depth, 4) << i;
+        EXPECT_EQ(back.axiom, set.axiom) << i;
+        EXPECT_EQ(back.rules, set.rules) << i;
+        EXPECT_NEAR(back.basic_angle, set.basic_angle, angle_precision[i]) << i;
+        EXPECT_EQ(back.thickness, set.thickness) << i;
+    }
+}
+
+class RulesSave : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shell::reset_settings();
+        messages.clear();
+        shell::set_message_hook(keep_message);
+    }
+    void TearDown() override {
+        shell::set_message_hook(nullptr);
+        shell::reset_settings();
+    }
+    std::string dir = ::testing::TempDir();
+};
+
+TEST_F(RulesSave, SaveRuleFileMakesItTheCurrentRuleFile) {
+    rules::RuleSet set = sample_set();
+    std::string path = dir + "quarv_saved_TREE.QV";
+    shell::settings.rules_changed = 1;
+    shell::settings.mutated = 1;
+    ASSERT_EQ(rules::save_rule_file(set, path.c_str(), kWhen), 0);
+    EXPECT_EQ(read_file(path), written([&](std::FILE* f) {
+                  return rules::write_rule_file(f, set, "quarv_saved_TREE.QV", kWhen);
+              }));
+    EXPECT_EQ(set.rule_file_path, path);
+    EXPECT_STREQ(set.rule_file_name, "quarv_saved_TREE.QV");
+    EXPECT_EQ(set.production_file_name, dir + "quarv_saved_TREE.out");
+    EXPECT_STREQ(shell::settings.map_file_name, "quarv.ini");
+    EXPECT_EQ(shell::settings.rules_changed, 0);
+    EXPECT_EQ(shell::settings.mutated, 1);
+    std::remove(path.c_str());
+}
+
+TEST_F(RulesSave, SaveMutatedRulesKeepsTheRuleFile) {
+    rules::RuleSet set = sample_set();
+    std::string path = dir + "quarv_saved_mutation.qv";
+    shell::settings.rules_changed = 1;
+    shell::settings.mutated = 1;
+    ASSERT_EQ(rules::save_mutated_rules(set, path.c_str(), kWhen), 0);
+    EXPECT_EQ(read_file(path), written([&](std::FILE* f) {
+                  return rules::write_mutated_rules(f, set, "quarv_saved_mutation.qv", kWhen);
+              }));
+    EXPECT_STREQ(set.rule_file_path, "");
+    EXPECT_EQ(shell::settings.rules_changed, 0);
+    EXPECT_EQ(shell::settings.mutated, 1);
+    std::remove(path.c_str());
+}
+
+TEST_F(RulesSave, TemporaryFileGoesBackThroughReadEditedRules) {
+    rules::RuleSet set = sample_set();
+    std::string path = dir + "quarv_QUARVDIT.TMP";
+    ASSERT_EQ(rules::save_temporary_rule_file(set, path.c_str(), kWhen), 0);
+    rules::RuleSet back;
+    ASSERT_EQ(rules::read_edited_rules(back, path.c_str()), 0);
+    EXPECT_EQ(back.rules, set.rules);
+    EXPECT_STREQ(back.depth_text, "4");
+    EXPECT_STREQ(back.angle_text, "22.50");
+    EXPECT_STREQ(back.rule_heading, "transformation rules (2):");
+    EXPECT_EQ(shell::settings.rules_changed, 1);
+    std::remove(path.c_str());
+    EXPECT_EQ(rules::read_edited_rules(back, path.c_str()), -1);
+    EXPECT_TRUE(back.rules.empty());
+}
+
+TEST_F(RulesSave, UnwritablePathsAreReported) {
+    rules::RuleSet set = sample_set();
+    shell::settings.rules_changed = 1;
+    EXPECT_EQ(rules::save_rule_file(set, "/nonexistent/T.QV", kWhen), -1);
+    EXPECT_EQ(rules::save_mutated_rules(set, "/nonexistent/M.QV", kWhen), -1);
+    EXPECT_EQ(rules::save_temporary_rule_file(set, "/nonexistent/QUARVDIT.TMP", kWhen), -1);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Unable to open file for writing.",
+                                                  "Unable to open file for writing.",
+                                                  "Unable to open temporary file for writing."}));
+    EXPECT_STREQ(set.rule_file_path, "");
+    EXPECT_EQ(shell::settings.rules_changed, 1);
+}
