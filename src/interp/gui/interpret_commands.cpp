@@ -1,0 +1,96 @@
+#include "interp/gui/interpret_commands.h"
+
+#include <allegro.h>
+
+#include "interp/arithmetic_fault.h"
+#include "interp/gui/pass_alerts.h"
+#include "interp/interpret_commands.h"
+#include "interp/pass.h"
+#include "production/production_store.h"
+#include "rules/rule_set.h"
+#include "shell/gui/commands.h"
+#include "shell/gui/data_file.h"
+#include "shell/gui/main_window.h"
+#include "shell/settings.h"
+
+namespace interp {
+
+using shell::set_enabled;
+
+static PassInput pass_input() {
+    return {production::production_text(), static_cast<size_t>(production::production_length()),
+            rules::rule_set.basic_angle, rules::rule_set.thickness};
+}
+
+static void begin_busy(int pointer, const char* status) {
+    set_mouse_sprite(shell::data_bitmap(pointer));
+    show_mouse(screen);
+    shell::show_status(status);
+}
+
+static void end_busy() {
+    set_mouse_sprite(nullptr);
+    show_mouse(screen);
+    shell::show_status("");
+}
+
+int interpret_production_command() {
+    set_enabled(shell::kPlay, false);
+    set_enabled(shell::kSaveMidi, false);
+    set_enabled(shell::kReinterpret, false);
+    shell::redraw_icon_panel();
+
+    begin_busy(shell::kPointerLimits, "Finding Interpret Limits");
+    int result = run_limits_pass(pass_input());
+    end_busy();
+
+    PassAlert alert = limits_pass_alert(result);
+    if (alert.kind != AlertKind::kNone) {
+        show_pass_alert(alert);
+        return D_O_K;
+    }
+    set_enabled(shell::kReinterpret, true);
+    shell::redraw_icon_panel();
+    return reinterpret_command();
+}
+
+static void enable_piece_commands(bool reinterpret) {
+    set_enabled(shell::kPlay, true);
+    set_enabled(shell::kSaveMidi, true);
+    if (reinterpret) set_enabled(shell::kReinterpret, true);
+    set_enabled(shell::kInterpretProduction, true);
+    set_enabled(shell::kRemakeInterpret, true);
+    shell::redraw_icon_panel();
+}
+
+int reinterpret_command() {
+    set_enabled(shell::kPlay, false);
+    set_enabled(shell::kSaveMidi, false);
+    shell::redraw_icon_panel();
+
+    begin_busy(shell::kPointerInterpreting, "Interpreting");
+    int result = run_note_pass(pass_input(), nullptr);
+    end_busy();
+
+    PassAlert alert = note_pass_alert(result);
+    if (alert.kind == AlertKind::kArithmetic) {
+        show_pass_alert(alert);
+        return D_O_K;
+    }
+    if (alert.kind == AlertKind::kPlayAnyway) {
+        bool play = shell::settings.auto_play && show_pass_alert(alert) == 1;
+        enable_piece_commands(false);
+        if (!play) return D_O_K;
+        alert = note_pass_alert(kPassDone);
+    } else {
+        enable_piece_commands(true);
+    }
+    if (alert.kind == AlertKind::kDone) {
+        show_pass_alert(alert);
+        return D_O_K;
+    }
+    if (shell::settings.auto_play) shell::play_command();
+    return D_O_K;
+}
+
+}  // namespace interp

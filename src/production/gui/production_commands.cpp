@@ -1,0 +1,71 @@
+#include "shell/gui/alerts.h"
+#include "production/gui/production_commands.h"
+
+#include <allegro.h>
+
+#include "production/gui/production_dialog.h"
+#include "production/production_engine.h"
+#include "shell/gui/data_file.h"
+#include "shell/gui/main_window.h"
+
+namespace production {
+
+using shell::set_enabled;
+
+static void show_progress(const char* text) { shell::show_status(text); }
+
+static void show_failure() {
+    shell::alert_box("production failed", error_text(), nullptr, "OK", nullptr, 13, 0);
+}
+
+static void show_aborted() { shell::alert_box("production aborted", nullptr, nullptr, "OK", nullptr, 13, 0); }
+
+// The dialog and the engine as both commands run them. Returns make_production's result,
+// 1 also for a stopped dialog.
+static int dialog_and_production() {
+    stop_flag = failed_flag = 0;
+    int depth = production_dialog();
+    set_progress_hook(show_progress);
+    set_mouse_sprite(shell::data_bitmap(shell::kPointerProduction));
+    show_mouse(screen);
+    int result = run_production(depth);
+    set_mouse_sprite(nullptr);
+    shell::show_status("");
+    if (result == -1) {
+        show_failure();
+    } else if (result == 1 || depth < 0) {
+        show_aborted();
+        result = 1;
+    }
+    return result;
+}
+
+int make_production_command() {
+    int result = dialog_and_production();
+    if (result == 1) {
+        set_enabled(shell::kInterpretProduction, false);
+        set_enabled(shell::kMakeProduction, true);
+    } else if (result == 0) {
+        set_enabled(shell::kInterpretProduction, true);
+    }
+    shell::redraw_icon_panel();
+    return D_O_K;
+}
+
+int remake_command() {
+    int result = dialog_and_production();
+    if (result != -1) {
+        set_enabled(shell::kRemakeInterpret, true);
+        set_enabled(shell::kSaveRuleFileAs, true);
+        set_enabled(shell::kInterpretProduction, true);
+    }
+    shell::redraw_icon_panel();
+    return D_O_K;
+}
+
+int rules_info_command() {
+    production_dialog();
+    return D_O_K;
+}
+
+}  // namespace production

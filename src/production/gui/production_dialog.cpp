@@ -1,0 +1,98 @@
+#include "production/gui/production_dialog.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "rules/rule_set.h"
+#include "shell/settings.h"
+
+namespace production {
+
+static char megabyte_text[16];
+static char seed_text[16];
+static std::string rule_list;
+
+enum ProductionObject {
+    kFrame, kRulePath, kSizeLabel, kSizeField, kMegabytesLabel, kSeedLabel, kSeedField,
+    kRandomSeedBox, kDepthLabel, kDepthField, kAngleLabel, kAngleField, kThicknessLabel,
+    kThicknessField, kAxiomLabel, kAxiomBox, kRuleHeading, kMutatedLabel, kRuleBox,
+    kContinueButton, kStopButton, kProductionObjectCount
+};
+
+static DIALOG production_dialog_table[] = {
+    /* (proc)        (x)  (y)  (w)  (h) (fg) (bg) (key) (flags) (d1) (d2) (dp) (dp2) (dp3) */
+    {d_box_proc,     100, 100, 500, 290, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,    110, 110,   0,   0, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,    400, 110,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"max production length:", nullptr, nullptr},
+    {d_edit_proc,    400, 125,  50,  16, 255, 8,  0,   0,      3,   0, megabyte_text, nullptr, nullptr},
+    {d_text_proc,    460, 125,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"Megabytes", nullptr, nullptr},
+    {d_text_proc,    400, 150,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"Seed:", nullptr, nullptr},
+    {d_edit_proc,    450, 150,  60,  16, 255, 8,  0,   0,     10,   0, seed_text, nullptr, nullptr},
+    {d_check_proc,   400, 165, 116,  10, 255, 0,  0,   0,      0,   0, (void*)"Random Seed", nullptr, nullptr},
+    {d_text_proc,    110, 130,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"recursion depth:", nullptr, nullptr},
+    {d_edit_proc,    250, 130,  30,  16, 255, 8,  0,   0,      2,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,    110, 150,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"basic angle:", nullptr, nullptr},
+    {d_edit_proc,    250, 150,  60,  16, 255, 8,  0,   0,      6,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,    110, 170,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"thickness:", nullptr, nullptr},
+    {d_edit_proc,    250, 170,  60,  16, 255, 8,  0,   0,      6,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,    110, 190,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"axiom:", nullptr, nullptr},
+    {d_textbox_proc, 110, 210, 480,  30, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,    110, 250,   0,   0, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,    500, 250,   0,   0, 255, 2,  0,   0,      0,   0, (void*)"Mutated", nullptr, nullptr},
+    {d_textbox_proc, 110, 270, 480,  80, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {d_button_proc,  220, 370,  80,  16, 255, 0, 13,   D_EXIT, 0,   0, (void*)"Continue", nullptr, nullptr},
+    {d_button_proc,  340, 370,  50,  16, 255, 0, 27,   D_EXIT, 0,   0, (void*)"Stop", nullptr, nullptr},
+    {nullptr,          0,   0,   0,   0,   0, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
+static_assert(sizeof production_dialog_table / sizeof production_dialog_table[0] ==
+                  kProductionObjectCount + 1,
+              "production dialog table and its index list disagree");
+
+int production_dialog() {
+    rules::RuleSet& set = rules::rule_set;
+    shell::Settings& settings = shell::settings;
+    DIALOG* d = production_dialog_table;
+
+    std::snprintf(megabyte_text, sizeof megabyte_text, "%ld",
+                  static_cast<long>(settings.max_production_size / 1048576));
+    std::snprintf(seed_text, sizeof seed_text, "%u", settings.seed_in_use);
+    rule_list = rules::rule_list_text(set);
+    d[kRulePath].dp = set.rule_file_path;
+    d[kDepthField].dp = set.depth_text;
+    d[kAngleField].dp = set.angle_text;
+    d[kThicknessField].dp = set.thickness_text;
+    d[kAxiomBox].dp = const_cast<char*>(set.axiom.c_str());
+    d[kRuleHeading].dp = set.rule_heading;
+    d[kRuleBox].dp = const_cast<char*>(rule_list.c_str());
+    d[kAxiomBox].d2 = d[kRuleBox].d2 = 0;  // scrolled to the top
+    if (settings.random_seed)
+        d[kRandomSeedBox].flags |= D_SELECTED;
+    else
+        d[kRandomSeedBox].flags &= ~D_SELECTED;
+    if (settings.mutated)
+        d[kMutatedLabel].flags &= ~D_HIDDEN;
+    else
+        d[kMutatedLabel].flags |= D_HIDDEN;
+
+    centre_dialog(d);
+    if (popup_dialog(d, kDepthField) != kContinueButton) return -1;
+
+    int depth = std::atoi(set.depth_text);
+    set.basic_angle = static_cast<float>(std::atof(set.angle_text));
+    set.thickness = static_cast<float>(std::atof(set.thickness_text));
+    // Seeds are unsigned 32-bit numbers: the whole range is accepted, not only atoi's.
+    settings.seed_in_use = static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10));
+    if (d[kRandomSeedBox].flags & D_SELECTED) {
+        settings.random_seed = 1;
+    } else {
+        settings.random_seed = 0;
+        settings.kept_seed = settings.seed_in_use;
+    }
+    int megabytes = std::atoi(megabyte_text);
+    if (megabytes > 0) settings.max_production_size = megabytes * 1048576;
+    return depth;
+}
+
+}  // namespace production

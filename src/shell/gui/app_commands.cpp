@@ -1,0 +1,94 @@
+// Quit, the option toggles, and the entries of features this build does not have yet.
+#include <allegro.h>
+
+#include "shell/gui/alerts.h"
+#include "shell/gui/commands.h"
+#include "shell/gui/main_window.h"
+#include "shell/gui/sound_setup.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+int save_succeeded = 1;
+
+int not_available_command() {
+    alert_box("Not available yet", nullptr, nullptr, "OK", nullptr, 13, 0);
+    return D_O_K;
+}
+
+int quit_command() {
+    save_succeeded = 1;
+    if (settings.rules_changed || settings.maps_changed) {
+        int choice = alert_box("Really want to quit?", "", "(Changes not saved)", "&Yes, quit",
+                            "&Save, then quit", "Cancel", 'y', 's', 27);
+        if (choice == 1) return D_CLOSE;
+        if (choice == 2) {
+            if (settings.rules_changed) save_rule_file_as_command();
+            if (settings.maps_changed) save_map_command();
+            if (save_succeeded) return D_CLOSE;
+        }
+    } else if (alert_box("Really want to quit?", nullptr, nullptr, "&Yes", "Cancel", 'y', 27) == 1) {
+        return D_CLOSE;
+    }
+    save_succeeded = 0;
+    return D_O_K;
+}
+
+int sound_toggle_command() {
+    if (settings.sound_off == 0) {
+        remove_sound();
+        settings.sound_off = 1;
+        update_option_checks();
+        return D_O_K;
+    }
+    if (settings.midi_driver == 0) settings.midi_driver = MIDI_AUTODETECT;
+    if (settings.digi_driver == 0) settings.digi_driver = DIGI_AUTODETECT;
+    settings.sound_off = 0;
+    if (sound_setup() != 0) settings.sound_off = 1;
+    update_option_checks();
+    return D_O_K;
+}
+
+int draw_toggle_command() {
+    settings.draw = !settings.draw;
+    update_option_checks();
+    return D_O_K;
+}
+
+int auto_play_toggle_command() {
+    settings.auto_play = !settings.auto_play;
+    update_option_checks();
+    return D_O_K;
+}
+
+// Features that come in later builds: their entries exist with their availability,
+// and say so when used.
+int play_command() { return not_available_command(); }
+int view_production_command() { return not_available_command(); }
+int get_production_command() { return not_available_command(); }
+int load_map_command() { return not_available_command(); }
+int save_map_command() {
+    save_succeeded = 0;
+    return not_available_command();
+}
+int save_drawing_command() { return not_available_command(); }
+int play_midi_file_command() { return not_available_command(); }
+int stop_midi_file_command() { return D_O_K; }
+int dos_shell_command() { return not_available_command(); }
+int map_editor_command() { return not_available_command(); }
+int edit_rule_file_command() { return not_available_command(); }
+int edit_rules_in_memory_command() { return not_available_command(); }
+int pick_editor_command() { return not_available_command(); }
+int mutate_rules_command() { return not_available_command(); }
+int mutate_remake_command() { return not_available_command(); }
+int save_mutated_rules_command() { return not_available_command(); }
+int save_rule_file_as_command() {
+    save_succeeded = 0;
+    return not_available_command();
+}
+int view_settings_command() { return not_available_command(); }
+int size_dialog_command() { return not_available_command(); }
+int help_topic_command() { return not_available_command(); }
+int screen_dump_command() { return not_available_command(); }
+
+}  // namespace shell

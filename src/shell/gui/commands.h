@@ -1,0 +1,44 @@
+// The command handlers of the main window. Each takes no arguments and returns the
+// dialog manager's code: D_O_K to go on, D_CLOSE to close the window (only Quit).
+// Commands of other subsystems are declared in their gui/ headers.
+#pragma once
+
+namespace shell {
+
+// Set by Quit before it saves; cleared by a save whose selector was cancelled or
+// whose file could not be opened, so that a pending quit does not happen.
+extern int save_succeeded;
+
+int load_rules_command();
+int load_make_interpret_command();
+int remake_interpret_command();
+int play_command();
+int save_rule_file_as_command();
+int view_production_command();
+int get_production_command();
+int load_map_command();
+int save_map_command();
+int save_drawing_command();
+int play_midi_file_command();
+int stop_midi_file_command();
+int dos_shell_command();
+int quit_command();
+int map_editor_command();
+int edit_rule_file_command();
+int edit_rules_in_memory_command();
+int pick_editor_command();
+int mutate_rules_command();
+int mutate_remake_command();
+int save_mutated_rules_command();
+int sound_toggle_command();
+int draw_toggle_command();
+int auto_play_toggle_command();
+int view_settings_command();
+int size_dialog_command();
+int help_topic_command();
+int screen_dump_command();
+
+// The alert for a command whose feature is not in this build yet.
+int not_available_command();
+
+}  // namespace shell

@@ -1,0 +1,187 @@
+"""Drives quarv in an Xvfb display as a user would: keys and clicks through xdotool,
+screenshots through ImageMagick, and the files and alert log the program leaves."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+BUILD_DIR = os.environ.get("QUARV_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+SOURCE_DIR = os.environ.get("QUARV_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+ARTEFACTS = os.path.join(BUILD_DIR, "gui-artefacts")
+
+
+def free_display():
+    for n in range(90, 200):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            return n
+    raise RuntimeError("no free X display number")
+
+
+class Screenshot:
+    """An RGB picture of the whole screen."""
+
+    def __init__(self, path, width, height, pixels):
+        self.path, self.width, self.height, self.pixels = path, width, height, pixels
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def colours(self, x, y, w, h):
+        """The set of colours in a rectangle."""
+        found = set()
+        for yy in range(y, y + h):
+            row = (yy * self.width + x) * 3
+            for xx in range(w):
+                i = row + xx * 3
+                found.add(tuple(self.pixels[i:i + 3]))
+        return found
+
+
+class Quarv:
+    """One run of quarv in a fresh temporary folder (or the one given)."""
+
+    def __init__(self, name, args=(), files=(), workdir=None, env=None, screen="1024x768x24"):
+        self.name = name
+        self.workdir = workdir or tempfile.mkdtemp(prefix="quarv-gui-")
+        for f in files:
+            shutil.copy(f, self.workdir)
+        self.alert_log = os.path.join(self.workdir, "alerts.log")
+        self.display = free_display()
+        self.xvfb = subprocess.Popen(["Xvfb", ":%d" % self.display, "-screen", "0", screen, "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, DISPLAY=":%d" % self.display, QUARVALERTLOG=self.alert_log)
+        self.env.update(env or {})
+        self._wait(lambda: subprocess.run(["xdotool", "getmouselocation"], env=self.env,
+                                          capture_output=True).returncode == 0, 10, "Xvfb did not start")
+        self.proc = subprocess.Popen([os.path.join(BUILD_DIR, "quarv")] + list(args), cwd=self.workdir,
+                                     env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.window = None
+        self.shots = 0
+
+    # ---- waiting -------------------------------------------------------------------
+
+    def _wait(self, predicate, timeout, message):
+        end = time.time() + timeout
+        while time.time() < end:
+            if predicate():
+                return
+            time.sleep(0.1)
+        raise AssertionError(message)
+
+    def wait_window(self, timeout=15):
+        def found():
+            r = subprocess.run(["xdotool", "search", "--name", "^Quarv$"], env=self.env, capture_output=True, text=True)
+            if r.returncode == 0 and r.stdout.split():
+                self.window = r.stdout.split()[0]
+                return True
+            return False
+        self._wait(found, timeout, "the Quarv window did not appear")
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env, capture_output=True)
+        time.sleep(0.8)
+
+    def wait_alert(self, text, timeout=20):
+        """Waits until an alert whose lines contain text has been shown."""
+        self._wait(lambda: text in self.alerts(), timeout, "no alert with %r; alerts: %r" % (text, self.alerts()))
+        time.sleep(0.4)
+
+    def wait_exit(self, timeout=10):
+        try:
+            self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("quarv did not end")
+        return self.proc.returncode
+
+    def wait_file(self, path, timeout=20):
+        full = os.path.join(self.workdir, path)
+        self._wait(lambda: os.path.exists(full) and os.path.getsize(full) > 0, timeout, "%s not written" % path)
+        time.sleep(0.3)
+        return full
+
+    def alerts(self):
+        if not os.path.exists(self.alert_log):
+            return ""
+        with open(self.alert_log) as f:
+            return f.read()
+
+    # ---- input ---------------------------------------------------------------------
+
+    def origin(self):
+        """Top-left corner of the 640 x 480 main window on the screen."""
+        r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window], env=self.env,
+                           capture_output=True, text=True, check=True)
+        geo = dict(line.split("=") for line in r.stdout.split())
+        w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
+        return int(geo["X"]) + (w - 640) // 2, int(geo["Y"]) + (h - 480) // 2
+
+    def key(self, *names, pause=0.35):
+        for name in names:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=self.env, check=True)
+            time.sleep(pause)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.env, check=True)
+        time.sleep(0.3)
+
+    def click(self, x, y, button=1):
+        """Clicks at (x, y) of the main window's layout."""
+        ox, oy = self.origin()
+        subprocess.run(["xdotool", "mousemove", str(ox + x), str(oy + y)], env=self.env, check=True)
+        time.sleep(0.25)
+        subprocess.run(["xdotool", "click", str(button)], env=self.env, check=True)
+        time.sleep(0.5)
+
+    # ---- output --------------------------------------------------------------------
+
+    def screenshot(self, label="shot"):
+        os.makedirs(ARTEFACTS, exist_ok=True)
+        self.shots += 1
+        path = os.path.join(ARTEFACTS, "%s-%02d-%s.png" % (self.name, self.shots, label))
+        subprocess.run(["import", "-display", ":%d" % self.display, "-window", "root", path], check=True)
+        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+        width, height = map(int, size.stdout.split())
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+        return Screenshot(path, width, height, raw)
+
+    def window_shot(self, label="shot"):
+        """A screenshot with coordinates relative to the main window's layout."""
+        shot = self.screenshot(label)
+        ox, oy = self.origin()
+        return WindowView(shot, ox, oy)
+
+    def close(self):
+        for p in (getattr(self, "proc", None), self.xvfb):
+            if p is not None and p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is not None:
+            try:
+                self.screenshot("failure")
+            except Exception:
+                pass
+        self.close()
+        return False
+
+
+class WindowView:
+    """A screenshot seen through the main window's coordinates."""
+
+    def __init__(self, shot, ox, oy):
+        self.shot, self.ox, self.oy = shot, ox, oy
+
+    def pixel(self, x, y):
+        return self.shot.pixel(self.ox + x, self.oy + y)
+
+    def colours(self, x, y, w, h):
+        return self.shot.colours(self.ox + x, self.oy + y, w, h)
