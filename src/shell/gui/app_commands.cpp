@@ -2,6 +2,7 @@
 #include <allegro.h>
 
 #include "shell/gui/alerts.h"
+#include "rules/gui/rule_commands.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/sound_setup.h"
@@ -23,7 +24,7 @@ int quit_command() {
                             "&Save, then quit", "Cancel", 'y', 's', 27);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
-            if (settings.rules_changed) save_rule_file_as_command();
+            if (settings.rules_changed) rules::save_rule_file_as_command();
             if (settings.maps_changed) save_map_command();
             if (save_succeeded) return D_CLOSE;
         }
@@ -79,13 +80,6 @@ int map_editor_command() { return not_available_command(); }
 int edit_rule_file_command() { return not_available_command(); }
 int edit_rules_in_memory_command() { return not_available_command(); }
 int pick_editor_command() { return not_available_command(); }
-int mutate_rules_command() { return not_available_command(); }
-int mutate_remake_command() { return not_available_command(); }
-int save_mutated_rules_command() { return not_available_command(); }
-int save_rule_file_as_command() {
-    save_succeeded = 0;
-    return not_available_command();
-}
 int view_settings_command() { return not_available_command(); }
 int size_dialog_command() { return not_available_command(); }
 int help_topic_command() { return not_available_command(); }

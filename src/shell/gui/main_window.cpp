@@ -12,6 +12,7 @@
 #include "interp/gui/interpret_commands.h"
 #include "midi/gui/save_midi_command.h"
 #include "production/gui/production_commands.h"
+#include "rules/gui/rule_commands.h"
 #include "rules/rule_set.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
@@ -37,7 +38,7 @@ static MENU production_menu[] = {
     {(char*)"  &Re-Interpret (Remap)", interp::reinterpret_command, nullptr, D_DISABLED, nullptr},
     {(char*)"  &Play", play_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"Save Rule File &As ...", save_rule_file_as_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"Save Rule File &As ...", rules::save_rule_file_as_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&View/Save Production", view_production_command, nullptr, 0, nullptr},
     {(char*)"&Get Production", get_production_command, nullptr, 0, nullptr},
@@ -77,9 +78,9 @@ static MENU edit_menu[] = {
     {nullptr, nullptr, nullptr, 0, nullptr}};
 
 static MENU mutate_menu[] = {
-    {(char*)"&Mutate rules\tCTRL-m", mutate_rules_command, nullptr, D_DISABLED, nullptr},
-    {(char*)"Mutate && &Remake/Interpret", mutate_remake_command, nullptr, D_DISABLED, nullptr},
-    {(char*)"&Save Mutated rules", save_mutated_rules_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"&Mutate rules\tCTRL-m", rules::mutate_rules_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"Mutate && &Remake/Interpret", rules::mutate_remake_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"&Save Mutated rules", rules::save_mutated_rules_command, nullptr, D_DISABLED, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 
 enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay };
@@ -161,7 +162,7 @@ static DIALOG main_dialog[] = {
     {icon_command_proc,   31, 371,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  0,   0,          KEY_ESC, 0, (void*)quit_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 17,   0,          0,      0, (void*)quit_command, nullptr, nullptr},
-    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 13,   0,          0,      0, (void*)mutate_rules_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 13,   0,          0,      0, (void*)rules::mutate_rules_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 19,   0,          0,      0, (void*)stop_midi_file_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  5,   0,          0,      0, (void*)edit_rules_in_memory_command, nullptr, nullptr},
     {button_command_proc,  6, 440, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Load Map", nullptr, nullptr},
@@ -187,10 +188,10 @@ static CommandProc object_command(int index) {
         case kIconRemakeObj: return remake_interpret_command;
         case kIconReinterpretObj: return interp::reinterpret_command;
         case kIconPlayObj: return play_command;
-        case kIconMutateObj: return mutate_rules_command;
-        case kIconMutateRemakeObj: return mutate_remake_command;
+        case kIconMutateObj: return rules::mutate_rules_command;
+        case kIconMutateRemakeObj: return rules::mutate_remake_command;
         case kIconSaveMidiObj: return midi::save_midi_command;
-        case kIconSaveRulesObj: return save_rule_file_as_command;
+        case kIconSaveRulesObj: return rules::save_rule_file_as_command;
         case kIconEditFileObj: return edit_rule_file_command;
         case kIconEditMemoryObj: return edit_rules_in_memory_command;
         case kIconQuitObj: return quit_command;

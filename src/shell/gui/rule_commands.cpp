@@ -5,6 +5,7 @@
 #include "interp/gui/interpret_commands.h"
 #include "production/gui/production_commands.h"
 #include "production/production_engine.h"
+#include "rules/gui/rule_commands.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "shell/gui/commands.h"
@@ -22,7 +23,7 @@ int load_rules_command() {
             production::stop_flag = 1;
             return D_O_K;
         }
-        if (choice == 1) save_rule_file_as_command();
+        if (choice == 1) rules::save_rule_file_as_command();
     }
     production::stop_flag = production::failed_flag = 0;
     if (!open_file_prompt("Load Rule File:", set.rule_file_path, "l;ls;qv")) {

@@ -1,0 +1,48 @@
+#include "rules/gui/rule_commands.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "gui/file_selector.h"
+#include "rules/mutate.h"
+#include "rules/rule_set.h"
+#include "rules/rule_writer.h"
+#include "shell/gui/commands.h"
+#include "shell/gui/main_window.h"
+
+namespace rules {
+
+int save_rule_file_as_command() {
+    char path[kFileNameSize];
+    std::snprintf(path, sizeof path, "%s", rule_set.rule_file_path);
+    if (gui::save_file_selector("Save rules as:", path, "l;ls;qv") == 0 ||
+        save_rule_file(rule_set, path, std::time(nullptr)) != 0) {
+        shell::save_succeeded = 0;
+        return D_O_K;
+    }
+    shell::update_rules_button(0);
+    return D_O_K;
+}
+
+int mutate_rules_command() {
+    int result = mutate_rules(rule_set);
+    if (result != -1) shell::set_enabled(shell::kSaveMutatedRules, true);
+    if (result == 1) shell::update_rules_button(2);
+    return D_O_K;
+}
+
+int mutate_remake_command() {
+    mutate_rules_command();
+    return shell::remake_interpret_command();
+}
+
+int save_mutated_rules_command() {
+    if (gui::save_file_selector("Save mutated rules as:", rule_set.mutation_file_name, "l;ls;qv") == 0)
+        return D_O_K;
+    save_mutated_rules(rule_set, rule_set.mutation_file_name, std::time(nullptr));
+    return D_O_K;
+}
+
+}  // namespace rules
