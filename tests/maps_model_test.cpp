@@ -7,14 +7,15 @@
 namespace {
 
 class MapsModel : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override { maps::init_maps(); }
 };
 
 TEST_F(MapsModel, VariableTableOrderLabelsAndKinds) {
-    const char* labels[] = {"x",      "y",      "z",      "forward x",    "forward y",   "forward z",
-                            "up x",   "up y",   "up z",   "left x",       "left y",      "left z",
-                            "state length", "draw length", "thickness", "nothing"};
+    const char* labels[] = {
+        "x",         "y",      "z",      "forward x", "forward y", "forward z",    "up x",
+        "up y",      "up z",   "left x", "left y",    "left z",    "state length", "draw length",
+        "thickness", "nothing"};
     const int kinds[] = {1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 0};
     for (int i = 0; i <= maps::kVariableCount; ++i) {
         EXPECT_STREQ(maps::variable_table[i].label, labels[i]) << i;
@@ -119,7 +120,7 @@ TEST_F(MapsModel, MenusSetTheCurrentMapsScaleAndFunction) {
 
 TEST_F(MapsModel, BoundsClampSpreadsAndMultiplier) {
     struct Case {
-        float in[4];        // pspread, dspread, vspread, dmultiplier
+        float in[4];  // pspread, dspread, vspread, dmultiplier
         float expected[4];
     } cases[] = {
         {{9.0f, 9.0f, -9.0f, 20.0f}, {4.0f, 8.0f, -8.0f, 16.0f}},

@@ -16,10 +16,13 @@ const maps::Scale& builtin(const char* keyword) {
 }
 
 TEST(MapsScales, BuiltinTablesHoldCountDegreesAndThePeriod) {
-    const std::vector<std::vector<int>> degrees = {
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 2, 4, 5, 7, 9, 11}, {0, 4, 7, 9, 10},
-        {0, 2, 3, 5, 7, 8, 11},                 {0, 2, 3, 4, 7, 8, 9, 10}, {0, 2, 4, 6, 8, 10},
-        {0, 1, 3, 4, 6, 7, 9, 10}};
+    const std::vector<std::vector<int>> degrees = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                                   {0, 2, 4, 5, 7, 9, 11},
+                                                   {0, 4, 7, 9, 10},
+                                                   {0, 2, 3, 5, 7, 8, 11},
+                                                   {0, 2, 3, 4, 7, 8, 9, 10},
+                                                   {0, 2, 4, 6, 8, 10},
+                                                   {0, 1, 3, 4, 6, 7, 9, 10}};
     for (int i = 0; i < maps::kBuiltinScaleCount; ++i) {
         const maps::Scale& scale = maps::builtin_scales[i].scale;
         std::vector<int> expected = degrees[i];
@@ -41,13 +44,13 @@ struct FunctionCase {
 
 TEST(MapsScales, FunctionsBendNotesOntoTheScale) {
     const FunctionCase cases[] = {
-        {maps::slide_to, "major", 61, 62},   // remainder 1 slides up to degree 2
+        {maps::slide_to, "major", 61, 62},  // remainder 1 slides up to degree 2
         {maps::slide_to, "major", 71, 71},
         {maps::slide_to, "major", 60, 60},
         {maps::slide_to, "major", -1, 127},  // one period down, wrapped by the low seven bits
         {maps::slide_to, "major", -12, 116},
         {maps::slide_to, "major", -13, 115},  // remainder 11 of the octave two below
-        {maps::slide_to, "penta1", 11, 12},  // past the last degree: the period of the same octave
+        {maps::slide_to, "penta1", 11, 12},   // past the last degree: the period of the same octave
         {maps::slide_to, "penta1", 23, 24},
         {maps::slide_to, "major", 200, 201 - 128},
         {maps::steps, "major", 7, 12},
@@ -101,7 +104,7 @@ TEST(MapsScales, UserScaleTextsParseOrAreRejected) {
         {"8 3", {7, 2, 19}},                  // kept in the given order
         {"5 5", {4, 4, 16}},
         {"12", {11, 23}},
-        {"13", {12, 36}},                     // the first degree is added to the period
+        {"13", {12, 36}},  // the first degree is added to the period
         {"0 -2 word", {}},
         {"", {}},
         {" , ,", {}},

@@ -1,17 +1,27 @@
 // The ten maps, their defaults and the operations the editor and the scale menus use.
+#include "maps/map_model.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "maps/map_model.h"
 
 namespace maps {
 
 const MapVariable variable_table[kVariableCount + 1] = {
-    {"x", 1},           {"y", 1},           {"z", 1},
-    {"forward x", 2},   {"forward y", 2},   {"forward z", 2},
-    {"up x", 2},        {"up y", 2},        {"up z", 2},
-    {"left x", 2},      {"left y", 2},      {"left z", 2},
-    {"state length", 3}, {"draw length", 3}, {"thickness", 3},
+    {"x", 1},
+    {"y", 1},
+    {"z", 1},
+    {"forward x", 2},
+    {"forward y", 2},
+    {"forward z", 2},
+    {"up x", 2},
+    {"up y", 2},
+    {"up z", 2},
+    {"left x", 2},
+    {"left y", 2},
+    {"left z", 2},
+    {"state length", 3},
+    {"draw length", 3},
+    {"thickness", 3},
     {"nothing", 0},
 };
 
@@ -31,7 +41,9 @@ constexpr int kDefaultPitchVar = 0;      // x
 constexpr int kDefaultDurationVar = 13;  // draw length
 constexpr int kDefaultVolumeVar = 3;     // forward x
 
-static void set_text(char* dest, size_t size, const char* text) { std::snprintf(dest, size, "%s", text); }
+static void set_text(char* dest, size_t size, const char* text) {
+    std::snprintf(dest, size, "%s", text);
+}
 
 void init_maps() {
     for (int m = 0; m < kMapCount; ++m) {

@@ -31,7 +31,9 @@ const ScaleFunctionEntry scale_functions[kScaleFunctionCount] = {
 static std::deque<Scale> user_scales;
 
 // The low seven bits of a result, so that -1 wraps to 127.
-static int low_seven_bits(int64_t value) { return static_cast<int>(static_cast<uint64_t>(value) & 127u); }
+static int low_seven_bits(int64_t value) {
+    return static_cast<int>(static_cast<uint64_t>(value) & 127u);
+}
 
 // Number of periods to add to a negative value to make it 0 or more; counting them
 // one by one would take billions of steps for values near INT_MIN.
@@ -59,11 +61,17 @@ int steps(int note, const Scale& scale) {
     return low_seven_bits((q - k) * period + scale.intervals[r]);
 }
 
-int constant(int, const Scale&) { return 0; }
+int constant(int, const Scale&) {
+    return 0;
+}
 
-int ignore(int note, const Scale&) { return low_seven_bits(note); }
+int ignore(int note, const Scale&) {
+    return low_seven_bits(note);
+}
 
-static bool is_separator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n'; }
+static bool is_separator(char c) {
+    return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n';
+}
 
 const Scale* parse_user_scale(const char* text) {
     if (text == nullptr || *text == '\0') return nullptr;
