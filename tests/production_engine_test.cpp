@@ -135,15 +135,16 @@ TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
 TEST_F(ProductionEngine, StochasticRulesAreTriedInTableOrder) {
     // Small seeds make small first draws, so the seeds are spread over the whole range.
     int counts[3] = {0, 0, 0};
-    const int runs = 20000;
+    const int runs = 400, symbols = 50;
     for (int i = 0; i < runs; ++i) {
-        std::string p = make("F", {"F(0.5)=A", "F(0.5)=B"}, 1, i * 2654435761u).production;
-        ++counts[p == "A" ? 0 : p == "B" ? 1 : 2];
-        ASSERT_TRUE(p == "A" || p == "B" || p == "F");
+        std::string p = make(std::string(symbols, 'F'), {"F(0.5)=A", "F(0.5)=B"}, 1, i * 2654435761u).production;
+        ASSERT_EQ(p.find_first_not_of("ABF"), std::string::npos);
+        for (char c : p) ++counts[c == 'A' ? 0 : c == 'B' ? 1 : 2];
     }
-    EXPECT_NEAR(counts[0] / double(runs), 0.5, 0.015);
-    EXPECT_NEAR(counts[1] / double(runs), 0.25, 0.015);
-    EXPECT_NEAR(counts[2] / double(runs), 0.25, 0.015);
+    const double n = runs * symbols;
+    EXPECT_NEAR(counts[0] / n, 0.5, 0.015);
+    EXPECT_NEAR(counts[1] / n, 0.25, 0.015);
+    EXPECT_NEAR(counts[2] / n, 0.25, 0.015);
 }
 
 TEST_F(ProductionEngine, OnlyRulesThatGetThatFarDraw) {

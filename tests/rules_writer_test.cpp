@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -134,12 +136,19 @@ class RulesSave : public ::testing::Test {
         shell::reset_settings();
         messages.clear();
         shell::set_message_hook(keep_message);
+        make_dir();
     }
     void TearDown() override {
         shell::set_message_hook(nullptr);
         shell::reset_settings();
+        rmdir(dir.c_str());
     }
-    std::string dir = ::testing::TempDir();
+    // A folder per process: test runs of several builds may share the temporary folder.
+    void make_dir() {
+        dir = ::testing::TempDir() + "quarv_rules_" + std::to_string(getpid()) + "/";
+        mkdir(dir.c_str(), 0700);
+    }
+    std::string dir;
 };
 
 TEST_F(RulesSave, SaveRuleFileMakesItTheCurrentRuleFile) {

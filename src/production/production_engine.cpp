@@ -3,6 +3,7 @@
 // neighbours for context rules are found only when a rule of the symbol asks for them.
 #include "production/production_engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -42,8 +43,10 @@ struct Pass {
     const char* source;   // zero-terminated
     long source_length;   // characters
     long last_open;       // nearest "(" before the current symbol, or -1
-    long close_from;      // the first ")" at or after any position in [close_from, close_at]
-    long close_at;        // is at close_at (source_length: none up to the end)
+    // Last search for a ")": from every position in [close_from, close_at] the first ")"
+    // is at close_at (source_length when there is none up to the end).
+    long close_from;
+    long close_at;
 };
 
 // The symbol that owns the left side: the previous symbol, or the owner of the parameter
@@ -97,34 +100,57 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
     return nullptr;
 }
 
-static PassResult rewrite(const char* source, long source_length, char* target, long limit,
-                          long* target_length) {
-    Pass pass{source, source_length, -1, 0, -1};
-    char* out = target;
-    char* const out_end = target + limit;
-    for (long i = 0; i < source_length; ++i) {
-        if (shell::stop_requested()) return kPassStopped;
-        unsigned char c = source[i];
-        const SymbolRules& group = rule_index.by_symbol[c];
-        const char* successor = group.fixed;
-        long length = group.fixed_length;
-        if (successor == nullptr) {
-            bool malformed = false;
-            const CompiledRule* rule = first_passing_rule(pass, group, i, &malformed);
-            if (malformed) {
-                fail("Badly formed stochastic rule");
-                return kPassFailed;
-            }
-            successor = rule != nullptr ? rule->successor : source + i;
-            length = rule != nullptr ? rule->successor_length : 1;
+// A symbol that the quick copy of rewrite() does not take: its rule tests, the length
+// limit, successors too long or too near the end for a fixed-width move, and "(" for the
+// left-context search. Returns the new write position, or null when the pass failed.
+static char* rewrite_symbol(Pass& pass, long i, char* out, const char* out_end,
+                            const char* quick_end) {
+    unsigned char c = pass.source[i];
+    const SymbolRules& group = rule_index.by_symbol[c];
+    const char* successor = group.fixed;
+    long length = group.fixed_length;
+    if (successor == nullptr) {
+        bool malformed = false;
+        const CompiledRule* rule = first_passing_rule(pass, group, i, &malformed);
+        if (malformed) {
+            fail("Badly formed stochastic rule");
+            return nullptr;
         }
-        if (out_end - out < length) {
-            fail("Ran out of string space");
+        successor = rule != nullptr ? rule->successor : rule_index.identity[c];
+        length = rule != nullptr ? rule->successor_length : 1;
+    }
+    if (out_end - out < length) {
+        fail("Ran out of string space");
+        return nullptr;
+    }
+    if (length <= kSuccessorPadding && out < quick_end)
+        std::memcpy(out, successor, kSuccessorPadding);  // as quick, and no call
+    else
+        std::memcpy(out, successor, length);
+    if (c == '(') pass.last_open = i;
+    return out + length;
+}
+
+// One pass into target (target_size bytes). Symbols with a short fixed successor are
+// copied in one fixed-width move while out is far enough from both the length limit and
+// the end of the buffer; a call of memcpy per symbol would cost more than the rest.
+template <bool kPolled>
+static PassResult rewrite(Pass& pass, char* target, long target_size, long limit,
+                          long* target_length) {
+    const char* const source = pass.source;
+    char* out = target;
+    const char* const out_end = target + limit;
+    const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
+    const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
+    for (long i = 0; i < pass.source_length; ++i) {
+        if (kPolled && shell::stop_requested()) return kPassStopped;
+        const char* quick = rule_index.by_symbol[static_cast<unsigned char>(source[i])].quick;
+        if (quick != nullptr && out < quick_end) {
+            std::memcpy(out, quick, kSuccessorPadding);
+            out += rule_index.by_symbol[static_cast<unsigned char>(source[i])].fixed_length;
+        } else if ((out = rewrite_symbol(pass, i, out, out_end, quick_end)) == nullptr) {
             return kPassFailed;
         }
-        std::memcpy(out, successor, length);
-        out += length;
-        if (c == '(') pass.last_open = i;
     }
     *out = '\0';
     *target_length = out - target;
@@ -164,7 +190,10 @@ int make_production(int depth) {
     for (int pass = 1; pass <= depth; ++pass) {
         show_progress(pass);
         long target_length = 0;
-        PassResult result = rewrite(source, length, target, limit, &target_length);
+        Pass state{source, length, -1, 0, -1};
+        PassResult result = shell::stop_poll != nullptr
+                                ? rewrite<true>(state, target, size, limit, &target_length)
+                                : rewrite<false>(state, target, size, limit, &target_length);
         if (result == kPassFailed) return -1;
         if (result == kPassStopped) {
             set_production(source, length);
