@@ -33,7 +33,8 @@ double memcpy_rate(long length) {
         std::memcpy(to.data(), from.data(), length);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return length / best;
 }
@@ -52,7 +53,9 @@ void make_production(benchmark::State& state, const System& system) {
             state.SkipWithError(production::error_text());
             return;
         }
-        seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::min(
+            seconds,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         length = production::production_length();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
@@ -65,6 +68,7 @@ void make_production(benchmark::State& state, const System& system) {
 
 BENCHMARK_CAPTURE(make_production, bracketed_plant, kBracketedPlant)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(make_production, koch_curve, kKochCurve)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(make_production, stochastic_plant, kStochasticPlant)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(make_production, stochastic_plant, kStochasticPlant)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,3 +1,5 @@
+#include "production/production_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "production/production_engine.h"
-#include "production/production_file.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
 #include "shell/report.h"
@@ -15,10 +16,12 @@
 namespace {
 
 std::vector<std::string> messages;
-void keep_message(const char* text) { messages.push_back(text); }
+void keep_message(const char* text) {
+    messages.push_back(text);
+}
 
 class ProductionFile : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         shell::reset_settings();
         messages.clear();
@@ -38,7 +41,8 @@ class ProductionFile : public ::testing::Test {
     }
     // One file per test and process: tests and test runs may go on at the same time.
     std::string path = ::testing::TempDir() + "quarv_" + std::to_string(getpid()) + "_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_TREE.OUT";
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                       "_TREE.OUT";
     rules::RuleSet set;
 };
 

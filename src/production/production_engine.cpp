@@ -26,9 +26,13 @@ static char error[80] = "";
 
 static RuleIndex rule_index;
 
-void set_progress_hook(ProgressHook hook) { progress_hook = hook; }
+void set_progress_hook(ProgressHook hook) {
+    progress_hook = hook;
+}
 
-const char* error_text() { return error; }
+const char* error_text() {
+    return error;
+}
 
 static int fail(const char* text) {
     std::snprintf(error, sizeof error, "%s", text);
@@ -40,9 +44,9 @@ enum PassResult { kPassDone = 0, kPassStopped = 1, kPassFailed = -1 };
 
 // One pass over a source string, with what its context tests need to know.
 struct Pass {
-    const char* source;   // zero-terminated
-    long source_length;   // characters
-    long last_open;       // nearest "(" before the current symbol, or -1
+    const char* source;  // zero-terminated
+    long source_length;  // characters
+    long last_open;      // nearest "(" before the current symbol, or -1
     // Last search for a ")": from every position in [close_from, close_at] the first ")"
     // is at close_at (source_length when there is none up to the end).
     long close_from;
@@ -67,9 +71,12 @@ static int right_neighbour(Pass& pass, long i) {
     if (from < pass.close_from || from > pass.close_at) {
         const void* at = std::memchr(pass.source + from, ')', pass.source_length - from);
         pass.close_from = from;
-        pass.close_at = at != nullptr ? static_cast<const char*>(at) - pass.source : pass.source_length;
+        pass.close_at =
+            at != nullptr ? static_cast<const char*>(at) - pass.source : pass.source_length;
     }
-    return pass.close_at < pass.source_length ? static_cast<unsigned char>(pass.source[pass.close_at + 1]) : 0;
+    return pass.close_at < pass.source_length
+               ? static_cast<unsigned char>(pass.source[pass.close_at + 1])
+               : 0;
 }
 
 // The first rule of the group that passes its tests at position i, or null; sets

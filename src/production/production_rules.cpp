@@ -57,13 +57,15 @@ bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
                 const char* equals = std::strchr(text.c_str() + 1, '=');
                 if (static_cast<unsigned char>(text[0]) != c || equals == nullptr) continue;
                 offsets.push_back(0);
-                index->rules.push_back(compile(text.c_str(), equals, index->texts, &offsets.back()));
+                index->rules.push_back(
+                    compile(text.c_str(), equals, index->texts, &offsets.back()));
             }
             group.count = static_cast<int>(index->rules.size()) - group.first;
         }
         // The pool no longer grows: its addresses hold from here on.
         const char* pool = index->texts.data();
-        for (size_t r = 0; r < index->rules.size(); ++r) index->rules[r].successor = pool + offsets[r];
+        for (size_t r = 0; r < index->rules.size(); ++r)
+            index->rules[r].successor = pool + offsets[r];
         for (int c = 0; c < 256; ++c) {
             index->identity[c] = pool + identity_offsets[c];
             SymbolRules& group = index->by_symbol[c];
@@ -71,11 +73,13 @@ bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
             group.fixed_length = 1;
             if (group.count > 0) {
                 const CompiledRule& first = index->rules[group.first];
-                bool plain = first.left == kNoContext && first.right == kNoContext && !first.stochastic;
+                bool plain =
+                    first.left == kNoContext && first.right == kNoContext && !first.stochastic;
                 group.fixed = plain ? first.successor : nullptr;
                 group.fixed_length = plain ? first.successor_length : 0;
             }
-            bool quick = group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && c != '(';
+            bool quick =
+                group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && c != '(';
             group.quick = quick ? group.fixed : nullptr;
         }
     } catch (const std::bad_alloc&) {

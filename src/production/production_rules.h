@@ -27,13 +27,13 @@ struct CompiledRule {
 struct SymbolRules {
     // When the symbol has no rules (fixed is then the symbol itself) or its first rule has
     // no context and no probability, the successor is known without a test.
-    const char* fixed;   // padded; null when the rules must be tested
-    long fixed_length;   // characters of fixed
+    const char* fixed;  // padded; null when the rules must be tested
+    long fixed_length;  // characters of fixed
     // fixed when it has at most kSuccessorPadding characters, else null; null for "(" too,
     // whose position the engine keeps for the left-context search.
     const char* quick;
-    int first;           // index of the symbol's first rule in RuleIndex::rules
-    int count;           // number of rules of the symbol
+    int first;  // index of the symbol's first rule in RuleIndex::rules
+    int count;  // number of rules of the symbol
 };
 
 struct RuleIndex {
