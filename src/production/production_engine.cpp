@@ -85,8 +85,9 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
                                               bool* malformed) {
     bool left_known = false, right_known = false;
     int left = kNoContext, right = kNoContext;
-    for (int r = group.first; r < group.first + group.count; ++r) {
-        const CompiledRule& rule = rule_index.rules[r];
+    const CompiledRule* const rules = rule_index.rules.data() + group.first;
+    for (int r = 0; r < group.count; ++r) {
+        const CompiledRule& rule = rules[r];
         if (rule.left != kNoContext) {
             if (!left_known) left = left_neighbour(pass, i), left_known = true;
             if (left != rule.left) continue;
@@ -149,7 +150,8 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
     const char* const out_end = target + limit;
     const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
     const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
-    for (long i = 0; i < pass.source_length; ++i) {
+    const long source_length = pass.source_length;  // held in a register, not reloaded
+    for (long i = 0; i < source_length; ++i) {
         if (kPolled && shell::stop_requested()) return kPassStopped;
         const char* quick = rule_index.by_symbol[static_cast<unsigned char>(source[i])].quick;
         if (quick != nullptr && out < quick_end) {
