@@ -23,7 +23,8 @@ using namespace shell;
 
 // On X11 the program runs in a window unless the graphics mode dialog chose otherwise.
 static int graphics_driver() {
-    return settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED : settings.graphics_driver;
+    return settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
+                                                      : settings.graphics_driver;
 }
 
 static void show_data_file_failure() {
