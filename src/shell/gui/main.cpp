@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
     install_mouse();
     install_timer();
     set_window_title("Quarv");
+    // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
+    // focus following the mouse, typing into a dialog stops when the pointer drifts off.
+    gui_mouse_focus = FALSE;
 
     seed_random(clock_seed());
     settings.seed_in_use = settings.kept_seed = clock_seed();
