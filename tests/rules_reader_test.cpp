@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -156,7 +157,7 @@ TEST_F(RulesLoad, LoadsAFileAndDerivesItsNames) {
     char buffer[rules::kFileNameSize];
     std::snprintf(buffer, sizeof buffer, "  %s \t", path.c_str());
     ASSERT_EQ(rules::load_rule_file(set, buffer), 0);
-    EXPECT_STREQ(buffer, path.c_str());  // cleaned in place
+    EXPECT_STREQ(buffer, path.c_str());  // trimmed in place
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(set.depth, 5);
     EXPECT_EQ(set.axiom, "F");
@@ -195,8 +196,27 @@ TEST_F(RulesLoad, MissingFileEmptiesTheTableWithAMessage) {
 TEST_F(RulesLoad, BlankPathChangesNothingAndSaysNothing) {
     rules::RuleSet set;
     set.rules = {"A=B"};
-    char path[] = " \t # comment";
+    char path[] = " \t \n";
     EXPECT_EQ(rules::load_rule_file(set, path), -1);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(set.rules.size(), 1u);
+}
+
+// File names may hold blanks and "#": only the white space around a path goes.
+TEST_F(RulesLoad, PathKeepsBlanksAndHashInsideIt) {
+    std::string folder = testing::TempDir() + "/my rules #1";
+    mkdir(folder.c_str(), 0755);
+    std::string path = folder + "/a tree.ls";
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("2\nF\nF=FF\n", out);
+    std::fclose(out);
+    rules::RuleSet set;
+    char buffer[rules::kFileNameSize];
+    std::snprintf(buffer, sizeof buffer, " %s\n", path.c_str());
+    ASSERT_EQ(rules::load_rule_file(set, buffer), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(set.rule_file_path, path);
+    EXPECT_STREQ(set.rule_file_name, "a tree.ls");
+    EXPECT_EQ(set.rules, std::vector<std::string>{"F=FF"});
 }

@@ -2,7 +2,9 @@
 // longer than any fixed line size, and splitting them would turn one rule into two.
 #include "rules/rule_reader.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -57,8 +59,19 @@ int read_rule_stream(RuleSet& set, std::FILE* in) {
     return depth;
 }
 
+// Linux file names may hold blanks and "#": a path loses only the white space around it
+// (and a line end), where a rule line loses every blank and its comment.
+static void trim_path(char* path) {
+    size_t start = 0;
+    while (path[start] != '\0' && std::isspace(static_cast<unsigned char>(path[start]))) ++start;
+    size_t end = std::strlen(path);
+    while (end > start && std::isspace(static_cast<unsigned char>(path[end - 1]))) --end;
+    std::memmove(path, path + start, end - start);
+    path[end - start] = '\0';
+}
+
 int load_rule_file(RuleSet& set, char* path) {
-    clean_line(path);
+    trim_path(path);
     if (path[0] == '\0') return -1;
     free_rules(set);
     std::FILE* in = std::fopen(path, "r");

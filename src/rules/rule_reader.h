@@ -13,7 +13,7 @@ namespace rules {
 // -1 when memory for a rule runs out (the rules read so far stay).
 int read_rule_stream(RuleSet& set, std::FILE* in);
 
-// Load Rules: cleans path in place and loads it. Returns -1 without a message for an
+// Load Rules: trims the white space around path (in place) and loads it. Returns -1 without a message for an
 // empty path (table unchanged), -1 with "File not found" when it cannot be opened (table
 // emptied). Memory running out is fatal. Success clears the mutated and rules-changed
 // flags, sets the text forms, the rule file names and the current map file name.

@@ -86,6 +86,8 @@ static int write_file(const char* path, const char* open_failure, Writer writer)
     }
     int result = writer(out);
     if (std::fclose(out) != 0) result = -1;
+    // A full disk shows only here: the user must not believe the rules were saved.
+    if (result != 0) shell::report_message("error writing");
     return result;
 }
 

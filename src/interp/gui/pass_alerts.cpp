@@ -5,6 +5,7 @@
 #include <cfenv>
 
 #include "interp/pass.h"
+#include "shell/gui/main_window.h"
 #include "shell/gui/alerts.h"
 
 namespace interp {
@@ -22,9 +23,10 @@ static DIALOG report_dialog[] = {
 static_assert(sizeof report_dialog / sizeof report_dialog[0] == kReportObjectCount + 1,
               "report dialog table and its index list disagree");
 
+// The report sits at its place in the main window, not in the middle of the screen.
 static void show_report() {
     report_dialog[kReportText].d2 = 0;
-    centre_dialog(report_dialog);
+    position_dialog(report_dialog, shell::window_x() + 180, shell::window_y() + 240);
     popup_dialog(report_dialog, kReportOk);
 }
 
@@ -34,7 +36,7 @@ int show_pass_alert(const PassAlert& a) {
         case AlertKind::kNone:
             return 0;
         case AlertKind::kArithmetic:
-            if (shell::alert_box(l[0], l[1], l[2], "OK", "Rats!", "&Help", 13, 0, 'h') == 3)
+            if (shell::alert_box(l[0], l[1], l[2], "OK", "Rats!", "Help", 13, 0, 'h') == 3)
                 show_report();
             // The pass left the floating-point unit's exception flags set.
             std::feclearexcept(FE_ALL_EXCEPT);
@@ -43,7 +45,7 @@ int show_pass_alert(const PassAlert& a) {
             shell::alert_box(l[0], l[1], l[2], "OK", "What the hell?", 13, 0);
             return 0;
         case AlertKind::kPlayAnyway:
-            return shell::alert_box(l[0], l[1], l[2], "&Yes", "&No", 'y', 'n') == 1 ? 1 : 0;
+            return shell::alert_box(l[0], l[1], l[2], "Yes", "No", 'y', 'n') == 1 ? 1 : 0;
         case AlertKind::kAborted:
         case AlertKind::kDone:
             shell::alert_box(l[0], l[1], l[2], "OK", nullptr, 13, 0);

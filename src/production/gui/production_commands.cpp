@@ -37,6 +37,9 @@ static int dialog_and_production() {
     shell::show_status("");
     if (result == -1) {
         show_failure();
+        // The production is gone: nothing is left to interpret.
+        set_enabled(shell::kInterpretProduction, false);
+        set_enabled(shell::kReinterpret, false);
     } else if (result == 1 || depth < 0) {
         show_aborted();
         result = 1;

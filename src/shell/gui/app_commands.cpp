@@ -20,15 +20,15 @@ int not_available_command() {
 int quit_command() {
     save_succeeded = 1;
     if (settings.rules_changed || settings.maps_changed) {
-        int choice = alert_box("Really want to quit?", "", "(Changes not saved)", "&Yes, quit",
-                               "&Save, then quit", "Cancel", 'y', 's', 27);
+        int choice = alert_box("Really want to quit?", "", "(Changes not saved)", "Yes, quit",
+                               "Save, then quit", "Cancel", 'y', 's', 27);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
             if (settings.rules_changed) rules::save_rule_file_as_command();
             if (settings.maps_changed) save_map_command();
             if (save_succeeded) return D_CLOSE;
         }
-    } else if (alert_box("Really want to quit?", nullptr, nullptr, "&Yes", "Cancel", 'y', 27) ==
+    } else if (alert_box("Really want to quit?", nullptr, nullptr, "Yes", "Cancel", 'y', 27) ==
                1) {
         return D_CLOSE;
     }

@@ -133,14 +133,16 @@ static MENU help_menu[] = {
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
+enum MenuBarEntry { kProductionMenu, kMapsMenu, kEditMenu, kMutateMenu, kOptionsMenu, kHelpMenu };
+
 // clang-format off
 static MENU menu_bar[] = {
     {(char*)"&Production", nullptr, production_menu, 0, nullptr},
     {(char*)"&Maps", nullptr, maps_menu, 0, nullptr},
     {(char*)"&Edit", nullptr, edit_menu, 0, nullptr},
-    {(char*)"m&Utate", nullptr, mutate_menu, 0, nullptr},
+    {(char*)"m&Utate", nullptr, mutate_menu, D_DISABLED, nullptr},
     {(char*)"&Options", nullptr, options_menu, 0, nullptr},
-    {(char*)"&Help", nullptr, help_menu, 0, nullptr},
+    {(char*)"Help", nullptr, help_menu, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -352,6 +354,16 @@ void set_enabled(Command command, bool enabled) {
     }
 }
 
+void set_mutate_menu_enabled(bool enabled) {
+    MENU& entry = menu_bar[kMutateMenu];
+    if (enabled)
+        entry.flags &= ~D_DISABLED;
+    else
+        entry.flags |= D_DISABLED;
+    // The menu bar is drawn from the table: show the change at once.
+    object_message(&main_dialog[kMenuBar], MSG_DRAW, 0);
+}
+
 bool is_enabled(Command command) {
     CommandPlace place = command_place(command);
     return place.entry != nullptr && (place.entry->flags & D_DISABLED) == 0;
@@ -368,7 +380,12 @@ void show_status(const char* text) {
     DIALOG* d = &main_dialog[kStatusLine];
     scare_mouse();
     rectfill(screen, d->x, d->y, d->x + text_length(font, status_text), d->y + d->h - 1, 13);
-    std::snprintf(status_text, sizeof status_text, "%s", text);
+    // Progress texts carry line ends ("\nMaking Production: Level 1\n"); the font has
+    // no glyphs for them, so the line shows the printable characters only.
+    size_t n = 0;
+    for (const char* c = text; *c != '\0' && n + 1 < sizeof status_text; ++c)
+        if (static_cast<unsigned char>(*c) >= 32) status_text[n++] = *c;
+    status_text[n] = '\0';
     d->w = text_length(font, status_text);
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
@@ -389,7 +406,7 @@ int open_file_prompt(const char* title, char* path, const char* filter) {
         if (exists(path)) return 1;
         char line[300];
         std::snprintf(line, sizeof line, "Can't find %s", path);
-        int choice = alert_box(line, nullptr, nullptr, "OK", "&Try again", "Cancel", 13, 't', 27);
+        int choice = alert_box(line, nullptr, nullptr, "OK", "Try again", "Cancel", 13, 't', 27);
         if (choice != 2) return 0;
     }
 }

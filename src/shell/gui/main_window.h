@@ -29,6 +29,9 @@ enum Command {
 void set_enabled(Command command, bool enabled);
 bool is_enabled(Command command);
 
+// The "m&Utate" menu of the menu bar, enabled once rules are loaded.
+void set_mutate_menu_enabled(bool enabled);
+
 // Redraws the fourteen icons with the mouse pointer hidden.
 void redraw_icon_panel();
 

@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include <cstring>
+
 #include "interp/gui/interpret_commands.h"
 #include "production/gui/production_commands.h"
 #include "production/production_engine.h"
@@ -27,14 +29,22 @@ int load_rules_command() {
         if (choice == 1) rules::save_rule_file_as_command();
     }
     production::stop_flag = production::failed_flag = 0;
-    if (!open_file_prompt("Load Rule File:", set.rule_file_path, "l;ls;qv")) {
+    // The selector edits its buffer even when the user cancels: the rule file path
+    // changes only with a file that loads.
+    char path[sizeof set.rule_file_path];
+    std::memcpy(path, set.rule_file_path, sizeof path);
+    if (!open_file_prompt("Load Rule File:", path, "l;ls;qv")) {
         production::stop_flag = 1;
         return D_O_K;
     }
     set_enabled(kMakeProduction, false);
     set_enabled(kReinterpret, false);
     set_enabled(kInterpretProduction, false);
-    if (rules::load_rule_file(set, set.rule_file_path) != 0) {
+    if (rules::load_rule_file(set, path) != 0) {
+        // The table is empty now: saving or mutating it would only overwrite good rules.
+        for (Command c : {kMutateRules, kMutateRemake, kRemakeInterpret, kSaveRuleFileAs})
+            set_enabled(c, false);
+        set_mutate_menu_enabled(false);
         production::stop_flag = 1;
         redraw_icon_panel();
         return D_O_K;
@@ -42,6 +52,7 @@ int load_rules_command() {
     for (Command c : {kEditRuleFile, kMutateRules, kMutateRemake, kMakeProduction, kRemakeInterpret,
                       kSaveRuleFileAs})
         set_enabled(c, true);
+    set_mutate_menu_enabled(true);
     set_enabled(kSaveMutatedRules, false);
     update_rules_button(0);
     redraw_icon_panel();
