@@ -26,7 +26,7 @@ struct Progress {
     RenderStage stage;
     Clock::time_point started;
     long total;                // symbols of the running pass (or production level); 0: unknown
-    long ticks;                // symbols done in it
+    long ticks;                // symbols done in it, up to the last look at the clock
     long countdown;            // ticks until the next look at the clock
     int level;                 // production level running, from 1
     int depth;                 // production levels to make
@@ -79,10 +79,14 @@ static void refresh() {
     if (std::strcmp(text, progress.shown) != 0) show(text);
 }
 
+static void count_ticks() {
+    progress.ticks += kTickBatch - progress.countdown;
+    progress.countdown = kTickBatch;
+}
+
 static bool tick() {
-    ++progress.ticks;
     if (--progress.countdown == 0) {
-        progress.countdown = kTickBatch;
+        count_ticks();
         refresh();
     }
     return false;
@@ -107,6 +111,7 @@ static long level_source_length(long previous_ticks) {
 }
 
 static void level_begins(const char*) {
+    count_ticks();
     const long previous_ticks = progress.ticks;
     ++progress.level;
     progress.total = progress.level == 1 ? progress.axiom_length : level_source_length(previous_ticks);
