@@ -21,8 +21,8 @@ struct Piece {
     int trees;
 };
 
-const Piece kTwoMegabytes = {7, 9};        // 2,109,357 characters
-const Piece kThirtyTwoMegabytes = {8, 29}; // 33,984,317 characters
+const Piece kTwoMegabytes = {7, 9};         // 2,109,357 characters
+const Piece kThirtyTwoMegabytes = {8, 29};  // 33,984,317 characters
 
 std::string make_folder() {
     char name[] = "/tmp/quarv-render-bench-XXXXXX";

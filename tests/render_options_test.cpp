@@ -1,9 +1,9 @@
+#include "shell/render_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "shell/render_options.h"
 
 namespace {
 
@@ -18,16 +18,41 @@ struct Parsed {
 Parsed parse(std::vector<const char*> args) {
     args.insert(args.begin(), "quarv-render");
     Parsed p;
-    p.outcome = shell::parse_render_options(static_cast<int>(args.size()), args.data(),
-                                            &p.options, &p.error);
+    p.outcome = shell::parse_render_options(static_cast<int>(args.size()), args.data(), &p.options,
+                                            &p.error);
     return p;
 }
 
 TEST(RenderOptions, ValuesReachTheirFields) {
-    Parsed p = parse({"-o", "out.mid", "-m", "Song.MAP", "-d", "0", "-a", "-22.5", "-t", "3",
-                      "-s", "4294967295", "-S", "64", "--tempo", "90", "--split", "--no-text",
-                      "--loops", "3", "--mutate", "2", "--save-mutated", "m.qv", "--production",
-                      "p.out", "--make-only", "-q", "tree.ls"});
+    Parsed p = parse({"-o",
+                      "out.mid",
+                      "-m",
+                      "Song.MAP",
+                      "-d",
+                      "0",
+                      "-a",
+                      "-22.5",
+                      "-t",
+                      "3",
+                      "-s",
+                      "4294967295",
+                      "-S",
+                      "64",
+                      "--tempo",
+                      "90",
+                      "--split",
+                      "--no-text",
+                      "--loops",
+                      "3",
+                      "--mutate",
+                      "2",
+                      "--save-mutated",
+                      "m.qv",
+                      "--production",
+                      "p.out",
+                      "--make-only",
+                      "-q",
+                      "tree.ls"});
     ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
     const shell::RenderOptions& o = p.options;
     EXPECT_EQ(o.rule_file, "tree.ls");
@@ -85,27 +110,27 @@ TEST(RenderOptions, HelpVersionAndUnavailableFeatures) {
 
 TEST(RenderOptions, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<const char*>> cases = {
-        {},                                   // no rule file
-        {"a.ls", "b.ls"},                     // two rule files
-        {"-x", "a.ls"},                       // unknown option
-        {"--frobnicate", "a.ls"},             // unknown long option
-        {"a.ls", "-o"},                       // missing value
-        {"-o", "", "a.ls"},                   // empty file name
-        {"-d", "-1", "a.ls"},                 // negative depth
-        {"-d", "2.5", "a.ls"},                // depth not whole
-        {"-d", "x", "a.ls"},                  // depth not a number
-        {"-a", "ten", "a.ls"},                // angle not a number
-        {"-a", "1e999", "a.ls"},              // angle beyond float
-        {"-s", "-1", "a.ls"},                 // seeds are unsigned
-        {"-s", "4294967296", "a.ls"},         // seeds are 32-bit
-        {"-s", "+5", "a.ls"},                 // digits only
-        {"-S", "-4", "a.ls"},                 // negative size
-        {"-S", "2097152", "a.ls"},            // size beyond an int of bytes
-        {"--tempo", "0", "a.ls"},             // tempo 1 or more
-        {"--loops", "0", "a.ls"},             // at least one loop
-        {"--mutate", "-3", "a.ls"},           // mutations 0 or more
-        {"--split=yes", "a.ls"},              // flags take no value
-        {"-qv", "a.ls"},                      // nor attached letters
+        {},                            // no rule file
+        {"a.ls", "b.ls"},              // two rule files
+        {"-x", "a.ls"},                // unknown option
+        {"--frobnicate", "a.ls"},      // unknown long option
+        {"a.ls", "-o"},                // missing value
+        {"-o", "", "a.ls"},            // empty file name
+        {"-d", "-1", "a.ls"},          // negative depth
+        {"-d", "2.5", "a.ls"},         // depth not whole
+        {"-d", "x", "a.ls"},           // depth not a number
+        {"-a", "ten", "a.ls"},         // angle not a number
+        {"-a", "1e999", "a.ls"},       // angle beyond float
+        {"-s", "-1", "a.ls"},          // seeds are unsigned
+        {"-s", "4294967296", "a.ls"},  // seeds are 32-bit
+        {"-s", "+5", "a.ls"},          // digits only
+        {"-S", "-4", "a.ls"},          // negative size
+        {"-S", "2097152", "a.ls"},     // size beyond an int of bytes
+        {"--tempo", "0", "a.ls"},      // tempo 1 or more
+        {"--loops", "0", "a.ls"},      // at least one loop
+        {"--mutate", "-3", "a.ls"},    // mutations 0 or more
+        {"--split=yes", "a.ls"},       // flags take no value
+        {"-qv", "a.ls"},               // nor attached letters
     };
     for (const auto& args : cases) {
         Parsed p = parse(args);

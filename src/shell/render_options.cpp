@@ -16,39 +16,63 @@ namespace {
 
 enum class Kind { kFlag, kText, kInt, kFloat, kSeed, kUnavailable };
 
+enum class Id {
+    kOutput,
+    kMap,
+    kDepth,
+    kAngle,
+    kThickness,
+    kSeed,
+    kSize,
+    kQuiet,
+    kTempo,
+    kSplit,
+    kNoText,
+    kLoops,
+    kMutate,
+    kSaveMutated,
+    kProduction,
+    kMakeOnly,
+    kHelp,
+    kVersion,
+    kLater,
+};
+
 struct OptionSpec {
     const char* name;  // as typed: "-d" or "--tempo"
+    Id id;
     Kind kind;
-    long minimum;      // kInt: smallest accepted value
-    long maximum;      // kInt: largest accepted value
+    long minimum;  // kInt: smallest accepted value
+    long maximum;  // kInt: largest accepted value
 };
 
 constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
 
+// kLater: options of the drawing and sound features, which this build lacks.
 const OptionSpec kOptions[] = {
-    {"-o", Kind::kText, 0, 0},
-    {"-m", Kind::kText, 0, 0},
-    {"-d", Kind::kInt, 0, INT_MAX},
-    {"-a", Kind::kFloat, 0, 0},
-    {"-t", Kind::kFloat, 0, 0},
-    {"-s", Kind::kSeed, 0, 0},
-    {"-S", Kind::kInt, 0, kMaxKilobytes},
-    {"-q", Kind::kFlag, 0, 0},
-    {"--tempo", Kind::kInt, 1, INT_MAX},
-    {"--split", Kind::kFlag, 0, 0},
-    {"--no-text", Kind::kFlag, 0, 0},
-    {"--loops", Kind::kInt, 1, INT_MAX},
-    {"--mutate", Kind::kInt, 0, INT_MAX},
-    {"--save-mutated", Kind::kText, 0, 0},
-    {"--production", Kind::kText, 0, 0},
-    {"--make-only", Kind::kFlag, 0, 0},
-    {"--help", Kind::kFlag, 0, 0},
-    {"--version", Kind::kFlag, 0, 0},
-    {"--picture", Kind::kUnavailable, 0, 0},
-    {"--plane", Kind::kUnavailable, 0, 0},
-    {"--size", Kind::kUnavailable, 0, 0},
-    {"--wav", Kind::kUnavailable, 0, 0},
-    {"--soundfont", Kind::kUnavailable, 0, 0},
+    {"-o", Id::kOutput, Kind::kText, 0, 0},
+    {"-m", Id::kMap, Kind::kText, 0, 0},
+    {"-d", Id::kDepth, Kind::kInt, 0, INT_MAX},
+    {"-a", Id::kAngle, Kind::kFloat, 0, 0},
+    {"-t", Id::kThickness, Kind::kFloat, 0, 0},
+    {"-s", Id::kSeed, Kind::kSeed, 0, 0},
+    {"-S", Id::kSize, Kind::kInt, 0, kMaxKilobytes},
+    {"-q", Id::kQuiet, Kind::kFlag, 0, 0},
+    {"--tempo", Id::kTempo, Kind::kInt, 1, INT_MAX},
+    {"--split", Id::kSplit, Kind::kFlag, 0, 0},
+    {"--no-text", Id::kNoText, Kind::kFlag, 0, 0},
+    {"--loops", Id::kLoops, Kind::kInt, 1, INT_MAX},
+    {"--mutate", Id::kMutate, Kind::kInt, 0, INT_MAX},
+    {"--save-mutated", Id::kSaveMutated, Kind::kText, 0, 0},
+    {"--production", Id::kProduction, Kind::kText, 0, 0},
+    {"--make-only", Id::kMakeOnly, Kind::kFlag, 0, 0},
+    {"--help", Id::kHelp, Kind::kFlag, 0, 0},
+    {"--version", Id::kVersion, Kind::kFlag, 0, 0},
+    {"--picture", Id::kLater, Kind::kUnavailable, 0, 0},
+    {"--plane", Id::kLater, Kind::kUnavailable, 0, 0},
+    {"--size", Id::kLater, Kind::kUnavailable, 0, 0},
+    {"--wav", Id::kLater, Kind::kUnavailable, 0, 0},
+    {"--soundfont", Id::kLater, Kind::kUnavailable, 0, 0},
 };
 
 // One option with its value as typed.
@@ -83,9 +107,13 @@ static const char kUsage[] =
     "  --help               this text\n"
     "  --version            the version\n";
 
-const char* render_usage() { return kUsage; }
+const char* render_usage() {
+    return kUsage;
+}
 
-std::string render_version_line() { return std::string("quarv-render ") + kVersion; }
+std::string render_version_line() {
+    return std::string("quarv-render ") + kVersion;
+}
 
 static const OptionSpec* find_option(const std::string& name) {
     for (const OptionSpec& spec : kOptions)
@@ -122,7 +150,8 @@ static bool read_seed(const char* text, long* value) {
 }
 
 static std::string describe_int_range(const OptionSpec& spec) {
-    if (spec.maximum == INT_MAX) return "a whole number of " + std::to_string(spec.minimum) + " or more";
+    if (spec.maximum == INT_MAX)
+        return "a whole number of " + std::to_string(spec.minimum) + " or more";
     return "a whole number from " + std::to_string(spec.minimum) + " to " +
            std::to_string(spec.maximum);
 }
@@ -149,7 +178,8 @@ static bool read_value(Given* given, std::string* error) {
             return false;
         case Kind::kSeed:
             if (read_seed(value, &given->number)) return true;
-            *error = std::string(spec.name) + " takes a seed from 0 to 4294967295, not '" + value + "'";
+            *error =
+                std::string(spec.name) + " takes a seed from 0 to 4294967295, not '" + value + "'";
             return false;
         default:
             return true;
@@ -157,24 +187,66 @@ static bool read_value(Given* given, std::string* error) {
 }
 
 static void store(const Given& given, RenderOptions* o) {
-    const std::string name = given.spec->name;
     const int number = static_cast<int>(given.number);
-    if (name == "-o") o->midi_file = given.value;
-    else if (name == "-m") o->map_file = given.value;
-    else if (name == "-d") o->depth_given = true, o->depth = number;
-    else if (name == "-a") o->angle_given = true, o->angle = given.real;
-    else if (name == "-t") o->thickness_given = true, o->thickness = given.real;
-    else if (name == "-s") o->seed_given = true, o->seed = static_cast<uint32_t>(given.number);
-    else if (name == "-S") o->size_given = true, o->max_production_kb = number;
-    else if (name == "-q") o->quiet = true;
-    else if (name == "--tempo") o->tempo = number;
-    else if (name == "--split") o->split_by_program = true;
-    else if (name == "--no-text") o->no_text = true;
-    else if (name == "--loops") o->loop_count = number;
-    else if (name == "--mutate") o->mutations = number;
-    else if (name == "--save-mutated") o->save_mutated = given.value;
-    else if (name == "--production") o->production_file = given.value;
-    else if (name == "--make-only") o->make_only = true;
+    switch (given.spec->id) {
+        case Id::kOutput:
+            o->midi_file = given.value;
+            break;
+        case Id::kMap:
+            o->map_file = given.value;
+            break;
+        case Id::kDepth:
+            o->depth_given = true;
+            o->depth = number;
+            break;
+        case Id::kAngle:
+            o->angle_given = true;
+            o->angle = given.real;
+            break;
+        case Id::kThickness:
+            o->thickness_given = true;
+            o->thickness = given.real;
+            break;
+        case Id::kSeed:
+            o->seed_given = true;
+            o->seed = static_cast<uint32_t>(given.number);
+            break;
+        case Id::kSize:
+            o->size_given = true;
+            o->max_production_kb = number;
+            break;
+        case Id::kQuiet:
+            o->quiet = true;
+            break;
+        case Id::kTempo:
+            o->tempo = number;
+            break;
+        case Id::kSplit:
+            o->split_by_program = true;
+            break;
+        case Id::kNoText:
+            o->no_text = true;
+            break;
+        case Id::kLoops:
+            o->loop_count = number;
+            break;
+        case Id::kMutate:
+            o->mutations = number;
+            break;
+        case Id::kSaveMutated:
+            o->save_mutated = given.value;
+            break;
+        case Id::kProduction:
+            o->production_file = given.value;
+            break;
+        case Id::kMakeOnly:
+            o->make_only = true;
+            break;
+        case Id::kHelp:
+        case Id::kVersion:
+        case Id::kLater:
+            break;
+    }
 }
 
 ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptions* options,
@@ -218,8 +290,8 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
                 *error = name + " takes no value";
                 return ParseOutcome::kUsageError;
             }
-            if (name == "--help") return ParseOutcome::kHelp;
-            if (name == "--version") return ParseOutcome::kVersion;
+            if (given.spec->id == Id::kHelp) return ParseOutcome::kHelp;
+            if (given.spec->id == Id::kVersion) return ParseOutcome::kVersion;
         } else if (attached != nullptr) {
             given.value = attached;
         } else if (i + 1 < argc) {

@@ -8,20 +8,20 @@
 namespace shell {
 
 struct RenderOptions {
-    std::string rule_file;        // the one operand
-    std::string midi_file;        // -o; empty: the rule file path with the extension "mid"
-    std::string map_file;         // -m; empty: the default maps
-    bool depth_given = false;     // -d
-    int depth = 0;                // recursion depth, 0 or more
-    bool angle_given = false;     // -a
-    float angle = 0.0f;           // basic angle, degrees
-    bool thickness_given = false; // -t
-    float thickness = 0.0f;       // initial line thickness
-    bool seed_given = false;      // -s
-    uint32_t seed = 0;            // seed of mutation, production and both passes
-    bool size_given = false;      // -S
-    int max_production_kb = 0;    // maximum production size, kilobytes (1024 bytes)
-    int tempo = 0;                // --tempo, beats per minute; 0: the map file's or 120
+    std::string rule_file;          // the one operand
+    std::string midi_file;          // -o; empty: the rule file path with the extension "mid"
+    std::string map_file;           // -m; empty: the default maps
+    bool depth_given = false;       // -d
+    int depth = 0;                  // recursion depth, 0 or more
+    bool angle_given = false;       // -a
+    float angle = 0.0f;             // basic angle, degrees
+    bool thickness_given = false;   // -t
+    float thickness = 0.0f;         // initial line thickness
+    bool seed_given = false;        // -s
+    uint32_t seed = 0;              // seed of mutation, production and both passes
+    bool size_given = false;        // -S
+    int max_production_kb = 0;      // maximum production size, kilobytes (1024 bytes)
+    int tempo = 0;                  // --tempo, beats per minute; 0: the map file's or 120
     bool split_by_program = false;  // --split
     bool no_text = false;           // --no-text
     int loop_count = 1;             // --loops

@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 // Measures one stage into its field and tells the observer where stages begin and end.
 class StageTimer {
-  public:
+   public:
     StageTimer(const RenderObserver* observer, double* seconds)
         : observer_(observer), seconds_(seconds), start_(Clock::now()) {}
     ~StageTimer() { *seconds_ = std::chrono::duration<double>(Clock::now() - start_).count(); }
@@ -47,7 +47,7 @@ class StageTimer {
         if (observer_ != nullptr && observer_->stage_ends != nullptr) observer_->stage_ends(stage);
     }
 
-  private:
+   private:
     const RenderObserver* observer_;
     double* seconds_;
     Clock::time_point start_;
@@ -154,7 +154,8 @@ static int make(const RenderOptions& o, StageTimer& timer) {
         report_message("production aborted");
         return -1;
     }
-    if (!o.production_file.empty() && production::save_production_file(o.production_file.c_str()) != 0)
+    if (!o.production_file.empty() &&
+        production::save_production_file(o.production_file.c_str()) != 0)
         return -1;
     return 0;
 }

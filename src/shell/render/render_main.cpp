@@ -23,7 +23,9 @@ void print_fatal(const char* text) {
     std::fprintf(stderr, "%s\nExiting..\n", text);
 }
 
-void print_seed(uint32_t seed) { std::fprintf(stderr, "Seed: %u\n", seed); }
+void print_seed(uint32_t seed) {
+    std::fprintf(stderr, "Seed: %u\n", seed);
+}
 
 }  // namespace
 

@@ -18,20 +18,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr long kTickBatch = 1 << 16;  // symbols between looks at the clock
-constexpr double kQuietSeconds = 0.3; // stages shorter than this print nothing
+constexpr long kTickBatch = 1 << 16;   // symbols between looks at the clock
+constexpr double kQuietSeconds = 0.3;  // stages shorter than this print nothing
 
 struct Progress {
-    bool active;               // a stage is running
+    bool active;  // a stage is running
     RenderStage stage;
     Clock::time_point started;
-    long total;                // symbols of the running pass (or production level); 0: unknown
-    long ticks;                // symbols done in it, up to the last look at the clock
-    long countdown;            // ticks until the next look at the clock
-    int level;                 // production level running, from 1
-    int depth;                 // production levels to make
-    long axiom_length;         // characters
-    char shown[80];            // the line on the terminal now; empty: none
+    long total;         // symbols of the running pass (or production level); 0: unknown
+    long ticks;         // symbols done in it, up to the last look at the clock
+    long countdown;     // ticks until the next look at the clock
+    int level;          // production level running, from 1
+    int depth;          // production levels to make
+    long axiom_length;  // characters
+    char shown[80];     // the line on the terminal now; empty: none
 };
 
 Progress progress;
@@ -68,8 +68,7 @@ static void refresh() {
     if (progress.stage == RenderStage::kProduction) {
         int n = std::snprintf(text, sizeof text, "Making production: level %d of %d",
                               progress.level, progress.depth);
-        if (percent >= 0 && n > 0)
-            std::snprintf(text + n, sizeof text - n, ", %d%%", percent);
+        if (percent >= 0 && n > 0) std::snprintf(text + n, sizeof text - n, ", %d%%", percent);
     } else {
         std::snprintf(text, sizeof text, "%s: %d%%",
                       progress.stage == RenderStage::kLimitsPass ? "Finding interpret limits"
@@ -114,7 +113,8 @@ static void level_begins(const char*) {
     count_ticks();
     const long previous_ticks = progress.ticks;
     ++progress.level;
-    progress.total = progress.level == 1 ? progress.axiom_length : level_source_length(previous_ticks);
+    progress.total =
+        progress.level == 1 ? progress.axiom_length : level_source_length(previous_ticks);
     if (progress.total < 0) progress.total = 0;
     progress.ticks = 0;
     refresh();
