@@ -33,27 +33,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Measures one stage into its field and tells the observer where stages begin and end.
-class StageTimer {
-   public:
-    StageTimer(const RenderObserver* observer, double* seconds)
-        : observer_(observer), seconds_(seconds), start_(Clock::now()) {}
-    ~StageTimer() { *seconds_ = std::chrono::duration<double>(Clock::now() - start_).count(); }
-    void begin(RenderStage stage, long length, int depth) {
-        if (observer_ != nullptr && observer_->stage_begins != nullptr)
-            observer_->stage_begins(stage, length, depth);
-    }
-    void end(RenderStage stage) {
-        if (observer_ != nullptr && observer_->stage_ends != nullptr) observer_->stage_ends(stage);
-    }
-
-   private:
-    const RenderObserver* observer_;
-    double* seconds_;
-    Clock::time_point start_;
+// The wall-clock time of a stage goes into *seconds when the stage's scope ends,
+// however it ends.
+struct StageClock {
+    double* seconds;
+    Clock::time_point start = Clock::now();
+    ~StageClock() { *seconds = std::chrono::duration<double>(Clock::now() - start).count(); }
 };
 
 }  // namespace
+
+static void tell_begin(const RenderObserver* observer, RenderStage stage, long length, int depth) {
+    if (observer != nullptr && observer->stage_begins != nullptr)
+        observer->stage_begins(stage, length, depth);
+}
+
+static void tell_end(const RenderObserver* observer, RenderStage stage) {
+    if (observer != nullptr && observer->stage_ends != nullptr) observer->stage_ends(stage);
+}
 
 static void reset_state() {
     reset_settings();
@@ -139,12 +136,13 @@ static int run_mutations(const RenderOptions& o, uint32_t seed) {
     return rules::save_mutated_rules(rules::rule_set, o.save_mutated.c_str(), std::time(nullptr));
 }
 
-static int make(const RenderOptions& o, StageTimer& timer) {
+static int make(const RenderOptions& o, const RenderObserver* observer) {
     if (o.size_given) settings.max_production_size = o.max_production_kb * 1024;
     const int depth = std::atoi(rules::rule_set.depth_text);
-    timer.begin(RenderStage::kProduction, static_cast<long>(rules::rule_set.axiom.size()), depth);
+    tell_begin(observer, RenderStage::kProduction, static_cast<long>(rules::rule_set.axiom.size()),
+               depth);
     const int result = production::make_production(depth);
-    timer.end(RenderStage::kProduction);
+    tell_end(observer, RenderStage::kProduction);
     if (result == -1) {
         std::string text = std::string("production failed: ") + production::error_text();
         report_message(text.c_str());
@@ -165,10 +163,10 @@ static interp::PassInput pass_input() {
             rules::rule_set.basic_angle, rules::rule_set.thickness};
 }
 
-static int limits_pass(StageTimer& timer) {
-    timer.begin(RenderStage::kLimitsPass, production::production_length(), 0);
+static int limits_pass(const RenderObserver* observer) {
+    tell_begin(observer, RenderStage::kLimitsPass, production::production_length(), 0);
     const int result = interp::run_limits_pass(pass_input());
-    timer.end(RenderStage::kLimitsPass);
+    tell_end(observer, RenderStage::kLimitsPass);
     interp::PassAlert alert = interp::limits_pass_alert(result);
     if (alert.kind == interp::AlertKind::kNone) return 0;
     report_alert(alert);
@@ -176,10 +174,10 @@ static int limits_pass(StageTimer& timer) {
 }
 
 // Only an arithmetic error loses the piece; an empty piece is a warning and is saved.
-static int note_pass(StageTimer& timer) {
-    timer.begin(RenderStage::kNotePass, production::production_length(), 0);
+static int note_pass(const RenderObserver* observer) {
+    tell_begin(observer, RenderStage::kNotePass, production::production_length(), 0);
     const int result = interp::run_note_pass(pass_input(), nullptr);
-    timer.end(RenderStage::kNotePass);
+    tell_end(observer, RenderStage::kNotePass);
     interp::PassAlert alert = interp::note_pass_alert(result);
     if (alert.kind == interp::AlertKind::kNone || alert.kind == interp::AlertKind::kPlayAnyway)
         return 0;
@@ -187,7 +185,7 @@ static int note_pass(StageTimer& timer) {
     return alert.kind == interp::AlertKind::kArithmetic ? -1 : 0;
 }
 
-static int write_midi(const RenderOptions& o, StageTimer& timer) {
+static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     const rules::RuleSet& set = rules::rule_set;
     midi::save_options.split_by_program = o.split_by_program ? 1 : 0;
     midi::save_options.write_text_info = o.no_text ? 0 : 1;
@@ -200,9 +198,9 @@ static int write_midi(const RenderOptions& o, StageTimer& timer) {
     info.title.map_file = o.map_file.empty() ? nullptr : o.map_file.c_str();
     info.tempo = o.tempo > 0 ? o.tempo : maps::tempo;
     const char* path = o.midi_file.empty() ? set.midi_file_name : o.midi_file.c_str();
-    timer.begin(RenderStage::kMidiFile, 0, 0);
+    tell_begin(observer, RenderStage::kMidiFile, 0, 0);
     const int result = midi::write_midi_file(path, info);
-    timer.end(RenderStage::kMidiFile);
+    tell_end(observer, RenderStage::kMidiFile);
     return result;
 }
 
@@ -210,31 +208,31 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
     bool map_seed_read = false;
     uint32_t seed = 0;
     {
-        StageTimer timer(observer, &t->load_seconds);
+        StageClock timing{&t->load_seconds};
         if (load_inputs(o, &map_seed_read) != 0) return 1;
         seed = choose_seed(o, map_seed_read);
     }
     if (observer != nullptr && observer->seed_chosen != nullptr) observer->seed_chosen(seed);
     {
-        StageTimer timer(observer, &t->mutate_seconds);
+        StageClock timing{&t->mutate_seconds};
         if (run_mutations(o, seed) != 0) return 1;
     }
     {
-        StageTimer timer(observer, &t->production_seconds);
-        if (make(o, timer) != 0) return 1;
+        StageClock timing{&t->production_seconds};
+        if (make(o, observer) != 0) return 1;
         t->production_length = production::production_length();
     }
     if (o.make_only) return 0;
     {
-        StageTimer timer(observer, &t->limits_seconds);
-        if (limits_pass(timer) != 0) return 1;
+        StageClock timing{&t->limits_seconds};
+        if (limits_pass(observer) != 0) return 1;
     }
     {
-        StageTimer timer(observer, &t->notes_seconds);
-        if (note_pass(timer) != 0) return 1;
+        StageClock timing{&t->notes_seconds};
+        if (note_pass(observer) != 0) return 1;
     }
-    StageTimer timer(observer, &t->midi_seconds);
-    return write_midi(o, timer) == 0 ? 0 : 1;
+    StageClock timing{&t->midi_seconds};
+    return write_midi(o, observer) == 0 ? 0 : 1;
 }
 
 int render(const RenderOptions& options, const RenderObserver* observer, RenderTimings* timings) {
