@@ -1,0 +1,151 @@
+#include "shell/render_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell::ParseOutcome;
+
+struct Parsed {
+    ParseOutcome outcome;
+    shell::RenderOptions options;
+    std::string error;
+};
+
+Parsed parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "quarv-render");
+    Parsed p;
+    p.outcome = shell::parse_render_options(static_cast<int>(args.size()), args.data(), &p.options,
+                                            &p.error);
+    return p;
+}
+
+TEST(RenderOptions, ValuesReachTheirFields) {
+    Parsed p = parse({"-o",
+                      "out.mid",
+                      "-m",
+                      "Song.MAP",
+                      "-d",
+                      "0",
+                      "-a",
+                      "-22.5",
+                      "-t",
+                      "3",
+                      "-s",
+                      "4294967295",
+                      "-S",
+                      "64",
+                      "--tempo",
+                      "90",
+                      "--split",
+                      "--no-text",
+                      "--loops",
+                      "3",
+                      "--mutate",
+                      "2",
+                      "--save-mutated",
+                      "m.qv",
+                      "--production",
+                      "p.out",
+                      "--make-only",
+                      "-q",
+                      "tree.ls"});
+    ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
+    const shell::RenderOptions& o = p.options;
+    EXPECT_EQ(o.rule_file, "tree.ls");
+    EXPECT_EQ(o.midi_file, "out.mid");
+    EXPECT_EQ(o.map_file, "Song.MAP");  // the case of a file name is kept
+    EXPECT_TRUE(o.depth_given);
+    EXPECT_EQ(o.depth, 0);
+    EXPECT_TRUE(o.angle_given);
+    EXPECT_FLOAT_EQ(o.angle, -22.5f);
+    EXPECT_TRUE(o.thickness_given);
+    EXPECT_FLOAT_EQ(o.thickness, 3.0f);
+    EXPECT_TRUE(o.seed_given);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_TRUE(o.size_given);
+    EXPECT_EQ(o.max_production_kb, 64);
+    EXPECT_EQ(o.tempo, 90);
+    EXPECT_TRUE(o.split_by_program);
+    EXPECT_TRUE(o.no_text);
+    EXPECT_EQ(o.loop_count, 3);
+    EXPECT_EQ(o.mutations, 2);
+    EXPECT_EQ(o.save_mutated, "m.qv");
+    EXPECT_EQ(o.production_file, "p.out");
+    EXPECT_TRUE(o.make_only);
+    EXPECT_TRUE(o.quiet);
+}
+
+TEST(RenderOptions, DefaultsAndValueForms) {
+    Parsed plain = parse({"tree.ls"});
+    ASSERT_EQ(plain.outcome, ParseOutcome::kRun);
+    EXPECT_FALSE(plain.options.depth_given || plain.options.seed_given || plain.options.size_given);
+    EXPECT_EQ(plain.options.loop_count, 1);
+    EXPECT_EQ(plain.options.tempo, 0);
+    EXPECT_TRUE(plain.options.midi_file.empty());
+
+    // Attached values, --name=value, a later option overriding an earlier one, and "--"
+    // before an operand that looks like an option.
+    Parsed forms = parse({"-d7", "--tempo=140", "-s1", "-s", "2", "--", "-odd.ls"});
+    ASSERT_EQ(forms.outcome, ParseOutcome::kRun) << forms.error;
+    EXPECT_EQ(forms.options.depth, 7);
+    EXPECT_EQ(forms.options.tempo, 140);
+    EXPECT_EQ(forms.options.seed, 2u);
+    EXPECT_EQ(forms.options.rule_file, "-odd.ls");
+}
+
+TEST(RenderOptions, HelpVersionAndUnavailableFeatures) {
+    EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
+    EXPECT_EQ(parse({"--version"}).outcome, ParseOutcome::kVersion);
+    EXPECT_EQ(shell::render_version_line(), "quarv-render 0.7b");
+    for (const char* option : {"--picture", "--plane", "--size", "--wav", "--soundfont"}) {
+        Parsed p = parse({option, "x", "tree.ls"});
+        EXPECT_EQ(p.outcome, ParseOutcome::kUnavailable) << option;
+        EXPECT_NE(p.error.find("not available in this build"), std::string::npos) << p.error;
+    }
+}
+
+TEST(RenderOptions, BadCommandLinesAreUsageErrors) {
+    const std::vector<std::vector<const char*>> cases = {
+        {},                            // no rule file
+        {"a.ls", "b.ls"},              // two rule files
+        {"-x", "a.ls"},                // unknown option
+        {"--frobnicate", "a.ls"},      // unknown long option
+        {"a.ls", "-o"},                // missing value
+        {"-o", "", "a.ls"},            // empty file name
+        {"-d", "-1", "a.ls"},          // negative depth
+        {"-d", "2.5", "a.ls"},         // depth not whole
+        {"-d", "x", "a.ls"},           // depth not a number
+        {"-a", "ten", "a.ls"},         // angle not a number
+        {"-a", "1e999", "a.ls"},       // angle beyond float
+        {"-s", "-1", "a.ls"},          // seeds are unsigned
+        {"-s", "4294967296", "a.ls"},  // seeds are 32-bit
+        {"-s", "+5", "a.ls"},          // digits only
+        {"-S", "-4", "a.ls"},          // negative size
+        {"-S", "2097152", "a.ls"},     // size beyond an int of bytes
+        {"--tempo", "0", "a.ls"},      // tempo 1 or more
+        {"--loops", "0", "a.ls"},      // at least one loop
+        {"--mutate", "-3", "a.ls"},    // mutations 0 or more
+        {"--split=yes", "a.ls"},       // flags take no value
+        {"-qv", "a.ls"},               // nor attached letters
+    };
+    for (const auto& args : cases) {
+        Parsed p = parse(args);
+        std::string shown;
+        for (const char* a : args) shown += std::string(a) + " ";
+        EXPECT_EQ(p.outcome, ParseOutcome::kUsageError) << shown;
+        EXPECT_FALSE(p.error.empty()) << shown;
+    }
+}
+
+TEST(RenderOptions, EdgesOfTheRangesAreAccepted) {
+    Parsed p = parse({"-S", "0", "-s", "0", "--tempo", "1", "--mutate", "0", "-S2097151", "a.ls"});
+    ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
+    EXPECT_EQ(p.options.max_production_kb, 2097151);
+    EXPECT_EQ(p.options.tempo, 1);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+"""quarv-render's exit statuses and messages: every failure of the batch contract, the
+warning that still writes the file, and the command-line errors."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from render_support import check, finish, run, scratch, write  # noqa: E402
+
+DEEP_BRACKETS = "2\n10\n10\nA\nA=" + "[" * 1024 + "A\n"  # 2048 open [ after two passes
+
+with scratch() as d:
+    write(d, "plant.ls", "2\n25\n10\nF\nF=F[+F]F[-F]F\n")
+    write(d, "deep.ls", DEEP_BRACKETS + "@\n")
+    write(d, "deepok.ls", "2\n10\n10\nF[A\nA=" + "[" * 1023 + "A\n")  # 2047: the most that fit
+    write(d, "pop.ls", "0\n10\n10\nF]F\n")
+    write(d, "huge.ls", "0\n10\n10\n" + '"(10000)' * 10 + "F\n")
+    write(d, "still.ls", "0\n10\n10\n+f-g+(30)f\n")
+    write(d, "empty.ls", "0\n10\n10\n\n")
+    write(d, "silent.ls", "0\n10\n10\nd(0.0001)FFF\n")
+    write(d, "badrule.ls", "1\n10\n10\nF\nF(1=G\n")
+    write(d, "grow.ls", "12\n10\n10\nF\nF=FF\n")
+
+    # (name, arguments, status, a text standard error must hold, MIDI file written)
+    cases = [
+        ("missing rule file", ["nothere.ls"], 1, "File not found", "nothere.mid", False),
+        ("no memory for the production", ["-S0", "plant.ls"], 1, "production failed: ", "plant.mid", False),
+        ("production too long", ["-S", "1", "grow.ls"], 1,
+         "production failed: Ran out of string space", "grow.mid", False),
+        ("badly formed stochastic rule", ["badrule.ls"], 1,
+         "production failed: Badly formed stochastic rule", "badrule.mid", False),
+        ("stack full", ["deep.ls"], 1, "Interpret failed: Stack full!", "deep.mid", False),
+        ("2047 states fit", ["deepok.ls"], 0, "", "deepok.mid", True),
+        ("pop from empty stack", ["pop.ls"], 1, "Interpret failed: Pop from empty stack", "pop.mid", False),
+        ("arithmetic error", ["huge.ls"], 1,
+         'Arithmetic error while interpreting.\nLast Symbol Interpreted: "', "huge.mid", False),
+        ("only silent moves", ["still.ls"], 1, "No objects. Done.", "still.mid", False),
+        ("empty production", ["empty.ls"], 1, "No objects. Done.", "empty.mid", False),
+        ("total time 0 is a warning", ["silent.ls"], 0, "Total time of piece is 0. Done.", "silent.mid", True),
+        ("missing map file", ["-m", "Gone.ini", "plant.ls"], 1, "Can't find Gone.ini", "plant.mid", False),
+        ("unwritable MIDI file", ["-o", "no/such/dir/x.mid", "plant.ls"], 1,
+         "Unable to open file for writing.", "no/such/dir/x.mid", False),
+        ("unwritable production file", ["--production", "no/such/p.out", "plant.ls"], 1,
+         "Unable to open file for writing.", "plant.mid", False),
+        ("unwritable mutation file", ["--save-mutated", "no/such/m.qv", "plant.ls"], 1,
+         "Unable to open file for writing.", "plant.mid", False),
+    ]
+    for name, args, status, text, midi, written in cases:
+        for leftover in ("plant.mid", midi):
+            if os.path.exists(os.path.join(d, leftover)):
+                os.remove(os.path.join(d, leftover))
+        rc, out, err = run(["-q"] + args, d)
+        check(rc == status, f"{name}: status {rc}, expected {status} ({err.strip()})")
+        check(text in err, f"{name}: standard error lacks {text!r}: {err!r}")
+        check(os.path.exists(os.path.join(d, midi)) == written,
+              f"{name}: MIDI file {'missing' if written else 'written'}")
+
+    # The arithmetic report goes on with the turtle state.
+    rc, out, err = run(["-q", "huge.ls"], d)
+    check("length=inf" in err and "thickness=" in err, f"arithmetic report: {err!r}")
+
+    # Bad command lines: status 2, the reason and the usage, nothing run.
+    usage_cases = [
+        ["plant.ls", "--bogus"],
+        [],
+        ["a.ls", "b.ls"],
+        ["-d", "-1", "plant.ls"],
+        ["-d"],
+        ["--loops", "0", "plant.ls"],
+        ["--tempo", "fast", "plant.ls"],
+        ["-s", "-5", "plant.ls"],
+    ]
+    for args in usage_cases:
+        rc, out, err = run(args, d)
+        check(rc == 2, f"{args}: status {rc}, expected 2")
+        check("usage: quarv-render" in err, f"{args}: no usage on standard error: {err!r}")
+        check(not os.path.exists(os.path.join(d, "plant.mid")), f"{args}: ran anyway")
+
+    for option in ("--picture", "--plane", "--size", "--wav", "--soundfont"):
+        rc, out, err = run([option, "x", "plant.ls"], d)
+        check(rc == 2, f"{option}: status {rc}, expected 2")
+        check(f"{option} is not available in this build" in err, f"{option}: {err!r}")
+
+    rc, out, err = run(["--help"], d)
+    check(rc == 0 and "usage: quarv-render" in out and err == "", f"--help: {rc} {out!r} {err!r}")
+    rc, out, err = run(["--version"], d)
+    check(rc == 0 and out == "quarv-render 0.7b\n", f"--version: {rc} {out!r}")
+
+    # The seed is told unless -q; -q leaves standard error empty on success.
+    rc, out, err = run(["-s", "5", "plant.ls"], d)
+    check(rc == 0 and err == "Seed: 5\n", f"seed line: {rc} {err!r}")
+    rc, out, err = run(["-q", "-s", "5", "plant.ls"], d)
+    check(rc == 0 and err == "" and out == "", f"-q: {rc} {out!r} {err!r}")
+
+finish()
