@@ -385,6 +385,7 @@ TEST_F(MapsFile, LongLinesAreReadInPiecesOf254) {
 }
 
 TEST_F(MapsFile, FailuresChangeNothing) {
+    maps::map_file_in_maps[0] = '\0';
     shell::settings.maps_changed = 1;
     maps::music_maps[0].pspread = 3.0f;
     EXPECT_EQ(maps::read_map_file(temp_path("_no_such_dir/none.map").c_str()), -1);
@@ -392,12 +393,14 @@ TEST_F(MapsFile, FailuresChangeNothing) {
     EXPECT_EQ(maps::write_map_file(temp_path("_no_such_dir/none.map").c_str(), nullptr, false), -1);
     EXPECT_EQ(shell::settings.maps_changed, 1);
     EXPECT_EQ(shell::settings.map_file_in_use, 0);
+    EXPECT_STREQ(maps::map_file_in_maps, "");
 
     // An empty file is read successfully and sets nothing.
     ASSERT_EQ(read_text(""), 0);
     EXPECT_EQ(maps::music_maps[0].pspread, 3.0f);
     EXPECT_EQ(shell::settings.map_file_in_use, 1);
     EXPECT_EQ(shell::settings.maps_changed, 1);  // reading leaves it alone
+    EXPECT_NE(std::string(maps::map_file_in_maps).find("maps_FailuresChangeNothing"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 namespace maps {
 
+// The map file last read or written, the one a MIDI title line names; "" until then.
+// (Loading rules changes the proposed map file name, not this.)
+extern char map_file_in_maps[256];
+
 // Reads path into the maps, starting with the current map; 0, or -1 (nothing changed)
 // when it cannot be opened. Sets shell::settings.map_file_in_use on success, the seeds
 // on a randomseed line (and *seed_read to whether there was one, when given).

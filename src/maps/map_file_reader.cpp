@@ -18,6 +18,8 @@
 
 namespace maps {
 
+char map_file_in_maps[256] = "";
+
 // Longest piece read as one line; the rest of a longer line comes as further pieces.
 constexpr int kLinePiece = 254;
 
@@ -212,6 +214,7 @@ int read_map_file(const char* path, bool* seed_read) {
     }
     std::fclose(file);
     shell::settings.map_file_in_use = 1;
+    std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
     return 0;
 }
 

@@ -186,6 +186,7 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     if (std::fclose(file) != 0 || !written) return -1;
     shell::settings.maps_changed = 0;
     shell::settings.map_file_in_use = 1;
+    std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "gui/file_selector.h"
 #include "interp/event_list.h"
+#include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "midi/midi_codes.h"
 #include "midi/midi_export.h"
@@ -37,7 +38,7 @@ int save_midi_command() {
     info.title.mutated = shell::settings.mutated != 0;
     info.title.depth_text = set.depth_text;
     info.title.angle = set.basic_angle;
-    info.title.map_file = shell::settings.map_file_in_use ? shell::settings.map_file_name : nullptr;
+    info.title.map_file = maps::map_file_in_maps[0] != '\0' ? maps::map_file_in_maps : nullptr;
     info.tempo = maps::tempo;
     write_midi_file(set.midi_file_name, info);
     return D_O_K;
