@@ -7,7 +7,7 @@
 //       the production drawn on a W x H screen with the main window centred, then Save Drawing
 //   view KEYS
 //       the View dialog driven by KEYS (t tab, s space, e Enter, x Esc); prints the settings
-// The screen modes need a display. Every alert is answered with Enter by a key queued first.
+// The screen modes need a display; Enter answers every alert.
 #include <allegro.h>
 
 #include <cstdio>
@@ -95,7 +95,11 @@ static int start_screen(int width, int height) {
     return 0;
 }
 
-static void answer_alert_with_enter() { simulate_keypress((KEY_ENTER << 8) | 13); }
+// An alert empties the key buffer when it opens, so Enter comes from a timer until the
+// driver ends, and answers every alert that shows meanwhile.
+static void press_enter() { simulate_keypress((KEY_ENTER << 8) | 13); }
+
+static void answer_alerts_with_enter() { install_int(press_enter, 100); }
 
 static int screen_dumps(char** argv) {
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
@@ -103,10 +107,8 @@ static int screen_dumps(char** argv) {
     clear_to_color(screen, 13);
     rectfill(screen, 0, 0, 9, 9, 1);
     rectfill(screen, width - 10, height - 10, width - 1, height - 1, 10);
-    for (int i = 0; i < std::atoi(argv[4]); ++i) {
-        answer_alert_with_enter();
-        draw::screen_dump_command();
-    }
+    answer_alerts_with_enter();
+    for (int i = 0; i < std::atoi(argv[4]); ++i) draw::screen_dump_command();
     return 0;
 }
 
@@ -127,7 +129,7 @@ static int save_drawing(char** argv) {
     }
     draw::prepare_canvas();
     interp::run_note_pass(in, draw::draw_step);
-    answer_alert_with_enter();
+    answer_alerts_with_enter();
     draw::save_drawing_command();
     return 0;
 }
