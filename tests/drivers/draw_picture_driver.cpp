@@ -6,7 +6,8 @@
 //   save W H PLANE SIZE TYPE TEXT ANGLE
 //       the production drawn on a W x H screen with the main window centred, then Save Drawing
 //   view KEYS
-//       the View dialog driven by KEYS (t tab, s space, e Enter, x Esc); prints the settings
+//       the View dialog driven by KEYS (t Tab, s Space, e Enter, x Esc; | opens it again);
+//       prints the settings
 // The screen modes need a display; Enter answers every alert.
 #include <allegro.h>
 
@@ -134,10 +135,9 @@ static int save_drawing(char** argv) {
     return 0;
 }
 
-static int view_dialog(char** argv) {
-    if (start_screen(640, 480) != 0) return 2;
-    install_mouse();
-    for (const char* k = argv[2]; *k != '\0'; ++k) {
+// Queues the keys of one dialog run up to the next | and returns where the next run's start.
+static const char* queue_keys(const char* k) {
+    for (; *k != '\0' && *k != '|'; ++k) {
         switch (*k) {
             case 't': simulate_keypress((KEY_TAB << 8) | 9); break;
             case 's': simulate_keypress((KEY_SPACE << 8) | ' '); break;
@@ -145,7 +145,16 @@ static int view_dialog(char** argv) {
             case 'x': simulate_keypress((KEY_ESC << 8) | 27); break;
         }
     }
-    draw::view_dialog_command();
+    return *k == '|' ? k + 1 : nullptr;
+}
+
+static int view_dialog(char** argv) {
+    if (start_screen(640, 480) != 0) return 2;
+    install_mouse();
+    for (const char* keys = argv[2]; keys != nullptr;) {
+        keys = queue_keys(keys);
+        draw::view_dialog_command();
+    }
     std::printf("plane %d size %g type %s\n", draw::view_settings.plane,
                 draw::view_settings.size_divisor, draw::view_settings.file_type);
     return 0;
