@@ -59,8 +59,7 @@ TEST_F(DrawPictureNames, DrawingsTakeTheFirstFreeNumberOfTheirType) {
 
 TEST_F(DrawPictureNames, ScreenDumpsFollowOneAnother) {
     for (const char* expected : {"scrdmp00.PCX", "scrdmp01.PCX", "scrdmp02.PCX"}) {
-        const std::string name =
-            next(draw::kScreenDumpNameFormat, draw::kScreenDumpNames, "PCX");
+        const std::string name = next(draw::kScreenDumpNameFormat, draw::kScreenDumpNames, "PCX");
         EXPECT_EQ(name, expected);
         touch(name);
     }

@@ -32,8 +32,15 @@ TEST(DrawView, FitsThePathIntoTheCanvasAtItsAspect) {
         {"square", {0, 10, 0, 10}, 1, 5 - half_wide, 5 + half_wide, 0, 10, 516, 444},
         {"horizontal line", {0, 10, 5, 5}, 1, 0, 10, 5 - half_high, 5 + half_high, 516, 444},
         {"vertical line", {3, 3, 0, 10}, 1, 3 - half_wide, 3 + half_wide, 0, 10, 516, 444},
-        {"wide path", {-50, 50, 0, 10}, 1, -50, 50, 5 - 10 * half_high, 5 + 10 * half_high,
-         516, 444},
+        {"wide path",
+         {-50, 50, 0, 10},
+         1,
+         -50,
+         50,
+         5 - 10 * half_high,
+         5 + 10 * half_high,
+         516,
+         444},
         {"half size", {0, 10, 0, 10}, 2, 5 - half_wide, 5 + half_wide, 0, 10, 258, 222},
         {"eighth size", {0, 10, 0, 10}, 8, 5 - half_wide, 5 + half_wide, 0, 10, 64, 55},
         {"third size", {0, 10, 0, 10}, 3, 5 - half_wide, 5 + half_wide, 0, 10, 172, 148},
@@ -176,9 +183,9 @@ TEST(DrawView, TheColourRuleSkipsTheCanvasColourAndWrapsAt255) {
     const struct {
         int32_t colour;
         int index;
-    } cases[] = {{0, 0},     {14, 14},  {15, 16}, {16, 17},
-                 {253, 254}, {254, 0},  {255, 1}, {600, 91},
-                 {INT32_MAX, 128}};  // 2^31 mod 255, without overflowing on the way
+    } cases[] = {{0, 0},   {14, 14}, {15, 16},  {16, 17},        {253, 254},
+                 {254, 0}, {255, 1}, {600, 91}, {INT32_MAX, 128}};  // 2^31 mod 255, without
+                                                                    // overflowing on the way
     for (const auto& c : cases) EXPECT_EQ(draw::drawing_colour(c.colour, 255), c.index) << c.colour;
 }
 

@@ -6,7 +6,7 @@
 
 namespace draw {
 
-constexpr const char* kDrawingNameFormat = "draw%03d.%s";   // draw000 .. draw999
+constexpr const char* kDrawingNameFormat = "draw%03d.%s";  // draw000 .. draw999
 constexpr int kDrawingNames = 1000;
 constexpr const char* kScreenDumpNameFormat = "scrdmp%02d.%s";  // scrdmp00 .. scrdmp99
 constexpr int kScreenDumpNames = 100;

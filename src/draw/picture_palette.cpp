@@ -4,6 +4,7 @@
 
 namespace draw {
 
+// clang-format off
 const uint8_t kPicturePalette[kPaletteSize][3] = {
     {5, 6, 9}, {62, 44, 16}, {36, 12, 28}, {5, 29, 31}, {7, 11, 21}, {24, 55, 60},
     {26, 29, 34}, {35, 23, 13}, {20, 23, 30}, {14, 24, 51}, {32, 54, 27}, {30, 18, 46},
@@ -49,5 +50,6 @@ const uint8_t kPicturePalette[kPaletteSize][3] = {
     {21, 11, 24}, {22, 10, 23}, {23, 10, 21}, {24, 9, 20}, {24, 9, 18}, {25, 9, 16},
     {26, 9, 15}, {26, 9, 13}, {26, 9, 11}, {60, 60, 62},
 };
+// clang-format on
 
 }  // namespace draw

@@ -20,7 +20,9 @@ Extents plane_extents(const interp::InterpretLimits& limits, Plane plane) {
     return {limits.minimum[h], limits.maximum[h], limits.minimum[v], limits.maximum[v]};
 }
 
-static bool finite(float f) { return std::isfinite(f); }
+static bool finite(float f) {
+    return std::isfinite(f);
+}
 
 int make_view(View& out, const Extents& e, Plane plane, float size_divisor, int window_x,
               int window_y) {
@@ -72,8 +74,12 @@ void set_window_position(int x, int y) {
     window_top = y;
 }
 
-int window_x() { return window_left; }
-int window_y() { return window_top; }
+int window_x() {
+    return window_left;
+}
+int window_y() {
+    return window_top;
+}
 
 int compute_view() {
     const Plane plane = view_settings.plane;
@@ -117,7 +123,11 @@ static Region around(const View& v, int margin) {
             v.bottom - v.top + 2 * margin + 1};
 }
 
-Region frame_region(const View& v) { return around(v, kFrameWidth); }
-Region canvas_region(const View& v) { return around(v, kCanvasMargin); }
+Region frame_region(const View& v) {
+    return around(v, kFrameWidth);
+}
+Region canvas_region(const View& v) {
+    return around(v, kCanvasMargin);
+}
 
 }  // namespace draw

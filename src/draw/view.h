@@ -24,13 +24,13 @@ constexpr int kAreaColour = 133;
 // canvas colour so that no line vanishes into the canvas.
 constexpr int kCanvasColour = 15;
 constexpr int kFrameColour = 19;
-constexpr int kFrameWidth = 4;   // pixels of frame and canvas margin around the drawing
-constexpr int kCanvasMargin = 2; // pixels of canvas colour around the drawing
+constexpr int kFrameWidth = 4;    // pixels of frame and canvas margin around the drawing
+constexpr int kCanvasMargin = 2;  // pixels of canvas colour around the drawing
 
 // Results of compute_view; every failure is "Object has 0 size" for the user.
-constexpr int kViewNoExtent = -1;   // the path has no extent in the plane
-constexpr int kViewNotFinite = -2;  // an extent is infinite or not a number
-constexpr int kViewBadScale = -3;   // a shown range or a scale is infinite or not a number
+constexpr int kViewNoExtent = -1;        // the path has no extent in the plane
+constexpr int kViewNotFinite = -2;       // an extent is infinite or not a number
+constexpr int kViewBadScale = -3;        // a shown range or a scale is infinite or not a number
 extern const char* const kZeroSizeText;  // "Object has 0 size"
 
 // The path's extent on the plane's two axes, world units.

@@ -98,9 +98,13 @@ static int start_screen(int width, int height) {
 
 // An alert empties the key buffer when it opens, so Enter comes from a timer until the
 // driver ends, and answers every alert that shows meanwhile.
-static void press_enter() { simulate_keypress((KEY_ENTER << 8) | 13); }
+static void press_enter() {
+    simulate_keypress((KEY_ENTER << 8) | 13);
+}
 
-static void answer_alerts_with_enter() { install_int(press_enter, 100); }
+static void answer_alerts_with_enter() {
+    install_int(press_enter, 100);
+}
 
 static int screen_dumps(char** argv) {
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
@@ -139,10 +143,18 @@ static int save_drawing(char** argv) {
 static const char* queue_keys(const char* k) {
     for (; *k != '\0' && *k != '|'; ++k) {
         switch (*k) {
-            case 't': simulate_keypress((KEY_TAB << 8) | 9); break;
-            case 's': simulate_keypress((KEY_SPACE << 8) | ' '); break;
-            case 'e': simulate_keypress((KEY_ENTER << 8) | 13); break;
-            case 'x': simulate_keypress((KEY_ESC << 8) | 27); break;
+            case 't':
+                simulate_keypress((KEY_TAB << 8) | 9);
+                break;
+            case 's':
+                simulate_keypress((KEY_SPACE << 8) | ' ');
+                break;
+            case 'e':
+                simulate_keypress((KEY_ENTER << 8) | 13);
+                break;
+            case 'x':
+                simulate_keypress((KEY_ESC << 8) | 27);
+                break;
         }
     }
     return *k == '|' ? k + 1 : nullptr;

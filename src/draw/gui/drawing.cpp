@@ -22,8 +22,7 @@ void prepare_canvas() {
     if (!view.valid) return;
     scare_mouse();
     const int x = view.window_x, y = view.window_y;
-    rectfill(screen, x + kClearLeft, y + kClearTop, x + kClearRight, y + kClearBottom,
-             kAreaColour);
+    rectfill(screen, x + kClearLeft, y + kClearTop, x + kClearRight, y + kClearBottom, kAreaColour);
     fill(frame_region(view), kFrameColour);
     fill(canvas_region(view), kCanvasColour);
     unscare_mouse();

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "draw/gui/draw_commands.h"
-#include "draw/view_settings.h"
 #include "draw/view.h"
+#include "draw/view_settings.h"
 
 namespace draw {
 
+// clang-format off
 enum ViewObject {
     kBox, kPlaneLabel, kPlaneXYButton, kPlaneZYButton, kPlaneZXButton,
     kSizeLabel, kSizeFullButton, kSizeHalfButton, kSizeThirdButton, kSizeQuarterButton,
@@ -42,6 +43,7 @@ static DIALOG view_dialog[] = {
     {nullptr,          0,   0,   0,   0,   0,  0,   0,  0,      0,   0, nullptr, nullptr, nullptr}};
 static_assert(sizeof view_dialog / sizeof view_dialog[0] == kViewObjectCount + 1,
               "view dialog table and its index list disagree");
+// clang-format on
 
 // The selected button among count buttons from first, or -1 when none is.
 static int selected_button(int first, int count) {
