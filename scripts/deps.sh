@@ -7,7 +7,7 @@ packages=(
   liballegro4-dev libloadpng4-dev allegro4-doc
   libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick midicsv sox python3
+  xvfb xdotool x11-apps imagemagick fonts-dejavu-core midicsv sox python3
 )
 
 missing=()

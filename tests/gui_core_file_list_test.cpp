@@ -15,7 +15,7 @@ using Entries = std::vector<std::string>;
 
 // A directory of files and subdirectories, removed again after each test.
 class FileListTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         char name[] = "/tmp/quarv_list_XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);

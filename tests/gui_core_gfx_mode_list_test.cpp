@@ -18,8 +18,13 @@ std::vector<std::string> names(const std::vector<gui::DriverEntry>& entries) {
 TEST(GfxModeList, AutodetectThenPreferredThenByName) {
     // Table order as a driver table might have it; ids 1..3 are the preferred ones.
     std::vector<gui::DriverEntry> entries = {
-        {10, "zeta"}, {3, "Third"}, {11, "Alpha"}, {1, "First"},
-        {12, "beta"}, {2, "Second"}, {gui::kAutodetectDriver, "Autodetect"},
+        {10, "zeta"},
+        {3, "Third"},
+        {11, "Alpha"},
+        {1, "First"},
+        {12, "beta"},
+        {2, "Second"},
+        {gui::kAutodetectDriver, "Autodetect"},
     };
     gui::sort_driver_entries(entries, {1, 2, 3, 99});
     EXPECT_EQ(names(entries), (std::vector<std::string>{"Autodetect", "First", "Second", "Third",

@@ -92,16 +92,26 @@ TEST(PathRules, FilterMatchesExtensionsIgnoringCase) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"mid", "song.mid", true},       {"mid", "SONG.MID", true},
-        {"mid", "song.midi", false},     {"mid", "mid", false},
-        {"mid", "a.tar.mid", true},      {"mid", "song.mid.bak", false},
-        {"ini;map", "quarv.ini", true},  {"ini;map", "x.Map", true},
-        {"ini;map", "x.mid", false},     {"l;ls;qv", "bush.l", true},
-        {"l;ls;qv", "bush.ls", true},    {"l;ls;qv", "bush.lsx", false},
-        {"exe, com bat", "run.bat", true}, {"exe, com bat", "run.com", true},
-        {"exe, com bat", "run.sh", false}, {nullptr, "anything", true},
-        {"", "anything", true},          {"; ,", "anything", true},
-        {"out", ".out", true},           {"mid", "song.", false},
+        {"mid", "song.mid", true},
+        {"mid", "SONG.MID", true},
+        {"mid", "song.midi", false},
+        {"mid", "mid", false},
+        {"mid", "a.tar.mid", true},
+        {"mid", "song.mid.bak", false},
+        {"ini;map", "quarv.ini", true},
+        {"ini;map", "x.Map", true},
+        {"ini;map", "x.mid", false},
+        {"l;ls;qv", "bush.l", true},
+        {"l;ls;qv", "bush.ls", true},
+        {"l;ls;qv", "bush.lsx", false},
+        {"exe, com bat", "run.bat", true},
+        {"exe, com bat", "run.com", true},
+        {"exe, com bat", "run.sh", false},
+        {nullptr, "anything", true},
+        {"", "anything", true},
+        {"; ,", "anything", true},
+        {"out", ".out", true},
+        {"mid", "song.", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gui::filter_matches(c.filter, c.name), c.matches)
@@ -124,12 +134,9 @@ TEST(PathRules, DefaultExtensionOnlyForASingleFilterAndANameWithoutDot) {
         const char* filter;
         const char* out;
     } cases[] = {
-        {"/d/SONG", "mid", "/d/SONG.mid"},
-        {"/d/SONG", "ini;map", "/d/SONG"},
-        {"/d/SONG", nullptr, "/d/SONG"},
-        {"/d/song.x", "mid", "/d/song.x"},
-        {"/d.dir/song", "mid", "/d.dir/song.mid"},
-        {"/d/.hidden", "mid", "/d/.hidden"},
+        {"/d/SONG", "mid", "/d/SONG.mid"},         {"/d/SONG", "ini;map", "/d/SONG"},
+        {"/d/SONG", nullptr, "/d/SONG"},           {"/d/song.x", "mid", "/d/song.x"},
+        {"/d.dir/song", "mid", "/d.dir/song.mid"}, {"/d/.hidden", "mid", "/d/.hidden"},
     };
     for (const Case& c : cases) {
         char path[256];

@@ -1,3 +1,5 @@
+#include "production/production_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
 #include "shell/random.h"
@@ -21,7 +22,7 @@ struct Outcome {
 };
 
 class ProductionEngine : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override { shell::reset_settings(); }
     void TearDown() override {
         shell::set_stop_poll(nullptr);
@@ -58,12 +59,16 @@ Outcome reference(const std::string& axiom, const std::vector<std::string>& rule
             int left = i > 0 ? static_cast<unsigned char>(source[i - 1]) : -1;
             if (left == ')') {
                 size_t open = source.rfind('(', i - 1);
-                left = open != std::string::npos && open > 0 ? static_cast<unsigned char>(source[open - 1]) : -1;
+                left = open != std::string::npos && open > 0
+                           ? static_cast<unsigned char>(source[open - 1])
+                           : -1;
             }
             int right = static_cast<unsigned char>(source.c_str()[i + 1]);
             if (right == '(') {
                 size_t close = source.find(')', i + 2);
-                right = close != std::string::npos ? static_cast<unsigned char>(source.c_str()[close + 1]) : 0;
+                right = close != std::string::npos
+                            ? static_cast<unsigned char>(source.c_str()[close + 1])
+                            : 0;
             }
             std::string replacement(1, source[i]);
             for (const std::string& rule : rules) {
@@ -83,7 +88,8 @@ Outcome reference(const std::string& axiom, const std::vector<std::string>& rule
                 break;
             }
             target += replacement;
-            if (static_cast<long>(target.size()) > limit) return {-1, "", "Ran out of string space"};
+            if (static_cast<long>(target.size()) > limit)
+                return {-1, "", "Ran out of string space"};
         }
         source = target;
     }
@@ -109,16 +115,16 @@ TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
         {"F(2", {"F>2=X", "F>=Y"}, 1, "F(2"},
         {"A(1)B", {"B<A=C"}, 1, "A(1)C"},
         {"A(1)B", {"B<)=C", "B<1=D"}, 1, "A(1)B"},
-        {"A)B", {"B<A=X", "B<)=Y"}, 1, "A)B"},   // no "(" before the ")": no left neighbour
+        {"A)B", {"B<A=X", "B<)=Y"}, 1, "A)B"},    // no "(" before the ")": no left neighbour
         {"(1)B", {"B<1=X", "B<(=Y"}, 1, "(1)B"},  // nothing owns the list
         {"A", {"A<A=X", "A=AA"}, 2, "AAX"},       // a pass starts without a left neighbour
         {"ABA", {"B<A>A=X"}, 1, "AXA"},
         {"ABC", {"B<A>A=X", "B<C=Y", "B>C=Z"}, 1, "AZC"},
-        {"F", {"F=F(2)"}, 2, "F(2)(2)"},         // "(" in a successor is no probability
+        {"F", {"F=F(2)"}, 2, "F(2)(2)"},  // "(" in a successor is no probability
         {"F", {"F=A<B>C"}, 1, "A<B>C"},
         {"F", {"F=A=B"}, 1, "A=B"},
         {"FG", {"FX=G", "G="}, 1, "G"},
-        {"F", {"F", "F=G"}, 1, "G"},              // a rule without "=" never applies
+        {"F", {"F", "F=G"}, 1, "G"},  // a rule without "=" never applies
         {"FFFF", {"F(1)=A"}, 1, "AAAA"},
         {"FFFF", {"F(1.5)=A"}, 1, "AAAA"},
         {"FFFF", {"F(-0.1)=A", "F=B"}, 1, "BBBB"},
@@ -135,21 +141,25 @@ TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
 TEST_F(ProductionEngine, StochasticRulesAreTriedInTableOrder) {
     // Small seeds make small first draws, so the seeds are spread over the whole range.
     int counts[3] = {0, 0, 0};
-    const int runs = 20000;
+    const int runs = 400, symbols = 50;
     for (int i = 0; i < runs; ++i) {
-        std::string p = make("F", {"F(0.5)=A", "F(0.5)=B"}, 1, i * 2654435761u).production;
-        ++counts[p == "A" ? 0 : p == "B" ? 1 : 2];
-        ASSERT_TRUE(p == "A" || p == "B" || p == "F");
+        std::string p =
+            make(std::string(symbols, 'F'), {"F(0.5)=A", "F(0.5)=B"}, 1, i * 2654435761u)
+                .production;
+        ASSERT_EQ(p.find_first_not_of("ABF"), std::string::npos);
+        for (char c : p) ++counts[c == 'A' ? 0 : c == 'B' ? 1 : 2];
     }
-    EXPECT_NEAR(counts[0] / double(runs), 0.5, 0.015);
-    EXPECT_NEAR(counts[1] / double(runs), 0.25, 0.015);
-    EXPECT_NEAR(counts[2] / double(runs), 0.25, 0.015);
+    const double n = runs * symbols;
+    EXPECT_NEAR(counts[0] / n, 0.5, 0.015);
+    EXPECT_NEAR(counts[1] / n, 0.25, 0.015);
+    EXPECT_NEAR(counts[2] / n, 0.25, 0.015);
 }
 
 TEST_F(ProductionEngine, OnlyRulesThatGetThatFarDraw) {
     for (unsigned seed = 0; seed < 50; ++seed) {
         std::string plain = make("FFFFFFFF", {"F(0.5)=Y"}, 2, seed).production;
-        EXPECT_EQ(make("FFFFFFFF", {"G(0.5)=Z", "F<A(0.5)=X", "F>B(0.5)=X", "F(0.5)=Y"}, 2, seed).production,
+        EXPECT_EQ(make("FFFFFFFF", {"G(0.5)=Z", "F<A(0.5)=X", "F>B(0.5)=X", "F(0.5)=Y"}, 2, seed)
+                      .production,
                   plain);
     }
 }
@@ -178,9 +188,9 @@ TEST_F(ProductionEngine, LengthLimitIsMaximumSizeMinusTen) {
         int size;
         int result;
     } cases[] = {
-        {"F", 3, 18, 0},   {"F", 3, 17, -1},  {"FFFF", 0, 14, 0}, {"FFFF", 0, 13, -1},
-        {"FFFF", 2, 26, 0}, {"FFFF", 2, 25, -1}, {"", 0, 10, 0},   {"", 0, 9, -1},
-        {"", 0, 0, -1},    {"F", 5, 0, -1},
+        {"F", 3, 18, 0},    {"F", 3, 17, -1},    {"FFFF", 0, 14, 0}, {"FFFF", 0, 13, -1},
+        {"FFFF", 2, 26, 0}, {"FFFF", 2, 25, -1}, {"", 0, 10, 0},     {"", 0, 9, -1},
+        {"", 0, 0, -1},     {"F", 5, 0, -1},
     };
     for (const Case& c : cases) {
         Outcome got = make(c.axiom, {"F=FF"}, c.depth, 1, c.size);
@@ -215,7 +225,8 @@ TEST_F(ProductionEngine, AgreesWithTheStepByStepRewriting) {
             std::string rule(1, one_of("FGAB()"));
             if (pick() % 3 == 0) rule += std::string("<") + one_of("FGAB)(");
             if (pick() % 3 == 0) rule += std::string(">") + one_of("FGAB(0");
-            if (pick() % 3 == 0) rule += "(0." + std::to_string(pick() % 10) + (pick() % 8 ? ")" : "");
+            if (pick() % 3 == 0)
+                rule += "(0." + std::to_string(pick() % 10) + (pick() % 8 ? ")" : "");
             rules.push_back(rule + "=" + word(5));
         }
         std::string axiom = word(12);
@@ -235,9 +246,13 @@ TEST_F(ProductionEngine, AgreesWithTheStepByStepRewriting) {
 namespace {
 int polls = 0;
 int stop_at = 0;
-bool count_polls() { return ++polls == stop_at; }
+bool count_polls() {
+    return ++polls == stop_at;
+}
 std::vector<std::string> progress;
-void keep_progress(const char* text) { progress.push_back(text); }
+void keep_progress(const char* text) {
+    progress.push_back(text);
+}
 }  // namespace
 
 TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) {

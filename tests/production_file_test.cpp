@@ -1,11 +1,13 @@
+#include "production/production_file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "production/production_engine.h"
-#include "production/production_file.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
 #include "shell/report.h"
@@ -14,10 +16,12 @@
 namespace {
 
 std::vector<std::string> messages;
-void keep_message(const char* text) { messages.push_back(text); }
+void keep_message(const char* text) {
+    messages.push_back(text);
+}
 
 class ProductionFile : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         shell::reset_settings();
         messages.clear();
@@ -35,7 +39,10 @@ class ProductionFile : public ::testing::Test {
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
     }
-    std::string path = ::testing::TempDir() + "quarv_production_TREE.OUT";
+    // One file per test and process: tests and test runs may go on at the same time.
+    std::string path = ::testing::TempDir() + "quarv_" + std::to_string(getpid()) + "_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                       "_TREE.OUT";
     rules::RuleSet set;
 };
 
@@ -54,7 +61,7 @@ TEST_F(ProductionFile, SavedProductionComesBackWithOneMoreNewline) {
     EXPECT_EQ(production::production_length(), static_cast<long>(made.size()) + 1);
     std::string stem = path.substr(0, path.size() - 3);
     EXPECT_EQ(set.midi_file_name, stem + "mid");
-    EXPECT_STREQ(set.production_title, "quarv_production_TREE.");
+    EXPECT_EQ(set.production_title, stem.substr(stem.rfind('/') + 1));
     EXPECT_TRUE(messages.empty());
 }
 

@@ -35,7 +35,8 @@ rules::RuleSet with_rules(std::vector<std::string> rules) {
 }
 
 // Runs one step from seed on a copy of rules; returns the result and the rules after it.
-std::pair<int, std::vector<std::string>> step(uint32_t seed, const std::vector<std::string>& rules) {
+std::pair<int, std::vector<std::string>> step(uint32_t seed,
+                                              const std::vector<std::string>& rules) {
     rules::RuleSet set = with_rules(rules);
     shell::seed_random(seed);
     int result = rules::mutate(set);
@@ -108,8 +109,8 @@ TEST(RulesMutate, KindOneInsertsThePredecessor) {
 TEST(RulesMutate, KindTwoReplacesAFirstSymbolByAnother) {
     std::set<std::vector<std::string>> seen;
     for (uint32_t seed : seeds_of_kind(2, 100)) {
-        EXPECT_EQ(step(seed, {"F=F+F"}).first, 0);          // one rule: no two first symbols
-        EXPECT_EQ(step(seed, {"A=(C", "B=DE"}).first, 0);   // "(" never takes part
+        EXPECT_EQ(step(seed, {"F=F+F"}).first, 0);         // one rule: no two first symbols
+        EXPECT_EQ(step(seed, {"A=(C", "B=DE"}).first, 0);  // "(" never takes part
         EXPECT_EQ(step(seed, {"A=[C", "B=]E"}).first, 0);
         auto [result, rules] = step(seed, {"A=BC", "B=DE"});
         EXPECT_EQ(result, 1);
@@ -126,10 +127,9 @@ TEST(RulesMutate, KindThreeAppendsASuccessor) {
         EXPECT_EQ(rules[0], "F=FFFF");
         seen.insert(step(seed, {"A=B", "C=D=E"}).second);
     }
-    EXPECT_EQ(seen, (std::set<std::vector<std::string>>{{"A=BB", "C=D=E"},
-                                                        {"A=BD=E", "C=D=E"},
-                                                        {"A=B", "C=D=EB"},
-                                                        {"A=B", "C=D=ED=E"}}));
+    EXPECT_EQ(seen,
+              (std::set<std::vector<std::string>>{
+                  {"A=BB", "C=D=E"}, {"A=BD=E", "C=D=E"}, {"A=B", "C=D=EB"}, {"A=B", "C=D=ED=E"}}));
 }
 
 TEST(RulesMutate, FlipsSpareTheFirstTwoCharacters) {

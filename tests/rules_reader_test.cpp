@@ -14,7 +14,9 @@
 namespace {
 
 std::vector<std::string> messages;
-void keep_message(const char* text) { messages.push_back(text); }
+void keep_message(const char* text) {
+    messages.push_back(text);
+}
 
 struct Stream {
     explicit Stream(const std::string& text) {
@@ -31,7 +33,9 @@ int read_text(rules::RuleSet& set, const std::string& text) {
     return rules::read_rule_stream(set, in.file);
 }
 
-std::string tree_path() { return std::string(QUARV_TEST_DATA) + "/rules_tree.qv"; }
+std::string tree_path() {
+    return std::string(QUARV_TEST_DATA) + "/rules_tree.qv";
+}
 
 }  // namespace
 
@@ -61,10 +65,9 @@ TEST(RulesCleanLine, TellsNumberLines) {
         const char* line;
         bool number;
     } cases[] = {
-        {"5", true},     {"22.5", true}, {"-.5", true}, {"+.5", true}, {"..5", true},
-        {".5", true},    {"-5", true},   {"+7x", true}, {"-F", false}, {"-.F", false},
-        {"F", false},    {".", false},   {"-", false},  {"", false},   {"--5", false},
-        {".-5", false},  {"e5", false},
+        {"5", true},  {"22.5", true}, {"-.5", true},  {"+.5", true},  {"..5", true}, {".5", true},
+        {"-5", true}, {"+7x", true},  {"-F", false},  {"-.F", false}, {"F", false},  {".", false},
+        {"-", false}, {"", false},    {"--5", false}, {".-5", false}, {"e5", false},
     };
     for (const Case& c : cases) EXPECT_EQ(rules::is_number_line(c.line), c.number) << c.line;
 }
@@ -132,7 +135,7 @@ TEST(RulesReader, IgnoresRuleLinesPastOneHundred) {
 }
 
 class RulesLoad : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         shell::reset_settings();
         messages.clear();

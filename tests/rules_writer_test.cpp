@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -16,7 +18,9 @@ namespace {
 const std::time_t kWhen = 914239090;  // a fixed moment in December 1998
 
 std::vector<std::string> messages;
-void keep_message(const char* text) { messages.push_back(text); }
+void keep_message(const char* text) {
+    messages.push_back(text);
+}
 
 template <typename Writer>
 std::string written(Writer writer) {
@@ -59,7 +63,9 @@ rules::RuleSet sample_set() {
     return set;
 }
 
-std::string date() { return std::asctime(std::localtime(&kWhen)); }
+std::string date() {
+    return std::asctime(std::localtime(&kWhen));
+}
 
 }  // namespace
 
@@ -77,10 +83,11 @@ TEST(RulesWriter, DateLineIsTheAsctimeForm) {
 
 TEST(RulesWriter, SavedRuleFileBytes) {
     rules::RuleSet set = sample_set();
-    EXPECT_EQ(written([&](std::FILE* f) { return rules::write_rule_file(f, set, "TREE.QV", kWhen); }),
-              "# TREE.QV\n# " + date() +
-                  "4\t# recursion level\n22.500\t# angle\n1.000\t# thickness\n"
-                  "# axiom:\nF\nF=F[+F]F\nB<F=G\n@  # end");
+    EXPECT_EQ(
+        written([&](std::FILE* f) { return rules::write_rule_file(f, set, "TREE.QV", kWhen); }),
+        "# TREE.QV\n# " + date() +
+            "4\t# recursion level\n22.500\t# angle\n1.000\t# thickness\n"
+            "# axiom:\nF\nF=F[+F]F\nB<F=G\n@  # end");
 }
 
 TEST(RulesWriter, TemporaryFileBytes) {
@@ -91,7 +98,8 @@ TEST(RulesWriter, TemporaryFileBytes) {
     std::string head =
         "# Quarv temporary file. Transformation rules currently in Quarv's memory\n# " + date();
     auto text = [&] {
-        return written([&](std::FILE* f) { return rules::write_temporary_rule_file(f, set, kWhen); });
+        return written(
+            [&](std::FILE* f) { return rules::write_temporary_rule_file(f, set, kWhen); });
     };
     EXPECT_EQ(text(), head + "# Current rulefile: (none)\n" + tail);
     std::snprintf(set.rule_file_name, sizeof set.rule_file_name, "TREE.QV");
@@ -101,9 +109,10 @@ TEST(RulesWriter, TemporaryFileBytes) {
 TEST(RulesWriter, MutatedRulesBytes) {
     rules::RuleSet set = sample_set();
     std::snprintf(set.rule_file_name, sizeof set.rule_file_name, "TREE.QV");
-    EXPECT_EQ(written([&](std::FILE* f) { return rules::write_mutated_rules(f, set, "M.QV", kWhen); }),
-              "# Quarv Mutation M.QV\n# " + date() +
-                  "# Current rulefile: TREE.QV\n4\n22.500000\n1.000000\nF\nF=F[+F]F\nB<F=G\n@");
+    EXPECT_EQ(
+        written([&](std::FILE* f) { return rules::write_mutated_rules(f, set, "M.QV", kWhen); }),
+        "# Quarv Mutation M.QV\n# " + date() +
+            "# Current rulefile: TREE.QV\n4\n22.500000\n1.000000\nF\nF=F[+F]F\nB<F=G\n@");
 }
 
 TEST(RulesWriter, EveryFormatReadsBackToTheSameRules) {
@@ -129,17 +138,24 @@ TEST(RulesWriter, EveryFormatReadsBackToTheSameRules) {
 }
 
 class RulesSave : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         shell::reset_settings();
         messages.clear();
         shell::set_message_hook(keep_message);
+        make_dir();
     }
     void TearDown() override {
         shell::set_message_hook(nullptr);
         shell::reset_settings();
+        rmdir(dir.c_str());
     }
-    std::string dir = ::testing::TempDir();
+    // A folder per process: test runs of several builds may share the temporary folder.
+    void make_dir() {
+        dir = ::testing::TempDir() + "quarv_rules_" + std::to_string(getpid()) + "/";
+        mkdir(dir.c_str(), 0700);
+    }
+    std::string dir;
 };
 
 TEST_F(RulesSave, SaveRuleFileMakesItTheCurrentRuleFile) {

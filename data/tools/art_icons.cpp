@@ -66,7 +66,7 @@ void folder(BITMAP* bmp, int x, int y, int w, int h, const Pen& pen) {
                         x + w - 4, y + h};
   const int back_closed[14] = {back[0], back[1], back[2], back[3], back[4], back[5], back[6],
                                back[7], back[8], back[9], back[10], back[11], x, y + h};
-  outline_polygon(bmp, 7, back_closed, pen(kOrange), pen(kBlack));
+  outline_polygon(bmp, 7, back_closed, pen(hue_index(0, 45)), pen(kBlack));
   page(bmp, x + 6, y - 4, w - 14, h - 4, pen);
   const int front[8] = {x + 4, y + 9, x + w, y + 9, x + w - 4, y + h, x, y + h};
   outline_polygon(bmp, 4, front, pen(kAmber), pen(kBlack));

@@ -20,7 +20,7 @@ struct Round {
 // Lightness stays between the dark interface colours and the paper, so every ramp colour
 // shows on the canvas.
 constexpr Round kRoundLooks[kRounds] = {
-    {0.64, 0.17}, {0.78, 0.13}, {0.48, 0.14}, {0.64, 0.075}, {0.37, 0.10}};
+    {0.64, 0.17}, {0.75, 0.13}, {0.48, 0.14}, {0.64, 0.075}, {0.37, 0.10}};
 
 constexpr double kRedHue = 25.0;  // OKLCH hue of hue step 0, degrees
 
@@ -32,10 +32,10 @@ struct Fixed {
 constexpr Fixed kInterface[] = {
     {kInk, {22, 26, 38}},        {kAmber, {250, 178, 64}},     {kPlum, {146, 50, 112}},
     {kTeal, {22, 118, 126}},     {kNavy, {30, 46, 84}},        {kCyan, {96, 222, 240}},
-    {kDim, {104, 116, 138}},     {kBrown, {142, 92, 52}},      {kSlate, {82, 94, 120}},
+    {kForest, {44, 140, 78}},     {kBrown, {142, 92, 52}},      {kSlate, {82, 94, 120}},
     {kBlue, {58, 96, 204}},      {kLime, {128, 216, 108}},     {kViolet, {120, 74, 184}},
     {kCoral, {248, 112, 100}},   {kWindow, {52, 62, 84}},      {kCrimson, {188, 40, 62}},
-    {kPaper, {246, 242, 232}},   {kBlack, {0, 0, 0}},          {kOrange, {232, 124, 36}},
+    {kPaper, {246, 242, 232}},   {kBlack, {0, 0, 0}},          {kDim, {104, 116, 138}},
     {kGold, {246, 216, 134}},    {kFrame, {146, 158, 182}},    {kStartBox, {38, 40, 78}},
     {kMapPanel, {30, 52, 64}},   {kDrawArea, {36, 44, 62}},    {kHelpBox, {40, 48, 72}},
     {kIconPanel, {66, 78, 104}}, {kWhite, {240, 243, 248}},

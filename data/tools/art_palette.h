@@ -14,7 +14,7 @@ enum : int {
   kTeal = 3,        // Rules button after editing in memory, first limits line
   kNavy = 4,        // production viewer background
   kCyan = 5,        // rubber band while wiring
-  kDim = 6,         // muted grey-blue: disabled pictograms
+  kForest = 6,
   kBrown = 7,
   kSlate = 8,       // edit fields, the GUI's disabled-text colour
   kBlue = 9,
@@ -25,7 +25,7 @@ enum : int {
   kCrimson = 14,
   kPaper = 15,      // drawing canvas, piano roll, text of the main window's buttons
   kBlack = 16,      // pointer outlines
-  kOrange = 17,
+  kDim = 17,        // muted grey-blue: disabled pictograms (odd, so plain `c` steps miss it)
   kGold = 18,       // status line text
   kFrame = 19,      // frame around the canvas, bevel highlights
   kStartBox = 96,   // start-up box background

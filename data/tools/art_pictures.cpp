@@ -99,7 +99,7 @@ void title(BITMAP* bmp, const RGB* pal, const Coverage& cov, int left, int top) 
 void staff(BITMAP* bmp, int left, int right, int top) {
   for (int i = 0; i < 5; ++i) hline(bmp, left, top + i * 4, right, kFrame);
   // Notes climb the staff like the branches they were made from.
-  const int steps[] = {14, 12, 10, 11, 8, 6, 7, 4};
+  const int steps[] = {14, 12, 10, 11, 8, 6, 7, 3};
   const int colours[] = {kLime, kGold, kCoral, kCyan, kLime, kGold, kCoral, kCyan};
   for (int i = 0; i < 8; ++i)
     note(bmp, left + 8 + i * 13, top + steps[i], 10, colours[i], colours[i]);
@@ -133,21 +133,23 @@ BITMAP* paint_startup(const RGB* pal, FONT* font, const Coverage& cov) {
   BITMAP* bmp = create_bitmap_ex(8, kStartupWidth, kStartupHeight);
   sky(bmp, pal);
   // A few stars.
-  const int stars[][2] = {{100, 8}, {150, 4}, {181, 15}, {126, 12}, {190, 40}, {88, 30},
-                          {165, 34}, {12, 10}, {60, 6}, {36, 22}, {140, 44}};
+  const int stars[][2] = {{192, 4}, {181, 52}, {98, 58}, {160, 66}, {190, 40}, {88, 44},
+                          {12, 10}, {60, 6}, {36, 22}, {104, 74}, {152, 55}};
   for (const auto& s : stars) putpixel(bmp, s[0], s[1], kGold);
   // Hill.
   for (int x = 0; x < kStartupWidth; ++x) {
-    const int top = 104 + int(5 * std::cos((x - 40) / 60.0));
+    const int top = 107 + int(4 * std::cos((x - 40) / 60.0));
     for (int y = top; y < kStartupHeight; ++y)
       putpixel(bmp, x, y, dithered(pal, x, y, 30, 58 + (y - top) * 2, 44));
   }
   const int stems[6] = {kBrown, hue_index(2, 115), hue_index(2, 130), hue_index(0, 125),
                         hue_index(0, 115), kLime};
-  walk(bmp, rewrite("X", 5), {14, 106, 70, 0}, 1.55, 25, stems, kCoral, kGold);
-  title(bmp, pal, cov, 84, 6);
-  staff(bmp, 84, 194, 56);
-  textout_centre_ex(bmp, font, "L-system music", 140, 86, kPaper, -1);
+  walk(bmp, rewrite("X", 5), {16, 110, 72, 0}, 1.6, 25, stems, kCoral, kGold);
+  // The start-up box puts its OK button over x 115..145, y 57..73 of the picture: only sky
+  // lies there.
+  title(bmp, pal, cov, 84, 4);
+  textout_centre_ex(bmp, font, "L-system music", 140, 37, kPaper, -1);
+  staff(bmp, 84, 194, 80);
   return bmp;
 }
 
@@ -182,8 +184,12 @@ BITMAP* paint_pointer(Pointer which) {
       break;
     }
     case Pointer::kInterpreting:
-      note(sym, 5, 13, 11, kGold, kGold);
-      note(sym, 12, 11, 9, kLime, kLime);
+      // Two beamed eighth notes: music is being made.
+      ellipsefill(sym, 3, 13, 3, 2, kGold);
+      ellipsefill(sym, 12, 11, 3, 2, kGold);
+      rectfill(sym, 5, 2, 6, 13, kGold);
+      rectfill(sym, 14, 0, 15, 11, kGold);
+      for (int i = 0; i < 3; ++i) line(sym, 5, 2 + i, 15, i, kGold);
       break;
     case Pointer::kFindingLimits:
       // Calipers: measuring how far the turtle goes.
@@ -191,8 +197,9 @@ BITMAP* paint_pointer(Pointer which) {
       vline(sym, 2, 2, 14, kLime);
       vline(sym, 14, 2, 14, kLime);
       vline(sym, 15, 2, 14, kLime);
-      arrow(sym, 8, 8, 4, 8, 1, 3, kWhite);
-      arrow(sym, 8, 8, 12, 8, 1, 3, kWhite);
+      hline(sym, 4, 8, 12, kWhite);
+      triangle(sym, 4, 8, 7, 5, 7, 11, kWhite);
+      triangle(sym, 12, 8, 9, 5, 9, 11, kWhite);
       break;
   }
   destroy_bitmap(sym);

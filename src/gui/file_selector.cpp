@@ -38,8 +38,10 @@ enum SelectorObject {
 };
 extern DIALOG selector_dialog[];
 
-constexpr int kPathChars = 79;       // the most characters the path field takes as typed
-constexpr int kPlainHeight = 160;    // pixels
+// The most characters the path field takes: Linux paths run long, so the whole buffer
+// is offered (typed characters are all one byte, see path_edit_proc).
+constexpr int kPathChars = kPathSize - 1;
+constexpr int kPlainHeight = 160;     // pixels
 constexpr int kMidiExtraHeight = 60;  // pixels the MIDI options add below the lists
 
 // State of the selector while it runs: the caller's path buffer and filter, the listing
@@ -226,6 +228,7 @@ static int loop_button_proc(int msg, DIALOG* d, int c) {
 
 namespace {
 
+// clang-format off
 DIALOG selector_dialog[] = {
     // (proc)            (x)  (y)  (w)  (h)  (fg) (bg) (key) (flags)            (d1) (d2) (dp) (dp2) (dp3)
     {d_shadow_box_proc,  0,   0,   304, 160, 0,   0,   0,    0,                 0,   0,   nullptr, nullptr, nullptr},
@@ -241,6 +244,7 @@ DIALOG selector_dialog[] = {
     {d_yield_proc,       0,   0,   0,   0,   0,   0,   0,    0,                 0,   0,   nullptr, nullptr, nullptr},
     {nullptr,            0,   0,   0,   0,   0,   0,   0,    0,                 0,   0,   nullptr, nullptr, nullptr},
 };
+// clang-format on
 static_assert(sizeof selector_dialog / sizeof selector_dialog[0] == kSelectorObjectCount + 1,
               "selector_dialog and SelectorObject disagree");
 
@@ -294,7 +298,9 @@ int file_selector(const char* title, char* path, const char* filter) {
     return run_selector(title, path, filter);
 }
 
-void set_midi_save_options(const MidiSaveOptions& options) { midi_options = options; }
+void set_midi_save_options(const MidiSaveOptions& options) {
+    midi_options = options;
+}
 
 static void show_midi_options(bool shown) {
     DIALOG* dialog = selector_dialog;
@@ -335,7 +341,8 @@ int midi_save_dialog(const char* title, char* path, const char* filter) {
 int save_file_selector(const char* title, char* path, const char* filter) {
     bool midi = filter != nullptr && strcasecmp(filter, "mid") == 0;
     for (;;) {
-        int chosen = midi ? midi_save_dialog(title, path, filter) : file_selector(title, path, filter);
+        int chosen =
+            midi ? midi_save_dialog(title, path, filter) : file_selector(title, path, filter);
         if (chosen == 0) return 0;
         if (access(path, F_OK) != 0) return 1;
         char question[kPathSize + 32];

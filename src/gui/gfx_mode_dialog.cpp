@@ -13,7 +13,16 @@ namespace gui {
 namespace {
 
 // Objects of mode_dialog, defined below its procedures.
-enum ModeObject { kFrame, kTitle, kOk, kCancel, kDriverList, kResolutionList, kYield, kModeObjectCount };
+enum ModeObject {
+    kFrame,
+    kTitle,
+    kOk,
+    kCancel,
+    kDriverList,
+    kResolutionList,
+    kYield,
+    kModeObjectCount
+};
 
 std::vector<DriverEntry> drivers;
 
@@ -39,7 +48,8 @@ static char* resolution_getter(int index, int* list_size) {
 // "Autodetect", in the order the dialog offers them.
 static void build_driver_list() {
     drivers.clear();
-    _DRIVER_INFO* list = system_driver->gfx_drivers ? system_driver->gfx_drivers() : _gfx_driver_list;
+    _DRIVER_INFO* list =
+        system_driver->gfx_drivers ? system_driver->gfx_drivers() : _gfx_driver_list;
     for (_DRIVER_INFO* info = list; info->driver != nullptr; ++info) {
         if (static_cast<int>(drivers.size()) >= kMaxDriverEntries - 1) break;
         const GFX_DRIVER* driver = static_cast<const GFX_DRIVER*>(info->driver);
@@ -52,6 +62,7 @@ static void build_driver_list() {
 
 namespace {
 
+// clang-format off
 DIALOG mode_dialog[] = {
     // (proc)           (x)  (y)  (w)  (h)  (fg) (bg) (key) (flags) (d1) (d2) (dp) (dp2) (dp3)
     {d_shadow_box_proc, 0,   0,   312, 158, 0,   0,   0,    0,      0,   0,   nullptr, nullptr, nullptr},
@@ -63,6 +74,7 @@ DIALOG mode_dialog[] = {
     {d_yield_proc,      0,   0,   0,   0,   0,   0,   0,    0,      0,   0,   nullptr, nullptr, nullptr},
     {nullptr,           0,   0,   0,   0,   0,   0,   0,    0,      0,   0,   nullptr, nullptr, nullptr},
 };
+// clang-format on
 static_assert(sizeof mode_dialog / sizeof mode_dialog[0] == kModeObjectCount + 1,
               "mode_dialog and ModeObject disagree");
 

@@ -37,7 +37,8 @@ int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t 
 int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor) {
     const double e = spread_value(v, map.dspread, 1.0);
     const double eighth = static_cast<double>(dfactor) * map.dmultiplier * TICKS_PER_QUARTER / 8.0;
-    return truncate_to_int(std::pow(2.0, e) * eighth);
+    // 2^0 is exactly 1: neutral durations, the most common ones, skip the power.
+    return truncate_to_int((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth);
 }
 
 int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float vfactor) {

@@ -22,7 +22,8 @@ extern char interpret_report[kReportSize];  // why the last pass ended with kPas
 // polled once per symbol through shell::stop_requested().
 int interpret(int pass, const PassInput& input, DrawHook draw);
 
-// The state of the most recent pass as it ended.
+// The most recent pass as it ended: its turtle and drawlength (its cursor may point into
+// a production that is gone).
 const Pass& last_pass();
 
 }  // namespace interp

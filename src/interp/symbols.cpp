@@ -70,8 +70,9 @@ static void move(Pass& p, float d, Move kind) {
 
 // A turn by angle (radians) about axis: first and second are turned in that order.
 static void turn(const Vec3& axis, Vec3& first, Vec3& second, float angle) {
-    first = rotateAbout(axis, first, angle);
-    second = rotateAbout(axis, second, angle);
+    const Rotation r = rotation_about(axis, angle);
+    first = rotate(r, first);
+    second = rotate(r, second);
 }
 
 static Vec3 negated(Vec3 v) {

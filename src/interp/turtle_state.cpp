@@ -2,6 +2,7 @@
 #include "interp/turtle_state.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace interp {
 
@@ -34,29 +35,62 @@ int32_t truncate_to_int(double value) {
     return INT32_MIN;
 }
 
-Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {
-    const double kx = axis.x, ky = axis.y, kz = axis.z;
-    const double length = std::sqrt(kx * kx + ky * ky + kz * kz);
-    if (!(length > 0.0)) return v;
-    const double a1 = kx / length, a2 = ky / length, a3 = kz / length;
-    const double cs = static_cast<float>(std::cos(static_cast<double>(theta)));
-    const double sn = static_cast<float>(std::sin(static_cast<double>(theta)));
-    const double t = 1.0 - cs;
-    const double vx = v.x, vy = v.y, vz = v.z;
-    return {
-        static_cast<float>((cs + t * a1 * a1) * vx + (t * a1 * a2 - sn * a3) * vy +
-                           (t * a1 * a3 + sn * a2) * vz),
-        static_cast<float>((t * a1 * a2 + sn * a3) * vx + (cs + t * a2 * a2) * vy +
-                           (t * a2 * a3 - sn * a1) * vz),
-        static_cast<float>((t * a1 * a3 - sn * a2) * vx + (t * a2 * a3 + sn * a1) * vy +
-                           (cs + t * a3 * a3) * vz),
-    };
-}
-
-// cos and sin are kept in single precision, as rotateAbout keeps them.
+// cos and sin are kept in single precision. The pairs of the last two angles are
+// remembered: most turns of a production go by the same angle one way or the other.
 static void cos_sin(float theta, double* cs, double* sn) {
+    struct Entry {
+        uint32_t bits;  // the angle's bit pattern, so that -0 and NaN compare exactly
+        double cs, sn;
+    };
+    static Entry cache[2] = {{0, 1.0, 0.0}, {0, 1.0, 0.0}};
+    static int older = 0;
+    uint32_t bits;
+    std::memcpy(&bits, &theta, sizeof bits);
+    for (const Entry& e : cache) {
+        if (e.bits == bits) {
+            *cs = e.cs;
+            *sn = e.sn;
+            return;
+        }
+    }
     *cs = static_cast<float>(std::cos(static_cast<double>(theta)));
     *sn = static_cast<float>(std::sin(static_cast<double>(theta)));
+    cache[older] = {bits, *cs, *sn};
+    older = 1 - older;
+}
+
+Rotation rotation_about(Vec3 axis, float theta) {
+    Rotation r{};
+    const double kx = axis.x, ky = axis.y, kz = axis.z;
+    const double length = std::sqrt(kx * kx + ky * ky + kz * kz);
+    r.identity = !(length > 0.0);
+    if (r.identity) return r;
+    const double a1 = kx / length, a2 = ky / length, a3 = kz / length;
+    double cs, sn;
+    cos_sin(theta, &cs, &sn);
+    const double t = 1.0 - cs;
+    r.m[0][0] = cs + t * a1 * a1;
+    r.m[0][1] = t * a1 * a2 - sn * a3;
+    r.m[0][2] = t * a1 * a3 + sn * a2;
+    r.m[1][0] = t * a1 * a2 + sn * a3;
+    r.m[1][1] = cs + t * a2 * a2;
+    r.m[1][2] = t * a2 * a3 - sn * a1;
+    r.m[2][0] = t * a1 * a3 - sn * a2;
+    r.m[2][1] = t * a2 * a3 + sn * a1;
+    r.m[2][2] = cs + t * a3 * a3;
+    return r;
+}
+
+Vec3 rotate(const Rotation& r, Vec3 v) {
+    if (r.identity) return v;
+    const double vx = v.x, vy = v.y, vz = v.z;
+    return {static_cast<float>(r.m[0][0] * vx + r.m[0][1] * vy + r.m[0][2] * vz),
+            static_cast<float>(r.m[1][0] * vx + r.m[1][1] * vy + r.m[1][2] * vz),
+            static_cast<float>(r.m[2][0] * vx + r.m[2][1] * vy + r.m[2][2] * vz)};
+}
+
+Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {
+    return rotate(rotation_about(axis, theta), v);
 }
 
 Vec3 rotateX(Vec3 v, float theta) {

@@ -48,6 +48,15 @@ int32_t truncate_to_int(double value);
 // length 0.
 Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta);
 
+// The rotation of rotateAbout as a matrix, for turning several vectors about one axis
+// with the same results at the cost of one cos, sin and square root.
+struct Rotation {
+    double m[3][3];
+    bool identity;  // the axis had length 0
+};
+Rotation rotation_about(Vec3 axis, float theta);
+Vec3 rotate(const Rotation& r, Vec3 v);
+
 // v rotated about a world axis; rotateZ turns the other way from the first two.
 Vec3 rotateX(Vec3 v, float theta);
 Vec3 rotateY(Vec3 v, float theta);

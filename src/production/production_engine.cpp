@@ -3,6 +3,7 @@
 // neighbours for context rules are found only when a rule of the symbol asks for them.
 #include "production/production_engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -25,9 +26,13 @@ static char error[80] = "";
 
 static RuleIndex rule_index;
 
-void set_progress_hook(ProgressHook hook) { progress_hook = hook; }
+void set_progress_hook(ProgressHook hook) {
+    progress_hook = hook;
+}
 
-const char* error_text() { return error; }
+const char* error_text() {
+    return error;
+}
 
 static int fail(const char* text) {
     std::snprintf(error, sizeof error, "%s", text);
@@ -39,11 +44,13 @@ enum PassResult { kPassDone = 0, kPassStopped = 1, kPassFailed = -1 };
 
 // One pass over a source string, with what its context tests need to know.
 struct Pass {
-    const char* source;   // zero-terminated
-    long source_length;   // characters
-    long last_open;       // nearest "(" before the current symbol, or -1
-    long close_from;      // the first ")" at or after any position in [close_from, close_at]
-    long close_at;        // is at close_at (source_length: none up to the end)
+    const char* source;  // zero-terminated
+    long source_length;  // characters
+    long last_open;      // nearest "(" before the current symbol, or -1
+    // Last search for a ")": from every position in [close_from, close_at] the first ")"
+    // is at close_at (source_length when there is none up to the end).
+    long close_from;
+    long close_at;
 };
 
 // The symbol that owns the left side: the previous symbol, or the owner of the parameter
@@ -64,9 +71,12 @@ static int right_neighbour(Pass& pass, long i) {
     if (from < pass.close_from || from > pass.close_at) {
         const void* at = std::memchr(pass.source + from, ')', pass.source_length - from);
         pass.close_from = from;
-        pass.close_at = at != nullptr ? static_cast<const char*>(at) - pass.source : pass.source_length;
+        pass.close_at =
+            at != nullptr ? static_cast<const char*>(at) - pass.source : pass.source_length;
     }
-    return pass.close_at < pass.source_length ? static_cast<unsigned char>(pass.source[pass.close_at + 1]) : 0;
+    return pass.close_at < pass.source_length
+               ? static_cast<unsigned char>(pass.source[pass.close_at + 1])
+               : 0;
 }
 
 // The first rule of the group that passes its tests at position i, or null; sets
@@ -75,8 +85,9 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
                                               bool* malformed) {
     bool left_known = false, right_known = false;
     int left = kNoContext, right = kNoContext;
-    for (int r = group.first; r < group.first + group.count; ++r) {
-        const CompiledRule& rule = rule_index.rules[r];
+    const CompiledRule* const rules = rule_index.rules.data() + group.first;
+    for (int r = 0; r < group.count; ++r) {
+        const CompiledRule& rule = rules[r];
         if (rule.left != kNoContext) {
             if (!left_known) left = left_neighbour(pass, i), left_known = true;
             if (left != rule.left) continue;
@@ -97,34 +108,58 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
     return nullptr;
 }
 
-static PassResult rewrite(const char* source, long source_length, char* target, long limit,
-                          long* target_length) {
-    Pass pass{source, source_length, -1, 0, -1};
-    char* out = target;
-    char* const out_end = target + limit;
-    for (long i = 0; i < source_length; ++i) {
-        if (shell::stop_requested()) return kPassStopped;
-        unsigned char c = source[i];
-        const SymbolRules& group = rule_index.by_symbol[c];
-        const char* successor = group.fixed;
-        long length = group.fixed_length;
-        if (successor == nullptr) {
-            bool malformed = false;
-            const CompiledRule* rule = first_passing_rule(pass, group, i, &malformed);
-            if (malformed) {
-                fail("Badly formed stochastic rule");
-                return kPassFailed;
-            }
-            successor = rule != nullptr ? rule->successor : source + i;
-            length = rule != nullptr ? rule->successor_length : 1;
+// A symbol that the quick copy of rewrite() does not take: its rule tests, the length
+// limit, successors too long or too near the end for a fixed-width move, and "(" for the
+// left-context search. Returns the new write position, or null when the pass failed.
+static char* rewrite_symbol(Pass& pass, long i, char* out, const char* out_end,
+                            const char* quick_end) {
+    unsigned char c = pass.source[i];
+    const SymbolRules& group = rule_index.by_symbol[c];
+    const char* successor = group.fixed;
+    long length = group.fixed_length;
+    if (successor == nullptr) {
+        bool malformed = false;
+        const CompiledRule* rule = first_passing_rule(pass, group, i, &malformed);
+        if (malformed) {
+            fail("Badly formed stochastic rule");
+            return nullptr;
         }
-        if (out_end - out < length) {
-            fail("Ran out of string space");
+        successor = rule != nullptr ? rule->successor : rule_index.identity[c];
+        length = rule != nullptr ? rule->successor_length : 1;
+    }
+    if (out_end - out < length) {
+        fail("Ran out of string space");
+        return nullptr;
+    }
+    if (length <= kSuccessorPadding && out < quick_end)
+        std::memcpy(out, successor, kSuccessorPadding);  // as quick, and no call
+    else
+        std::memcpy(out, successor, length);
+    if (c == '(') pass.last_open = i;
+    return out + length;
+}
+
+// One pass into target (target_size bytes). Symbols with a short fixed successor are
+// copied in one fixed-width move while out is far enough from both the length limit and
+// the end of the buffer; a call of memcpy per symbol would cost more than the rest.
+template <bool kPolled>
+static PassResult rewrite(Pass& pass, char* target, long target_size, long limit,
+                          long* target_length) {
+    const char* const source = pass.source;
+    char* out = target;
+    const char* const out_end = target + limit;
+    const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
+    const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
+    const long source_length = pass.source_length;  // held in a register, not reloaded
+    for (long i = 0; i < source_length; ++i) {
+        if (kPolled && shell::stop_requested()) return kPassStopped;
+        const char* quick = rule_index.by_symbol[static_cast<unsigned char>(source[i])].quick;
+        if (quick != nullptr && out < quick_end) {
+            std::memcpy(out, quick, kSuccessorPadding);
+            out += rule_index.by_symbol[static_cast<unsigned char>(source[i])].fixed_length;
+        } else if ((out = rewrite_symbol(pass, i, out, out_end, quick_end)) == nullptr) {
             return kPassFailed;
         }
-        std::memcpy(out, successor, length);
-        out += length;
-        if (c == '(') pass.last_open = i;
     }
     *out = '\0';
     *target_length = out - target;
@@ -164,7 +199,10 @@ int make_production(int depth) {
     for (int pass = 1; pass <= depth; ++pass) {
         show_progress(pass);
         long target_length = 0;
-        PassResult result = rewrite(source, length, target, limit, &target_length);
+        Pass state{source, length, -1, 0, -1};
+        PassResult result = shell::stop_poll != nullptr
+                                ? rewrite<true>(state, target, size, limit, &target_length)
+                                : rewrite<false>(state, target, size, limit, &target_length);
         if (result == kPassFailed) return -1;
         if (result == kPassStopped) {
             set_production(source, length);

@@ -5,11 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace production {
-
-// Each symbol as a one-character successor of its own, for symbols without rules.
-static char symbols[256];
 
 // The character after the first c in [begin, end), or kNoContext when c is not there.
 static int context_after(const char* begin, const char* end, char c) {
@@ -17,42 +15,72 @@ static int context_after(const char* begin, const char* end, char c) {
     return at != nullptr ? static_cast<unsigned char>(static_cast<const char*>(at)[1]) : kNoContext;
 }
 
-static CompiledRule compile(const char* text, const char* equals) {
+// Appends text and its padding to the pool; returns the offset of the text.
+static long add_text(std::vector<char>& pool, const char* text, long length) {
+    long offset = static_cast<long>(pool.size());
+    pool.insert(pool.end(), text, text + length);
+    pool.insert(pool.end(), kSuccessorPadding, '\0');
+    return offset;
+}
+
+// The rule with its successor's pool offset in place of the pointer.
+static CompiledRule compile(const char* text, const char* equals, std::vector<char>& pool,
+                            long* offset) {
     CompiledRule rule;
     const char* head = text + 1;  // after the predecessor
-    rule.successor = equals + 1;
-    rule.successor_length = static_cast<long>(std::strlen(rule.successor));
+    const char* successor = equals + 1;
+    rule.successor = nullptr;
+    rule.successor_length = static_cast<long>(std::strlen(successor));
+    *offset = add_text(pool, successor, rule.successor_length);
     rule.left = context_after(head, equals, '<');
     rule.right = context_after(head, equals, '>');
     const char* open = static_cast<const char*>(std::memchr(head, '(', equals - head));
     rule.stochastic = open != nullptr;
     rule.probability = open != nullptr ? std::atof(open + 1) : 1.0;
     const char* close = open != nullptr ? std::strchr(open + 1, ')') : nullptr;
-    rule.well_formed = close != nullptr && close <= rule.successor;
+    rule.well_formed = close != nullptr && close <= successor;
     return rule;
 }
 
 bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
-    for (int c = 0; c < 256; ++c) symbols[c] = static_cast<char>(c);
     try {
         index->rules.clear();
+        index->texts.clear();
+        std::vector<long> offsets;
+        long identity_offsets[256];
         for (int c = 0; c < 256; ++c) {
+            const char symbol = static_cast<char>(c);
+            identity_offsets[c] = add_text(index->texts, &symbol, 1);
             SymbolRules& group = index->by_symbol[c];
             group.first = static_cast<int>(index->rules.size());
             for (const std::string& text : set.rules) {
                 const char* equals = std::strchr(text.c_str() + 1, '=');
-                if (static_cast<unsigned char>(text[0]) == c && equals != nullptr)
-                    index->rules.push_back(compile(text.c_str(), equals));
+                if (static_cast<unsigned char>(text[0]) != c || equals == nullptr) continue;
+                offsets.push_back(0);
+                index->rules.push_back(
+                    compile(text.c_str(), equals, index->texts, &offsets.back()));
             }
             group.count = static_cast<int>(index->rules.size()) - group.first;
-            group.fixed = &symbols[c];
+        }
+        // The pool no longer grows: its addresses hold from here on.
+        const char* pool = index->texts.data();
+        for (size_t r = 0; r < index->rules.size(); ++r)
+            index->rules[r].successor = pool + offsets[r];
+        for (int c = 0; c < 256; ++c) {
+            index->identity[c] = pool + identity_offsets[c];
+            SymbolRules& group = index->by_symbol[c];
+            group.fixed = index->identity[c];
             group.fixed_length = 1;
             if (group.count > 0) {
                 const CompiledRule& first = index->rules[group.first];
-                bool plain = first.left == kNoContext && first.right == kNoContext && !first.stochastic;
+                bool plain =
+                    first.left == kNoContext && first.right == kNoContext && !first.stochastic;
                 group.fixed = plain ? first.successor : nullptr;
                 group.fixed_length = plain ? first.successor_length : 0;
             }
+            bool quick =
+                group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && c != '(';
+            group.quick = quick ? group.fixed : nullptr;
         }
     } catch (const std::bad_alloc&) {
         return false;

@@ -10,8 +10,12 @@ namespace production {
 
 constexpr int kNoContext = -1;
 
+// Every successor text is followed by this many readable bytes, so that short successors
+// can be copied in one fixed-width move.
+constexpr long kSuccessorPadding = 16;
+
 struct CompiledRule {
-    const char* successor;  // inside the rule text
+    const char* successor;  // padded copy of the successor
     long successor_length;  // characters
     int left;               // left context character, or kNoContext
     int right;              // right context character, or kNoContext
@@ -21,21 +25,26 @@ struct CompiledRule {
 };
 
 struct SymbolRules {
+    // When the symbol has no rules (fixed is then the symbol itself) or its first rule has
+    // no context and no probability, the successor is known without a test.
+    const char* fixed;  // padded; null when the rules must be tested
+    long fixed_length;  // characters of fixed
+    // fixed when it has at most kSuccessorPadding characters, else null; null for "(" too,
+    // whose position the engine keeps for the left-context search.
+    const char* quick;
     int first;  // index of the symbol's first rule in RuleIndex::rules
     int count;  // number of rules of the symbol
-    // When the first rule has no context and no probability it always applies: the
-    // successor is then known without a test (for symbols without rules: the symbol).
-    const char* fixed;   // null when the rules must be tested
-    long fixed_length;   // characters of fixed
 };
 
 struct RuleIndex {
     std::vector<CompiledRule> rules;  // grouped by predecessor, table order within a group
     SymbolRules by_symbol[256];       // indexed by the symbol as unsigned char
+    const char* identity[256];        // each symbol as a padded one-character text
+    std::vector<char> texts;          // the padded texts
 };
 
-// Parses the rules of set, which must outlive the index. A rule without "=" is left out:
-// it never applies. False when memory runs out.
+// Parses the rules of set. A rule without "=" is left out: it never applies. False when
+// memory runs out.
 bool build_rule_index(const rules::RuleSet& set, RuleIndex* index);
 
 }  // namespace production

@@ -12,9 +12,13 @@ static long buffer_bytes = 0;  // size of each held buffer
 static const char* text = "";
 static long length = 0;
 
-const char* production_text() { return text; }
+const char* production_text() {
+    return text;
+}
 
-long production_length() { return length; }
+long production_length() {
+    return length;
+}
 
 void clear_production() {
     text = "";
@@ -45,7 +49,8 @@ bool renew_buffers(long size, int count) {
     buffer_bytes = size;
     for (int i = 0; i < count; ++i) {
         // At least one byte, so that a size of 0 still gives a buffer to fail in.
-        if (buffers[i] == nullptr) buffers[i] = static_cast<char*>(std::malloc(size > 0 ? size : 1));
+        if (buffers[i] == nullptr)
+            buffers[i] = static_cast<char*>(std::malloc(size > 0 ? size : 1));
         if (buffers[i] == nullptr) {
             release_buffers();
             return false;
@@ -54,6 +59,8 @@ bool renew_buffers(long size, int count) {
     return true;
 }
 
-char* buffer(int index) { return buffers[index]; }
+char* buffer(int index) {
+    return buffers[index];
+}
 
 }  // namespace production

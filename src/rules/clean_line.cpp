@@ -7,9 +7,13 @@ static bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-static bool is_sign_or_point(char c) { return c == '+' || c == '-' || c == '.'; }
+static bool is_sign_or_point(char c) {
+    return c == '+' || c == '-' || c == '.';
+}
 
 void clean_line(char* text) {
     char* out = text;

@@ -11,8 +11,7 @@ const char* name_part(const char* path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
-void replace_extension(const char* source, char* destination, const char* extension,
-                       size_t size) {
+void replace_extension(const char* source, char* destination, const char* extension, size_t size) {
     if (source[0] == '\0' || size == 0) return;
     const char* dot = std::strrchr(name_part(source), '.');
     size_t keep = dot != nullptr ? static_cast<size_t>(dot - source) + 1 : std::strlen(source);

@@ -20,13 +20,15 @@ struct Flip {
     char to;    // its counterpart
 };
 
-static const Flip kOperatorFlips[12] = {{'+', '-'}, {'-', '+'},  {'&', '^'},  {'^', '&'},
-                                        {'>', '<'}, {'<', '>'},  {'|', '%'},  {'%', '|'},
-                                        {':', ';'}, {';', ':'},  {'\'', '"'}, {'"', '\''}};
+static const Flip kOperatorFlips[12] = {{'+', '-'}, {'-', '+'}, {'&', '^'},  {'^', '&'},
+                                        {'>', '<'}, {'<', '>'}, {'|', '%'},  {'%', '|'},
+                                        {':', ';'}, {';', ':'}, {'\'', '"'}, {'"', '\''}};
 static const Flip kLetterFlips[6] = {{'F', 'Z'}, {'Z', 'F'}, {'f', 'z'},
                                      {'z', 'f'}, {'!', '?'}, {'?', '!'}};
 
-static int pick(int n) { return static_cast<int>(shell::random_fraction() * n); }
+static int pick(int n) {
+    return static_cast<int>(shell::random_fraction() * n);
+}
 
 // Offset of the successor within rule i.
 static size_t successor_offset(const RuleSet& set, int i) {
@@ -37,9 +39,13 @@ static size_t successor_length(const RuleSet& set, int i) {
     return set.rules[i].size() - successor_offset(set, i);
 }
 
-static char first_of_successor(const RuleSet& set, int i) { return *successor_of(set.rules[i]); }
+static char first_of_successor(const RuleSet& set, int i) {
+    return *successor_of(set.rules[i]);
+}
 
-static bool is_bracket(char c) { return c != '\0' && std::strchr("[]{}", c) != nullptr; }
+static bool is_bracket(char c) {
+    return c != '\0' && std::strchr("[]{}", c) != nullptr;
+}
 
 // Rule j and the insertion point in its successor for kinds 0 and 1; false when the
 // successor is empty or the part after the point is too long to move.
@@ -141,12 +147,18 @@ int mutate(RuleSet& set) {
     if (n == 0) return -1;
     try {
         switch (pick(6)) {
-            case 0: return insert_successor_symbol(set, n);
-            case 1: return insert_predecessor_symbol(set, n);
-            case 2: return replace_symbol(set, n);
-            case 3: return append_successor(set, n);
-            case 4: return flip(set, n, kOperatorFlips, 12);
-            default: return flip(set, n, kLetterFlips, 6);
+            case 0:
+                return insert_successor_symbol(set, n);
+            case 1:
+                return insert_predecessor_symbol(set, n);
+            case 2:
+                return replace_symbol(set, n);
+            case 3:
+                return append_successor(set, n);
+            case 4:
+                return flip(set, n, kOperatorFlips, 12);
+            default:
+                return flip(set, n, kLetterFlips, 6);
         }
     } catch (const std::bad_alloc&) {
         return -1;

@@ -37,8 +37,8 @@ void set_text_forms(RuleSet& set, int depth) {
     std::snprintf(set.depth_text, sizeof set.depth_text, "%d", depth);
     std::snprintf(set.angle_text, sizeof set.angle_text, "%3.2f", set.basic_angle);
     std::snprintf(set.thickness_text, sizeof set.thickness_text, "%3.2f", set.thickness);
-    std::snprintf(set.rule_heading, sizeof set.rule_heading, "transformation rules (%d):",
-                  static_cast<int>(set.rules.size()));
+    std::snprintf(set.rule_heading, sizeof set.rule_heading,
+                  "transformation rules (%d):", static_cast<int>(set.rules.size()));
 }
 
 }  // namespace rules

@@ -33,7 +33,9 @@ static void write_rules(std::FILE* out, const RuleSet& set) {
     for (const std::string& rule : set.rules) std::fprintf(out, "%s\n", rule.c_str());
 }
 
-static int stream_result(std::FILE* out) { return std::ferror(out) ? -1 : 0; }
+static int stream_result(std::FILE* out) {
+    return std::ferror(out) ? -1 : 0;
+}
 
 int write_rule_file(std::FILE* out, const RuleSet& set, const char* name, std::time_t when) {
     std::fprintf(out, "# %s\n", name);

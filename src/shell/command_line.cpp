@@ -31,20 +31,30 @@ CommandLine parse_command_line(int argc, const char* const* argv, Settings& sett
         const char* value = arg + 2;
         int number = std::atoi(value);
         switch (option) {
-            case 'S': settings.max_production_size = number * 1024; break;
-            case 'D': settings.digi_driver = number; break;
-            case 'M': settings.midi_driver = number; break;
+            case 'S':
+                settings.max_production_size = number * 1024;
+                break;
+            case 'D':
+                settings.digi_driver = number;
+                break;
+            case 'M':
+                settings.midi_driver = number;
+                break;
             case 'I':
                 settings.map_file_in_use = 1;
                 if (*value != '\0')
-                    std::snprintf(settings.map_file_name, sizeof settings.map_file_name, "%s", value);
+                    std::snprintf(settings.map_file_name, sizeof settings.map_file_name, "%s",
+                                  value);
                 break;
             case 'Q':
                 settings.digi_driver = 0;
                 settings.midi_driver = 0;
                 break;
-            case 'G': apply_graphics_choice(*value == '\0' ? 0 : number, settings, result); break;
-            default: break;
+            case 'G':
+                apply_graphics_choice(*value == '\0' ? 0 : number, settings, result);
+                break;
+            default:
+                break;
         }
     }
     return result;

@@ -5,13 +5,17 @@ namespace shell {
 
 static uint64_t random_state = 0;
 
-void seed_random(uint32_t seed) { random_state = seed; }
+void seed_random(uint32_t seed) {
+    random_state = seed;
+}
 
 uint32_t draw_random() {
     random_state = random_state * 0x5DEECE66Dull + 11u;
     return static_cast<uint32_t>((random_state >> 16) & kRandomMax);
 }
 
-double random_fraction() { return draw_random() / 2147483648.0; }
+double random_fraction() {
+    return draw_random() / 2147483648.0;
+}
 
 }  // namespace shell

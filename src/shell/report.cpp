@@ -9,7 +9,9 @@ static MessageHook message_hook = nullptr;
 static MessageHook fatal_hook = nullptr;
 StopPoll stop_poll = nullptr;
 
-void set_message_hook(MessageHook hook) { message_hook = hook; }
+void set_message_hook(MessageHook hook) {
+    message_hook = hook;
+}
 
 void report_message(const char* text) {
     if (message_hook != nullptr)
@@ -18,7 +20,9 @@ void report_message(const char* text) {
         std::fprintf(stderr, "%s\n", text);
 }
 
-void set_fatal_hook(MessageHook hook) { fatal_hook = hook; }
+void set_fatal_hook(MessageHook hook) {
+    fatal_hook = hook;
+}
 
 void fatal_error(const char* text) {
     if (fatal_hook != nullptr)
@@ -28,6 +32,8 @@ void fatal_error(const char* text) {
     std::exit(1);
 }
 
-void set_stop_poll(StopPoll poll) { stop_poll = poll; }
+void set_stop_poll(StopPoll poll) {
+    stop_poll = poll;
+}
 
 }  // namespace shell

@@ -20,6 +20,8 @@ void set_fatal_hook(MessageHook hook);
 // true when the user asked to stop (Esc or the right mouse button in the GUI).
 void set_stop_poll(StopPoll poll);
 extern StopPoll stop_poll;
-inline bool stop_requested() { return stop_poll != nullptr && stop_poll(); }
+inline bool stop_requested() {
+    return stop_poll != nullptr && stop_poll();
+}
 
 }  // namespace shell

@@ -5,6 +5,8 @@ namespace shell {
 
 Settings settings;
 
-void reset_settings() { settings = Settings(); }
+void reset_settings() {
+    settings = Settings();
+}
 
 }  // namespace shell

@@ -131,7 +131,11 @@ class Quarv:
         ox, oy = self.origin()
         subprocess.run(["xdotool", "mousemove", str(ox + x), str(oy + y)], env=self.env, check=True)
         time.sleep(0.25)
-        subprocess.run(["xdotool", "click", str(button)], env=self.env, check=True)
+        # A press held for a moment: the dialog manager looks at the buttons between
+        # frames and would miss an instant click.
+        subprocess.run(["xdotool", "mousedown", str(button)], env=self.env, check=True)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "mouseup", str(button)], env=self.env, check=True)
         time.sleep(0.5)
 
     # ---- output --------------------------------------------------------------------
@@ -185,3 +189,28 @@ class WindowView:
 
     def colours(self, x, y, w, h):
         return self.shot.colours(self.ox + x, self.oy + y, w, h)
+
+
+
+# The fourteen icons of the main window: name -> (x, y, w, h) in the window's layout.
+ICONS = {
+    "load rules": (5, 21, 52, 50), "make production": (5, 71, 52, 50),
+    "load make interpret": (57, 21, 52, 100), "interpret": (5, 121, 52, 50),
+    "remake interpret": (57, 121, 52, 50), "reinterpret": (5, 171, 52, 50),
+    "play": (57, 171, 52, 50), "mutate": (5, 221, 52, 50), "mutate remake": (57, 221, 52, 50),
+    "save midi": (5, 271, 52, 50), "save rules": (57, 271, 52, 50), "edit file": (5, 321, 52, 50),
+    "edit memory": (57, 321, 52, 50), "quit": (31, 371, 52, 50),
+}
+
+
+def icon_centre(name):
+    x, y, w, h = ICONS[name]
+    return x + w // 2, y + h // 2
+
+
+def enabled_icons(view):
+    """Names of the icons drawn in their normal picture: disabled pictures are dimmed,
+    so they have no bright pixels at all."""
+    def bright_pixels(x, y, w, h):
+        return sum(1 for yy in range(y, y + h) for xx in range(x, x + w) if max(view.pixel(xx, yy)) > 200)
+    return {name for name, rect in ICONS.items() if bright_pixels(*rect) > 20}

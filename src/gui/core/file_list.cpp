@@ -12,7 +12,9 @@
 
 namespace gui {
 
-static bool is_directory_entry(const std::string& entry) { return entry.back() == '/'; }
+static bool is_directory_entry(const std::string& entry) {
+    return entry.back() == '/';
+}
 
 // Directories sort before files; within a group plain byte order.
 static bool entry_before(const std::string& a, const std::string& b) {

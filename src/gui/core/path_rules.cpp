@@ -96,7 +96,9 @@ int add_default_extension(char* path, size_t size, const char* filter) {
     return 0;
 }
 
-bool path_char_accepted(int c) { return c == '\b' || (c >= 32 && c <= 127); }
+bool path_char_accepted(int c) {
+    return c == '\b' || (c >= 32 && c <= 127);
+}
 
 EnterAction path_enter_action(const char* path) {
     size_t length = std::strlen(path);

@@ -33,9 +33,9 @@ int add_default_extension(char* path, size_t size, const char* filter);
 bool path_char_accepted(int c);
 
 enum class EnterAction {
-    kRescan,           // the path ends in "/": list that directory
-    kEnterDirectory,   // the path names a directory: add "/" and list it
-    kAccept,           // anything else is the answer
+    kRescan,          // the path ends in "/": list that directory
+    kEnterDirectory,  // the path names a directory: add "/" and list it
+    kAccept,          // anything else is the answer
 };
 
 // What Enter in the path field does with this path (a directory is looked up on disk).

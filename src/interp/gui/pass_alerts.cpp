@@ -1,4 +1,3 @@
-#include "shell/gui/alerts.h"
 #include "interp/gui/pass_alerts.h"
 
 #include <allegro.h>
@@ -6,17 +5,20 @@
 #include <cfenv>
 
 #include "interp/pass.h"
+#include "shell/gui/alerts.h"
 
 namespace interp {
 
 enum ReportObject { kReportBox, kReportText, kReportOk, kReportObjectCount };
 
+// clang-format off
 static DIALOG report_dialog[] = {
     /* (proc)        (x)  (y)  (w)  (h) (fg) (bg) (key) (flags) (d1) (d2) (dp) (dp2) (dp3) */
     {d_box_proc,     180, 240, 360, 160, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
     {d_textbox_proc, 200, 242, 330, 130, 255, 0,  0,   0,      0,   0, interpret_report, nullptr, nullptr},
     {d_button_proc,  200, 380,  40,  16, 255, 0, 13,   D_EXIT, 0,   0, (void*)"OK", nullptr, nullptr},
     {nullptr,          0,   0,   0,   0,   0, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
+// clang-format on
 static_assert(sizeof report_dialog / sizeof report_dialog[0] == kReportObjectCount + 1,
               "report dialog table and its index list disagree");
 
@@ -32,7 +34,8 @@ int show_pass_alert(const PassAlert& a) {
         case AlertKind::kNone:
             return 0;
         case AlertKind::kArithmetic:
-            if (shell::alert_box(l[0], l[1], l[2], "OK", "Rats!", "&Help", 13, 0, 'h') == 3) show_report();
+            if (shell::alert_box(l[0], l[1], l[2], "OK", "Rats!", "&Help", 13, 0, 'h') == 3)
+                show_report();
             // The pass left the floating-point unit's exception flags set.
             std::feclearexcept(FE_ALL_EXCEPT);
             return 0;

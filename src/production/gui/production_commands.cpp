@@ -1,10 +1,10 @@
-#include "shell/gui/alerts.h"
 #include "production/gui/production_commands.h"
 
 #include <allegro.h>
 
 #include "production/gui/production_dialog.h"
 #include "production/production_engine.h"
+#include "shell/gui/alerts.h"
 #include "shell/gui/data_file.h"
 #include "shell/gui/main_window.h"
 
@@ -12,13 +12,17 @@ namespace production {
 
 using shell::set_enabled;
 
-static void show_progress(const char* text) { shell::show_status(text); }
+static void show_progress(const char* text) {
+    shell::show_status(text);
+}
 
 static void show_failure() {
     shell::alert_box("production failed", error_text(), nullptr, "OK", nullptr, 13, 0);
 }
 
-static void show_aborted() { shell::alert_box("production aborted", nullptr, nullptr, "OK", nullptr, 13, 0); }
+static void show_aborted() {
+    shell::alert_box("production aborted", nullptr, nullptr, "OK", nullptr, 13, 0);
+}
 
 // The dialog and the engine as both commands run them. Returns make_production's result,
 // 1 also for a stopped dialog.

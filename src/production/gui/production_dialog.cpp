@@ -16,12 +16,31 @@ static char seed_text[16];
 static std::string rule_list;
 
 enum ProductionObject {
-    kFrame, kRulePath, kSizeLabel, kSizeField, kMegabytesLabel, kSeedLabel, kSeedField,
-    kRandomSeedBox, kDepthLabel, kDepthField, kAngleLabel, kAngleField, kThicknessLabel,
-    kThicknessField, kAxiomLabel, kAxiomBox, kRuleHeading, kMutatedLabel, kRuleBox,
-    kContinueButton, kStopButton, kProductionObjectCount
+    kFrame,
+    kRulePath,
+    kSizeLabel,
+    kSizeField,
+    kMegabytesLabel,
+    kSeedLabel,
+    kSeedField,
+    kRandomSeedBox,
+    kDepthLabel,
+    kDepthField,
+    kAngleLabel,
+    kAngleField,
+    kThicknessLabel,
+    kThicknessField,
+    kAxiomLabel,
+    kAxiomBox,
+    kRuleHeading,
+    kMutatedLabel,
+    kRuleBox,
+    kContinueButton,
+    kStopButton,
+    kProductionObjectCount
 };
 
+// clang-format off
 static DIALOG production_dialog_table[] = {
     /* (proc)        (x)  (y)  (w)  (h) (fg) (bg) (key) (flags) (d1) (d2) (dp) (dp2) (dp3) */
     {d_box_proc,     100, 100, 500, 290, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
@@ -46,6 +65,7 @@ static DIALOG production_dialog_table[] = {
     {d_button_proc,  220, 370,  80,  16, 255, 0, 13,   D_EXIT, 0,   0, (void*)"Continue", nullptr, nullptr},
     {d_button_proc,  340, 370,  50,  16, 255, 0, 27,   D_EXIT, 0,   0, (void*)"Stop", nullptr, nullptr},
     {nullptr,          0,   0,   0,   0,   0, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
+// clang-format on
 static_assert(sizeof production_dialog_table / sizeof production_dialog_table[0] ==
                   kProductionObjectCount + 1,
               "production dialog table and its index list disagree");

@@ -39,7 +39,8 @@ int mutate_remake_command() {
 }
 
 int save_mutated_rules_command() {
-    if (gui::save_file_selector("Save mutated rules as:", rule_set.mutation_file_name, "l;ls;qv") == 0)
+    if (gui::save_file_selector("Save mutated rules as:", rule_set.mutation_file_name, "l;ls;qv") ==
+        0)
         return D_O_K;
     save_mutated_rules(rule_set, rule_set.mutation_file_name, std::time(nullptr));
     return D_O_K;

@@ -15,6 +15,8 @@ inline int alert_box(const char* line1, const char* line2, const char* line3, co
 }
 
 // One line and an "OK" button that Enter selects.
-inline void alert_ok(const char* line) { alert_box(line, nullptr, nullptr, "OK", nullptr, 13, 0); }
+inline void alert_ok(const char* line) {
+    alert_box(line, nullptr, nullptr, "OK", nullptr, 13, 0);
+}
 
 }  // namespace shell

@@ -1,8 +1,8 @@
 // Quit, the option toggles, and the entries of features this build does not have yet.
 #include <allegro.h>
 
-#include "shell/gui/alerts.h"
 #include "rules/gui/rule_commands.h"
+#include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/sound_setup.h"
@@ -21,14 +21,15 @@ int quit_command() {
     save_succeeded = 1;
     if (settings.rules_changed || settings.maps_changed) {
         int choice = alert_box("Really want to quit?", "", "(Changes not saved)", "&Yes, quit",
-                            "&Save, then quit", "Cancel", 'y', 's', 27);
+                               "&Save, then quit", "Cancel", 'y', 's', 27);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
             if (settings.rules_changed) rules::save_rule_file_as_command();
             if (settings.maps_changed) save_map_command();
             if (save_succeeded) return D_CLOSE;
         }
-    } else if (alert_box("Really want to quit?", nullptr, nullptr, "&Yes", "Cancel", 'y', 27) == 1) {
+    } else if (alert_box("Really want to quit?", nullptr, nullptr, "&Yes", "Cancel", 'y', 27) ==
+               1) {
         return D_CLOSE;
     }
     save_succeeded = 0;
@@ -64,25 +65,57 @@ int auto_play_toggle_command() {
 
 // Features that come in later builds: their entries exist with their availability,
 // and say so when used.
-int play_command() { return not_available_command(); }
-int view_production_command() { return not_available_command(); }
-int get_production_command() { return not_available_command(); }
-int load_map_command() { return not_available_command(); }
+int play_command() {
+    return not_available_command();
+}
+int view_production_command() {
+    return not_available_command();
+}
+int get_production_command() {
+    return not_available_command();
+}
+int load_map_command() {
+    return not_available_command();
+}
 int save_map_command() {
     save_succeeded = 0;
     return not_available_command();
 }
-int save_drawing_command() { return not_available_command(); }
-int play_midi_file_command() { return not_available_command(); }
-int stop_midi_file_command() { return D_O_K; }
-int dos_shell_command() { return not_available_command(); }
-int map_editor_command() { return not_available_command(); }
-int edit_rule_file_command() { return not_available_command(); }
-int edit_rules_in_memory_command() { return not_available_command(); }
-int pick_editor_command() { return not_available_command(); }
-int view_settings_command() { return not_available_command(); }
-int size_dialog_command() { return not_available_command(); }
-int help_topic_command() { return not_available_command(); }
-int screen_dump_command() { return not_available_command(); }
+int save_drawing_command() {
+    return not_available_command();
+}
+int play_midi_file_command() {
+    return not_available_command();
+}
+int stop_midi_file_command() {
+    return D_O_K;
+}
+int dos_shell_command() {
+    return not_available_command();
+}
+int map_editor_command() {
+    return not_available_command();
+}
+int edit_rule_file_command() {
+    return not_available_command();
+}
+int edit_rules_in_memory_command() {
+    return not_available_command();
+}
+int pick_editor_command() {
+    return not_available_command();
+}
+int view_settings_command() {
+    return not_available_command();
+}
+int size_dialog_command() {
+    return not_available_command();
+}
+int help_topic_command() {
+    return not_available_command();
+}
+int screen_dump_command() {
+    return not_available_command();
+}
 
 }  // namespace shell

@@ -37,6 +37,8 @@ extern DATAFILE* data_file;
 // else quarv.dat next to the executable (argv0). Returns 0, or -1 when none loads.
 int load_data_file(const char* argv0);
 
-inline BITMAP* data_bitmap(int index) { return static_cast<BITMAP*>(data_file[index].dat); }
+inline BITMAP* data_bitmap(int index) {
+    return static_cast<BITMAP*>(data_file[index].dat);
+}
 
 }  // namespace shell

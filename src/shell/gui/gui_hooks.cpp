@@ -1,14 +1,16 @@
-#include "shell/gui/alerts.h"
 #include "shell/gui/gui_hooks.h"
 
 #include <allegro.h>
 
 #include "interp/arithmetic_fault.h"
+#include "shell/gui/alerts.h"
 #include "shell/report.h"
 
 namespace shell {
 
-static void alert_message(const char* text) { alert_box(text, nullptr, nullptr, "OK", nullptr, 13, 0); }
+static void alert_message(const char* text) {
+    alert_box(text, nullptr, nullptr, "OK", nullptr, 13, 0);
+}
 
 static void alert_fatal(const char* text) {
     alert_box(text, "Exiting..", nullptr, "OK", nullptr, 13, 0);
@@ -27,7 +29,9 @@ static bool keyboard_or_mouse_stop() {
 
 // An arithmetic fault during a pass prints the turtle state on the console: leave the
 // graphics mode first so that it can be read.
-static void leave_graphics() { allegro_exit(); }
+static void leave_graphics() {
+    allegro_exit();
+}
 
 void install_gui_hooks() {
     interp::set_fault_leave_hook(leave_graphics);

@@ -23,7 +23,8 @@ using namespace shell;
 
 // On X11 the program runs in a window unless the graphics mode dialog chose otherwise.
 static int graphics_driver() {
-    return settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED : settings.graphics_driver;
+    return settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
+                                                      : settings.graphics_driver;
 }
 
 static void show_data_file_failure() {
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     install_mouse();
     install_timer();
     set_window_title("Quarv");
+    // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
+    // focus following the mouse, typing into a dialog stops when the pointer drifts off.
+    gui_mouse_focus = FALSE;
 
     seed_random(clock_seed());
     settings.seed_in_use = settings.kept_seed = clock_seed();

@@ -1,6 +1,5 @@
 // The main window dialog and its menus. Icons and buttons run their command when
 // clicked and let the dialog go on; only a confirmed Quit closes it.
-#include "shell/gui/alerts.h"
 #include "shell/gui/main_window.h"
 
 #include <allegro.h>
@@ -14,6 +13,7 @@
 #include "production/gui/production_commands.h"
 #include "rules/gui/rule_commands.h"
 #include "rules/rule_set.h"
+#include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
 #include "shell/settings.h"
@@ -29,6 +29,7 @@ static int status_proc(int msg, DIALOG* d, int c);
 
 // ---- menus ------------------------------------------------------------------------
 
+// clang-format off
 static MENU production_menu[] = {
     {(char*)"Load, &Make && Interpret", load_make_interpret_command, nullptr, 0, nullptr},
     {(char*)"     Load Rules", load_rules_command, nullptr, 0, nullptr},
@@ -57,7 +58,9 @@ static MENU production_menu[] = {
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&Quit\tCTRL-q", quit_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
+// clang-format off
 static MENU maps_menu[] = {
     {(char*)"&0", map_editor_command, nullptr, 0, nullptr},
     {(char*)"&1", map_editor_command, nullptr, 0, nullptr},
@@ -70,20 +73,26 @@ static MENU maps_menu[] = {
     {(char*)"&8", map_editor_command, nullptr, 0, nullptr},
     {(char*)"&9", map_editor_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
+// clang-format off
 static MENU edit_menu[] = {
     {(char*)"&Edit rule file", edit_rule_file_command, nullptr, 0, nullptr},
     {(char*)"Edit &Rules in memory\tCTRL-e", edit_rules_in_memory_command, nullptr, 0, nullptr},
     {(char*)"&Pick editor", pick_editor_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
+// clang-format off
 static MENU mutate_menu[] = {
     {(char*)"&Mutate rules\tCTRL-m", rules::mutate_rules_command, nullptr, D_DISABLED, nullptr},
     {(char*)"Mutate && &Remake/Interpret", rules::mutate_remake_command, nullptr, D_DISABLED, nullptr},
     {(char*)"&Save Mutated rules", rules::save_mutated_rules_command, nullptr, D_DISABLED, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
 enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay };
+// clang-format off
 static MENU options_menu[] = {
     {(char*)" Sound", sound_toggle_command, nullptr, 0, nullptr},
     {(char*)" Draw", draw_toggle_command, nullptr, 0, nullptr},
@@ -92,7 +101,9 @@ static MENU options_menu[] = {
     {(char*)"View...", view_settings_command, nullptr, 0, nullptr},
     {(char*)"Maximum production string size", size_dialog_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
+// clang-format off
 static MENU help_buttons_menu[] = {
     {(char*)"&Production", help_topic_command, nullptr, 0, nullptr},
     {(char*)"&Maps", help_topic_command, nullptr, 0, nullptr},
@@ -100,7 +111,9 @@ static MENU help_buttons_menu[] = {
     {(char*)"m&Utate", help_topic_command, nullptr, 0, nullptr},
     {(char*)"&Options", help_topic_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
+// clang-format off
 static MENU help_menu[] = {
     {(char*)"process &Overview", help_topic_command, nullptr, 0, nullptr},
     {(char*)"&Menus && buttons", nullptr, help_buttons_menu, 0, nullptr},
@@ -118,7 +131,9 @@ static MENU help_menu[] = {
     {(char*)"s&Yystem info", help_topic_command, nullptr, 0, nullptr},
     {(char*)"Quarv c&Redits", help_topic_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
+// clang-format off
 static MENU menu_bar[] = {
     {(char*)"&Production", nullptr, production_menu, 0, nullptr},
     {(char*)"&Maps", nullptr, maps_menu, 0, nullptr},
@@ -127,18 +142,45 @@ static MENU menu_bar[] = {
     {(char*)"&Options", nullptr, options_menu, 0, nullptr},
     {(char*)"&Help", nullptr, help_menu, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
 
 // ---- the dialog -------------------------------------------------------------------
 
 enum MainObject {
-    kBackground, kDrawingArea, kMenuBar, kIconFrame, kRulesButton,
-    kIconLoadRulesObj, kIconMakeObj, kIconLoadMakeObj, kIconInterpretObj, kIconRemakeObj,
-    kIconReinterpretObj, kIconPlayObj, kIconMutateObj, kIconMutateRemakeObj, kIconSaveMidiObj,
-    kIconSaveRulesObj, kIconEditFileObj, kIconEditMemoryObj, kIconQuitObj,
-    kKeyEsc, kKeyCtrlQ, kKeyCtrlM, kKeyCtrlS, kKeyCtrlE, kLoadMapButton, kSaveMapButton,
-    kStatusLine, kKeyCtrlP, kKeyCtrlD, kYield, kMainObjectCount
+    kBackground,
+    kDrawingArea,
+    kMenuBar,
+    kIconFrame,
+    kRulesButton,
+    kIconLoadRulesObj,
+    kIconMakeObj,
+    kIconLoadMakeObj,
+    kIconInterpretObj,
+    kIconRemakeObj,
+    kIconReinterpretObj,
+    kIconPlayObj,
+    kIconMutateObj,
+    kIconMutateRemakeObj,
+    kIconSaveMidiObj,
+    kIconSaveRulesObj,
+    kIconEditFileObj,
+    kIconEditMemoryObj,
+    kIconQuitObj,
+    kKeyEsc,
+    kKeyCtrlQ,
+    kKeyCtrlM,
+    kKeyCtrlS,
+    kKeyCtrlE,
+    kLoadMapButton,
+    kSaveMapButton,
+    kStatusLine,
+    kKeyCtrlP,
+    kKeyCtrlD,
+    kYield,
+    kMainObjectCount
 };
 
+// clang-format off
 static DIALOG main_dialog[] = {
     /* (proc)             (x)  (y)  (w)  (h)  (fg) (bg) (key) (flags)     (d1)    (d2) (dp) (dp2) (dp3) */
     {d_box_proc,           0,   0, 639, 479, 255,  13,  0,   0,          0,      0, nullptr, nullptr, nullptr},
@@ -172,6 +214,7 @@ static DIALOG main_dialog[] = {
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)save_drawing_command, nullptr, nullptr},
     {d_yield_proc,         0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {nullptr,              0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr}};
+// clang-format on
 static_assert(sizeof main_dialog / sizeof main_dialog[0] == kMainObjectCount + 1,
               "main dialog table and its index list disagree");
 
@@ -180,24 +223,42 @@ using CommandProc = int (*)();
 // What each icon and button runs, by dialog index.
 static CommandProc object_command(int index) {
     switch (index) {
-        case kRulesButton: return production::rules_info_command;
-        case kIconLoadRulesObj: return load_rules_command;
-        case kIconMakeObj: return production::make_production_command;
-        case kIconLoadMakeObj: return load_make_interpret_command;
-        case kIconInterpretObj: return interp::interpret_production_command;
-        case kIconRemakeObj: return remake_interpret_command;
-        case kIconReinterpretObj: return interp::reinterpret_command;
-        case kIconPlayObj: return play_command;
-        case kIconMutateObj: return rules::mutate_rules_command;
-        case kIconMutateRemakeObj: return rules::mutate_remake_command;
-        case kIconSaveMidiObj: return midi::save_midi_command;
-        case kIconSaveRulesObj: return rules::save_rule_file_as_command;
-        case kIconEditFileObj: return edit_rule_file_command;
-        case kIconEditMemoryObj: return edit_rules_in_memory_command;
-        case kIconQuitObj: return quit_command;
-        case kLoadMapButton: return load_map_command;
-        case kSaveMapButton: return save_map_command;
-        default: return nullptr;
+        case kRulesButton:
+            return production::rules_info_command;
+        case kIconLoadRulesObj:
+            return load_rules_command;
+        case kIconMakeObj:
+            return production::make_production_command;
+        case kIconLoadMakeObj:
+            return load_make_interpret_command;
+        case kIconInterpretObj:
+            return interp::interpret_production_command;
+        case kIconRemakeObj:
+            return remake_interpret_command;
+        case kIconReinterpretObj:
+            return interp::reinterpret_command;
+        case kIconPlayObj:
+            return play_command;
+        case kIconMutateObj:
+            return rules::mutate_rules_command;
+        case kIconMutateRemakeObj:
+            return rules::mutate_remake_command;
+        case kIconSaveMidiObj:
+            return midi::save_midi_command;
+        case kIconSaveRulesObj:
+            return rules::save_rule_file_as_command;
+        case kIconEditFileObj:
+            return edit_rule_file_command;
+        case kIconEditMemoryObj:
+            return edit_rules_in_memory_command;
+        case kIconQuitObj:
+            return quit_command;
+        case kLoadMapButton:
+            return load_map_command;
+        case kSaveMapButton:
+            return save_map_command;
+        default:
+            return nullptr;
     }
 }
 
@@ -208,23 +269,40 @@ struct CommandPlace {
 
 static CommandPlace command_place(Command command) {
     switch (command) {
-        case kLoadRules: return {&production_menu[1], kIconLoadRulesObj};
-        case kMakeProduction: return {&production_menu[2], kIconMakeObj};
-        case kLoadMakeInterpret: return {&production_menu[0], kIconLoadMakeObj};
-        case kInterpretProduction: return {&production_menu[3], kIconInterpretObj};
-        case kRemakeInterpret: return {&production_menu[4], kIconRemakeObj};
-        case kReinterpret: return {&production_menu[5], kIconReinterpretObj};
-        case kPlay: return {&production_menu[6], kIconPlayObj};
-        case kMutateRules: return {&mutate_menu[0], kIconMutateObj};
-        case kMutateRemake: return {&mutate_menu[1], kIconMutateRemakeObj};
-        case kSaveMidi: return {&production_menu[13], kIconSaveMidiObj};
-        case kSaveRuleFileAs: return {&production_menu[8], kIconSaveRulesObj};
-        case kEditRuleFile: return {&edit_menu[0], kIconEditFileObj};
-        case kEditRulesInMemory: return {&edit_menu[1], kIconEditMemoryObj};
-        case kQuit: return {&production_menu[25], kIconQuitObj};
-        case kSaveMutatedRules: return {&mutate_menu[2], -1};
-        case kStopPlayingMidi: return {&production_menu[21], -1};
-        default: return {nullptr, -1};
+        case kLoadRules:
+            return {&production_menu[1], kIconLoadRulesObj};
+        case kMakeProduction:
+            return {&production_menu[2], kIconMakeObj};
+        case kLoadMakeInterpret:
+            return {&production_menu[0], kIconLoadMakeObj};
+        case kInterpretProduction:
+            return {&production_menu[3], kIconInterpretObj};
+        case kRemakeInterpret:
+            return {&production_menu[4], kIconRemakeObj};
+        case kReinterpret:
+            return {&production_menu[5], kIconReinterpretObj};
+        case kPlay:
+            return {&production_menu[6], kIconPlayObj};
+        case kMutateRules:
+            return {&mutate_menu[0], kIconMutateObj};
+        case kMutateRemake:
+            return {&mutate_menu[1], kIconMutateRemakeObj};
+        case kSaveMidi:
+            return {&production_menu[13], kIconSaveMidiObj};
+        case kSaveRuleFileAs:
+            return {&production_menu[8], kIconSaveRulesObj};
+        case kEditRuleFile:
+            return {&edit_menu[0], kIconEditFileObj};
+        case kEditRulesInMemory:
+            return {&edit_menu[1], kIconEditMemoryObj};
+        case kQuit:
+            return {&production_menu[25], kIconQuitObj};
+        case kSaveMutatedRules:
+            return {&mutate_menu[2], -1};
+        case kStopPlayingMidi:
+            return {&production_menu[21], -1};
+        default:
+            return {nullptr, -1};
     }
 }
 
@@ -281,7 +359,8 @@ bool is_enabled(Command command) {
 
 void redraw_icon_panel() {
     scare_mouse();
-    for (int i = kIconLoadRulesObj; i <= kIconQuitObj; ++i) object_message(&main_dialog[i], MSG_DRAW, 0);
+    for (int i = kIconLoadRulesObj; i <= kIconQuitObj; ++i)
+        object_message(&main_dialog[i], MSG_DRAW, 0);
     unscare_mouse();
 }
 
@@ -315,8 +394,12 @@ int open_file_prompt(const char* title, char* path, const char* filter) {
     }
 }
 
-int window_x() { return main_dialog[kBackground].x; }
-int window_y() { return main_dialog[kBackground].y; }
+int window_x() {
+    return main_dialog[kBackground].x;
+}
+int window_y() {
+    return main_dialog[kBackground].y;
+}
 
 static void set_check(MENU& entry, bool checked) {
     if (checked)
@@ -332,10 +415,20 @@ void update_option_checks() {
 }
 
 void give_icons_pictures() {
-    static const int icon_pictures[] = {
-        kIconLoadRules, kIconMakeProduction, kIconLoadMakeInterpret, kIconInterpret,
-        kIconRemakeInterpret, kIconReinterpret, kIconPlay, kIconMutate, kIconMutateRemake,
-        kIconSaveMidi, kIconSaveRules, kIconEditFile, kIconEditMemory, kIconQuit};
+    static const int icon_pictures[] = {kIconLoadRules,
+                                        kIconMakeProduction,
+                                        kIconLoadMakeInterpret,
+                                        kIconInterpret,
+                                        kIconRemakeInterpret,
+                                        kIconReinterpret,
+                                        kIconPlay,
+                                        kIconMutate,
+                                        kIconMutateRemake,
+                                        kIconSaveMidi,
+                                        kIconSaveRules,
+                                        kIconEditFile,
+                                        kIconEditMemory,
+                                        kIconQuit};
     for (int i = 0; i < 14; ++i) {
         DIALOG& icon = main_dialog[kIconLoadRulesObj + i];
         icon.dp = data_bitmap(icon_pictures[i]);
@@ -344,8 +437,12 @@ void give_icons_pictures() {
     }
 }
 
-void centre_main_window() { centre_dialog(main_dialog); }
+void centre_main_window() {
+    centre_dialog(main_dialog);
+}
 
-void run_main_window() { do_dialog(main_dialog, -1); }
+void run_main_window() {
+    do_dialog(main_dialog, -1);
+}
 
 }  // namespace shell

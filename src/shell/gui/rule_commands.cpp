@@ -1,13 +1,14 @@
 // Load Rules and the commands that chain it with a production and an interpretation.
+#include "rules/gui/rule_commands.h"
+
 #include <allegro.h>
 
-#include "shell/gui/alerts.h"
 #include "interp/gui/interpret_commands.h"
 #include "production/gui/production_commands.h"
 #include "production/production_engine.h"
-#include "rules/gui/rule_commands.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
+#include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/main_window.h"
 #include "shell/settings.h"
@@ -18,7 +19,7 @@ int load_rules_command() {
     rules::RuleSet& set = rules::rule_set;
     if (settings.rules_changed) {
         int choice = alert_box("Unsaved rule changes", "Do you want to save?", "", "Save",
-                            "Don't save", "Cancel", 13, 0, 27);
+                               "Don't save", "Cancel", 13, 0, 27);
         if (choice == 3) {
             production::stop_flag = 1;
             return D_O_K;

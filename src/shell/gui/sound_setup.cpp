@@ -1,8 +1,8 @@
-#include "shell/gui/alerts.h"
 #include "shell/gui/sound_setup.h"
 
 #include <allegro.h>
 
+#include "shell/gui/alerts.h"
 #include "shell/gui/main_window.h"
 #include "shell/settings.h"
 
@@ -12,7 +12,8 @@ int sound_setup() {
     remove_sound();
     int result = install_sound(settings.digi_driver, settings.midi_driver, "");
     if (result != 0) {
-        alert_box("Error initializing sound system for Quarv", allegro_error, nullptr, "OK", nullptr, 13, 0);
+        alert_box("Error initializing sound system for Quarv", allegro_error, nullptr, "OK",
+                  nullptr, 13, 0);
         settings.digi_driver = DIGI_NONE;
         settings.midi_driver = MIDI_NONE;
         settings.sound_off = 1;

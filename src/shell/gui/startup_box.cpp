@@ -14,6 +14,7 @@ static char version_line[64];
 
 enum StartupObject { kFrame, kPicture, kVersionLine, kOkButton, kDumpKey, kStartupObjectCount };
 
+// clang-format off
 static DIALOG startup_dialog[] = {
     /* (proc)           (x)  (y)  (w)  (h) (fg) (bg) (key) (flags) (d1) (d2) (dp) (dp2) (dp3) */
     {d_shadow_box_proc,   0,   0, 209, 140, 255, 96,  0,   0,      0,   0, nullptr, nullptr, nullptr},
@@ -22,6 +23,7 @@ static DIALOG startup_dialog[] = {
     {d_button_proc,     120,  62,  30,  16, 255, 96, 13,   D_EXIT, 0,   0, (void*)"OK", nullptr, nullptr},
     {d_keyboard_proc,     0,   0,   0,   0,   0,  0, 16,   0,      0,   0, (void*)screen_dump_command, nullptr, nullptr},
     {nullptr,             0,   0,   0,   0,   0,  0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
+// clang-format on
 static_assert(sizeof startup_dialog / sizeof startup_dialog[0] == kStartupObjectCount + 1,
               "start-up table and its index list disagree");
 

@@ -1,0 +1,74 @@
+// Output rate of make production on three L-systems of about 64 MB, beside the rate of
+// memcpy over the same number of bytes: the counter vs_memcpy is their ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "production/production_engine.h"
+#include "production/production_store.h"
+#include "rules/rule_set.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct System {
+    const char* axiom;
+    std::vector<std::string> rules;
+    int depth;
+};
+
+const System kBracketedPlant = {"FFF", {"F=F[+F]F[-F]F"}, 10};
+const System kKochCurve = {"F+F", {"F=F-F+F+FF-F-F+F"}, 8};
+const System kStochasticPlant = {"FFF", {"F(0.33)=F[+F]F[-F]F", "F(0.5)=F[+F]F", "F=F[-F]F"}, 12};
+
+// Bytes per second of memcpy over length bytes between two buffers already in memory.
+double memcpy_rate(long length) {
+    std::vector<char> from(length, 'F'), to(length, 0);
+    double best = 1e30;
+    for (int run = 0; run < 5; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), length);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return length / best;
+}
+
+void make_production(benchmark::State& state, const System& system) {
+    rules::rule_set.axiom = system.axiom;
+    rules::rule_set.rules = system.rules;
+    shell::settings.random_seed = 0;
+    shell::settings.kept_seed = 1234;
+    shell::settings.max_production_size = 96 << 20;
+    long length = 0;
+    double seconds = 1e30;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (production::make_production(system.depth) != 0) {
+            state.SkipWithError(production::error_text());
+            return;
+        }
+        seconds = std::min(
+            seconds,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        length = production::production_length();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+    state.counters["MB"] = length / 1e6;
+    state.counters["vs_memcpy"] = (length / seconds) / memcpy_rate(length);
+    production::release_buffers();
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(make_production, bracketed_plant, kBracketedPlant)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(make_production, koch_curve, kKochCurve)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(make_production, stochastic_plant, kStochasticPlant)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,312 @@
+#include <unistd.h>
+
+#include <cfloat>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "interp/arithmetic_fault.h"
+#include "interp/pass.h"
+#include "interp_fixture.h"
+#include "shell/random.h"
+
+namespace {
+
+using interp::AlertKind;
+using interp::PassAlert;
+using interp_test::Interp;
+
+struct AlertCase {
+    const char* production;
+    int result;
+    AlertKind kind;
+    const char* line1;
+    const char* line2;
+};
+
+TEST_F(Interp, LimitsPassResultsAndTheirAlerts) {
+    const std::string nested(2048, '[');
+    std::string quotes;
+    for (int i = 0; i < 10; ++i) quotes += "\"(10000)";
+    const std::string overflow = quotes + "F";
+    const AlertCase cases[] = {
+        {"", interp::kPassDone, AlertKind::kDone, "No objects. Done.", nullptr},
+        {"+f-(30)f&g", interp::kPassDone, AlertKind::kDone, "No objects. Done.", nullptr},
+        {"+f-fF", interp::kPassDone, AlertKind::kNone, nullptr, nullptr},
+        {"{f}", interp::kPassDone, AlertKind::kNone, nullptr, nullptr},
+        {nested.c_str(), interp::kPassStackFull, AlertKind::kFailed, "Interpret failed",
+         "Stack full!"},
+        {"}F", interp::kPassEmptyPop, AlertKind::kFailed, "Interpret failed",
+         "Pop from empty stack"},
+        {overflow.c_str(), interp::kPassArithmetic, AlertKind::kArithmetic,
+         "Arithmetic error while interpreting.", "Have to quit."},
+    };
+    for (const AlertCase& c : cases) {
+        interp::reset_turtle_stacks();
+        const int result = limits(c.production);
+        EXPECT_EQ(result, c.result) << c.production;
+        const PassAlert alert = interp::limits_pass_alert(result);
+        EXPECT_EQ(alert.kind, c.kind) << c.production;
+        if (c.line1 == nullptr) {
+            EXPECT_EQ(alert.lines[0], nullptr) << c.production;
+        } else {
+            EXPECT_STREQ(alert.lines[0], c.line1) << c.production;
+        }
+        if (c.line2 != nullptr) {
+            EXPECT_STREQ(alert.lines[1], c.line2) << c.production;
+        }
+        if (c.kind == AlertKind::kFailed) {
+            EXPECT_STREQ(alert.lines[2], "") << c.production;
+        }
+    }
+    // The infinite length is found before the next symbol: with nothing after the last
+    // quote the pass simply ends.
+    EXPECT_EQ(limits(quotes.c_str()), interp::kPassDone);
+}
+
+TEST_F(Interp, InfiniteTurtleValuesAreReportedWithTheLastSymbol) {
+    std::string production;
+    for (int i = 0; i < 10; ++i) production += "\"(10000)";
+    ASSERT_EQ(limits((production + "F").c_str()), interp::kPassArithmetic);
+    const std::string report = interp::interpret_report;
+    EXPECT_EQ(report.rfind("Last Symbol Interpreted: \"\nLast Turtle State:\nangle=1.570796,\n", 0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("length=inf, thickness=1.000000\n"), std::string::npos) << report;
+    EXPECT_EQ(interp::last_pass().turtle.y, 0.0f) << "the F was not performed";
+    // A move that overflows the position.
+    const std::string huge = "F(3" + std::string(38, '0') + ")";  // 3e38, near the float top
+    ASSERT_EQ(limits((huge + huge + "+").c_str()), interp::kPassArithmetic);
+    EXPECT_NE(std::string(interp::interpret_report).find("Interpreted: F\n"), std::string::npos);
+    EXPECT_NE(std::string(interp::interpret_report).find("y=inf"), std::string::npos);
+}
+
+TEST_F(Interp, NotePassRefusesMapsWithAnInfiniteVariableWidth) {
+    ASSERT_EQ(limits("F"), interp::kPassDone);
+    interp::interpret_limits.maximum[1] = FLT_MAX;
+    interp::interpret_limits.minimum[1] = -FLT_MAX;
+    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassDone) << "no map uses y";
+    maps::music_maps[5].pitchVar = 1;
+    maps::music_maps[4].volumeVar = maps::kNothing;
+    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassArithmetic);
+    EXPECT_STREQ(interp::interpret_report,
+                 "Map 5:\npitch variable width: inf,\nduration variable width: 0.000000,\n"
+                 "volume variable width: 0.000000,\n");
+    EXPECT_EQ(interp::midinotelist[0].first, nullptr) << "nothing was interpreted";
+    EXPECT_EQ(interp::note_pass_alert(interp::kPassArithmetic).kind, AlertKind::kArithmetic);
+}
+
+TEST_F(Interp, FirstMoveResetsAllLimitsButThePosition) {
+    ASSERT_EQ(limits("+"), interp::kPassDone);
+    EXPECT_EQ(interp::interpret_limits.minimum[3], -1.0f) << "no move: the start is included";
+    EXPECT_EQ(interp::interpret_limits.maximum[3], 0.0f);
+
+    ASSERT_EQ(limits("+\"(2)!(3)F"), interp::kPassDone);
+    const interp::InterpretLimits& l = interp::interpret_limits;
+    EXPECT_EQ(l.minimum[0], -20.0f);
+    EXPECT_EQ(l.maximum[0], 0.0f) << "the position keeps the origin";
+    EXPECT_EQ(l.minimum[3], -1.0f);
+    EXPECT_EQ(l.maximum[3], -1.0f);
+    EXPECT_EQ(l.minimum[6], l.maximum[6]);
+    EXPECT_EQ(l.minimum[12], 20.0f) << "state length starts afresh at the move";
+    EXPECT_EQ(l.maximum[12], 20.0f);
+    EXPECT_EQ(l.minimum[13], 20.0f);
+    EXPECT_EQ(l.maximum[13], 20.0f);
+    EXPECT_EQ(l.minimum[14], 3.0f);
+    EXPECT_EQ(l.maximum[14], 3.0f);
+
+    // Only the first move resets.
+    ASSERT_EQ(limits("gF(4)-F!"), interp::kPassDone);
+    EXPECT_EQ(l.minimum[13], 4.0f);
+    EXPECT_EQ(l.maximum[13], 10.0f);
+    EXPECT_EQ(l.minimum[3], 0.0f);
+    EXPECT_EQ(l.maximum[3], 1.0f);
+    EXPECT_FLOAT_EQ(l.minimum[14], 0.7f);
+    EXPECT_EQ(l.minimum[1], 0.0f);
+    EXPECT_EQ(l.maximum[1], 14.0f);
+}
+
+TEST_F(Interp, StopIsPolledAfterEverySymbol) {
+    static int polls;
+    static int stop_at;
+    polls = 0;
+    stop_at = 1;
+    shell::set_stop_poll([] { return ++polls >= stop_at; });
+    EXPECT_EQ(limits("F"), interp::kPassStopped) << "also after the last symbol";
+    PassAlert alert = interp::limits_pass_alert(interp::kPassStopped);
+    EXPECT_EQ(alert.kind, AlertKind::kAborted);
+    EXPECT_STREQ(alert.lines[0], "Interpret aborted");
+    EXPECT_STREQ(alert.lines[1], "(too soon to have anything to play)");
+
+    shell::set_stop_poll(nullptr);
+    ASSERT_EQ(limits("FFFFF"), interp::kPassDone);
+    polls = 0;
+    stop_at = 3;
+    shell::set_stop_poll([] { return ++polls >= stop_at; });
+    EXPECT_EQ(interp::run_note_pass(input("FFFFF"), nullptr), interp::kPassStopped);
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 9u) << "three notes stay";
+    alert = interp::note_pass_alert(interp::kPassStopped);
+    EXPECT_EQ(alert.kind, AlertKind::kPlayAnyway);
+    EXPECT_STREQ(alert.lines[0], "Interpret aborted");
+    EXPECT_STREQ(alert.lines[1], "Play anyway?");
+    EXPECT_EQ(interp::note_pass_alert(interp::kPassDone).kind, AlertKind::kNone);
+}
+
+TEST_F(Interp, NotePassEndingsAndTheTotalTime) {
+    ASSERT_EQ(notes("{FF}F"), interp::kPassDone);
+    EXPECT_EQ(interp::total_time, 96u) << "the largest time, not the last";
+    EXPECT_EQ(interp::last_pass().turtle.time, 48u);
+
+    ASSERT_EQ(notes("t(68)F"), interp::kPassDone);  // key 0: no note, yet time
+    EXPECT_EQ(interp::total_time, 48u);
+    ASSERT_EQ(notes("d(0.001)F"), interp::kPassDone);
+    EXPECT_EQ(interp::total_time, 0u);
+    PassAlert alert = interp::note_pass_alert(interp::kPassDone);
+    EXPECT_EQ(alert.kind, AlertKind::kDone);
+    EXPECT_STREQ(alert.lines[0], "Total time of piece is 0. Done.");
+
+    // A new production scaled against old limits may still fail in the note pass; the
+    // notes made before stay playable.
+    interp::reset_turtle_stacks();
+    ASSERT_EQ(limits("F"), interp::kPassDone);
+    EXPECT_EQ(interp::run_note_pass(input("F}F"), nullptr), interp::kPassEmptyPop);
+    EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 3u);
+    EXPECT_EQ(interp::note_pass_alert(interp::kPassEmptyPop).kind, AlertKind::kNone);
+}
+
+TEST_F(Interp, EveryPassClearsTheEnabledFlagsAndTheNotePassFreesTheLists) {
+    ASSERT_EQ(notes("F{F"), interp::kPassDone);
+    ASSERT_TRUE(interp::list_enabled(1));
+    interp::midinotelist[1].elapsed = 500;
+    ASSERT_EQ(limits("F"), interp::kPassDone);
+    EXPECT_FALSE(interp::list_enabled(0));
+    EXPECT_FALSE(interp::list_enabled(1));
+    EXPECT_EQ(interp::midinotelist[1].elapsed, 0u);
+    EXPECT_NE(interp::midinotelist[1].first, nullptr) << "the limits pass keeps the piece";
+    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassDone);
+    EXPECT_EQ(interp::midinotelist[1].first, nullptr);
+    EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 3u);
+}
+
+struct Segment {
+    float x, y, z, dx, dy, dz;
+    int colour;
+};
+std::vector<Segment> segments;
+
+void record(float x, float y, float z, float dx, float dy, float dz, int32_t colour) {
+    segments.push_back({x, y, z, dx, dy, dz, colour});
+}
+
+TEST_F(Interp, DrawHookGetsEveryDrawingMove) {
+    segments.clear();
+    ASSERT_EQ(limits("c(5)F-g{f}Z(4)f"), interp::kPassDone);
+    ASSERT_EQ(interp::run_note_pass(input("c(5)F-g{f}Z(4)f"), record), interp::kPassDone);
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0].y, 0.0f);
+    EXPECT_EQ(segments[0].dy, 10.0f);
+    EXPECT_EQ(segments[0].colour, 5);
+    // After the turn the forward vector is (1, cos 90 degrees in float, 0).
+    EXPECT_FLOAT_EQ(segments[1].x, 10.0f) << "the braced f starts where g ended";
+    EXPECT_FLOAT_EQ(segments[1].dx, 10.0f);
+    EXPECT_FLOAT_EQ(segments[2].x, 10.0f) << "after the } the turtle is back";
+    EXPECT_FLOAT_EQ(segments[2].dx, 4.0f);
+    EXPECT_FLOAT_EQ(segments[2].y, 10.0f);
+    segments.clear();
+    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassDone);
+    EXPECT_TRUE(segments.empty());
+}
+
+TEST_F(Interp, BothPassesWalkTheSamePathFromTheSeedInUse) {
+    const char* production = "~F~(20)F[+~F]~F&~F(3)~(-1)F";
+    ASSERT_EQ(limits(production), interp::kPassDone);
+    const interp::TurtleState first = interp::last_pass().turtle;
+    const interp::InterpretLimits found = interp::interpret_limits;
+    segments.clear();
+    ASSERT_EQ(interp::run_note_pass(input(production), record), interp::kPassDone);
+    const interp::TurtleState second = interp::last_pass().turtle;
+    EXPECT_EQ(first.x, second.x);
+    EXPECT_EQ(first.y, second.y);
+    EXPECT_EQ(first.z, second.z);
+    EXPECT_EQ(first.fdirection.x, second.fdirection.x);
+    EXPECT_EQ(first.ldirection.z, second.ldirection.z);
+    float lo = 0, hi = 0;
+    for (const Segment& s : segments) {
+        lo = std::min({lo, s.x, s.x + s.dx});
+        hi = std::max({hi, s.x, s.x + s.dx});
+    }
+    EXPECT_FLOAT_EQ(lo, found.minimum[0]);
+    EXPECT_FLOAT_EQ(hi, found.maximum[0]);
+    EXPECT_NE(found.minimum[0], found.maximum[0]);
+
+    // With the random-seed flag a fresh clock seed becomes the seed in use, and the
+    // note pass follows it.
+    shell::settings.random_seed = 1;
+    shell::settings.seed_in_use = 99999;
+    ASSERT_EQ(limits(production), interp::kPassDone);
+    EXPECT_LE(shell::settings.seed_in_use, 5841u);
+    const interp::TurtleState fresh = interp::last_pass().turtle;
+    ASSERT_EQ(interp::run_note_pass(input(production), nullptr), interp::kPassDone);
+    EXPECT_EQ(fresh.x, interp::last_pass().turtle.x);
+    EXPECT_EQ(fresh.z, interp::last_pass().turtle.z);
+}
+
+TEST_F(Interp, StateReportText) {
+    char text[1024];
+    interp::format_turtle_state(text, sizeof text, "current state:\n",
+                                interp::initial_turtle(90, 2));
+    EXPECT_STREQ(text,
+                 "current state:\nangle=1.570796,\nx=0.000000, y=0.000000, z=0.000000\n"
+                 "fdirection.x=0.000000, fdirection.y=1.000000, fdirection.z=0.000000,\n"
+                 "udirection.x=1.000000, udirection.y=0.000000, udirection.z=0.000000,\n"
+                 "ldirection.x=0.000000, ldirection.y=0.000000, ldirection.z=1.000000,\n"
+                 "length=10.000000, thickness=2.000000\n");
+}
+
+bool fault_handler_installed() {
+    struct sigaction action;
+    sigaction(SIGFPE, nullptr, &action);
+    return action.sa_handler != SIG_DFL;
+}
+
+TEST_F(Interp, FaultHandlerIsInstalledOnlyDuringAPass) {
+    static bool seen_during;
+    seen_during = false;
+    shell::set_stop_poll([] {
+        seen_during = fault_handler_installed();
+        return false;
+    });
+    const std::string nested(2048, '[');
+    for (const char* production : {"F", "}", nested.c_str()}) {
+        interp::reset_turtle_stacks();
+        limits(production);
+        EXPECT_TRUE(seen_during || std::string(production) != "F") << production;
+        EXPECT_FALSE(fault_handler_installed()) << production;
+    }
+}
+
+void leave_graphics() {
+    std::fputs("left the graphics mode\n", stderr);
+}
+
+TEST_F(Interp, ArithmeticFaultPrintsTheStateAndFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    shell::set_stop_poll([] {
+        std::raise(SIGFPE);
+        return false;
+    });
+    interp::set_fault_leave_hook(leave_graphics);
+    // Standard output goes to standard error so that the death test can read it.
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            limits("F");
+        },
+        ::testing::ExitedWithCode(1),
+        "left the graphics mode\ncurrent state:\nangle=1.570796,\nx=0.000000, y=10.000000");
+    interp::set_fault_leave_hook(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""The file selector and the graphics mode dialog driven by keyboard and mouse under Xvfb.
+
+A small driver program, built here from the dialog sources and the core library, runs a
+sequence of dialogs in a 640x480 window and prints each result; xdotool types and clicks
+as a user would.
+"""
+import glob
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = os.environ.get("QUARV_SOURCE_DIR",
+                        os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+BUILD = os.environ.get("QUARV_BUILD_DIR", os.path.join(SOURCE, "build"))
+
+DRIVER = r"""
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "gui/file_selector.h"
+#include "gui/gfx_mode_dialog.h"
+
+static int split = 0, text_info = 1, loops = 1;
+
+// driver gfx RUNS | driver open|save (TITLE PATH FILTER)...
+int main(int argc, char** argv) {
+    allegro_init();
+    install_keyboard();
+    install_mouse();
+    install_timer();
+    set_color_depth(8);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0) {
+        std::printf("no graphics: %s\n", allegro_error);
+        return 3;
+    }
+    PALETTE palette;
+    get_palette(palette);
+    palette[0] = {0, 0, 0, 0};
+    palette[1] = {48, 48, 48, 0};
+    palette[255] = {63, 63, 63, 0};
+    set_palette(palette);
+    gui_fg_color = 255;
+    gui_bg_color = 0;
+    clear_to_color(screen, 1);
+    show_mouse(screen);
+    gui::set_midi_save_options({&split, &text_info, &loops});
+    std::string mode = argv[1];
+    if (mode == "gfx") {
+        for (int run = 0; run < std::atoi(argv[2]); ++run) {
+            int card = -9, width = -9, height = -9;
+            int result = gui::select_graphics_mode(&card, &width, &height);
+            std::printf("result=%d card=%d width=%d height=%d\n", result, card, width, height);
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    for (int i = 2; i + 2 < argc; i += 3) {
+        char path[gui::kPathSize];
+        std::snprintf(path, sizeof path, "%s", argv[i + 1]);
+        const char* filter = argv[i + 2][0] != '\0' ? argv[i + 2] : nullptr;
+        int result = mode == "open" ? gui::file_selector(argv[i], path, filter)
+                                    : gui::save_file_selector(argv[i], path, filter);
+        std::printf("result=%d path=%s split=%d text=%d loops=%d\n", result, path, split,
+                    text_info, loops);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+END_OF_MAIN()
+"""
+
+# Where the dialogs sit on the 640x480 screen: centred frames of 304x160 (plain),
+# 304x220 (MIDI variant) and 312x158 (graphics mode).
+PLAIN = (168, 160)
+MIDI = (168, 130)
+
+failures = []
+
+
+def check(what, got, expected):
+    if got != expected:
+        failures.append(f"{what}: got {got!r}, expected {expected!r}")
+        print(f"FAIL {what}\n  got      {got!r}\n  expected {expected!r}")
+    else:
+        print(f"ok   {what}")
+
+
+def build_driver(workdir):
+    source = os.path.join(workdir, "driver.cpp")
+    with open(source, "w") as out:
+        out.write(DRIVER)
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "allegro"], check=True,
+                           capture_output=True, text=True).stdout.split()
+    binary = os.path.join(workdir, "driver")
+    command = [os.environ.get("CXX", "c++"), "-std=c++17", "-I", os.path.join(SOURCE, "src"),
+               source, *sorted(glob.glob(os.path.join(SOURCE, "src/gui/*.cpp"))),
+               os.path.join(BUILD, "libquarv_core.a"), *flags, "-o", binary]
+    subprocess.run(command, check=True)
+    return binary
+
+
+def start_xvfb():
+    for number in range(140, 240):
+        if not os.path.exists(f"/tmp/.X{number}-lock"):
+            break
+    server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 10
+    while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        if time.time() > deadline or server.poll() is not None:
+            sys.exit("Xvfb did not start")
+        time.sleep(0.1)
+    os.environ["DISPLAY"] = f":{number}"
+    return server
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def keys(*names):
+    for name in names:
+        xdo("key", name)
+        time.sleep(0.25)
+
+
+def type_text(text):
+    xdo("type", "--delay", 60, text)
+    time.sleep(0.3)
+
+
+# Allegro's buttons and lists follow the button while it is held, so a click lasts a
+# little while, as a person's does.
+def click(x, y):
+    xdo("mousemove", x, y, "mousedown", 1)
+    time.sleep(0.15)
+    xdo("mouseup", 1)
+    time.sleep(0.35)
+
+
+def double_click(x, y):
+    xdo("mousemove", x, y, "mousedown", 1)
+    time.sleep(0.08)
+    xdo("mouseup", 1)
+    time.sleep(0.05)
+    xdo("mousedown", 1)
+    time.sleep(0.08)
+    xdo("mouseup", 1)
+    time.sleep(0.4)
+
+
+class Run:
+    """One driver process: its dialogs come one after another."""
+
+    # The keyboard follows the pointer (there is no window manager), and the dialogs'
+    # focus follows the pointer too: it waits inside the window, away from the dialogs,
+    # and moves only to click.
+    def __init__(self, binary, args, cwd=None):
+        xdo("mousemove", 630, 470)
+        self.process = subprocess.Popen([binary, *args], stdout=subprocess.PIPE, text=True, cwd=cwd)
+        deadline = time.time() + 10
+        while subprocess.run(["xdotool", "search", "--class", "allegro"],
+                             capture_output=True).returncode != 0:
+            if time.time() > deadline:
+                self.process.kill()
+                sys.exit("the driver's window did not appear")
+            time.sleep(0.1)
+        self.ready()
+
+    def ready(self):
+        time.sleep(1.0)
+
+    def result(self):
+        ready, _, _ = select.select([self.process.stdout], [], [], 10)
+        line = self.process.stdout.readline().strip() if ready else "(no answer)"
+        self.ready()
+        return line
+
+    def finish(self):
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            failures.append("a driver did not end")
+        time.sleep(0.3)
+
+
+def uniform(x, y, width, height):
+    """True when that screen rectangle holds a single colour."""
+    shot = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                           "+repage", "png:-"], check=True, capture_output=True).stdout
+    colours = subprocess.run(["identify", "-format", "%k", "png:-"], input=shot, check=True,
+                             capture_output=True).stdout
+    return colours.strip() == b"1"
+
+
+LONG = "z_directory_whose_name_alone_takes_up_most_of_the_eighty_characters_of_a_dos_path"
+
+
+def make_tree(root):
+    for directory in ("Another", "sub", "sub/deeper", LONG):
+        os.makedirs(os.path.join(root, directory))
+    for name in ("a.mid", "b.ini", "c.map", "notes.txt", "song.mid", "sub/inner.mid"):
+        open(os.path.join(root, name), "w").close()
+
+
+def file_selector_cases(binary, tree):
+    tail = " split=0 text=1 loops=1"
+
+    run = Run(binary, ["open", "Load:", tree + "/", "mid",
+                       "Load:", tree + "/sub/", "ini;map",
+                       "Load:", tree + "/", "ini;map",
+                       "Load:", tree + "/sub/", "mid",
+                       "Load:", tree + "/" + LONG + "/", "mid"])
+    # A directory typed without "/" is entered; a bare name gets the single extension.
+    type_text("sub")
+    keys("Return")
+    type_text("song")
+    keys("Return")
+    check("typed directory, then a name", run.result(), f"result=-1 path={tree}/sub/song.mid" + tail)
+    # "../" is the first entry; entering it shows the parent without "..". With two
+    # extensions in the filter a bare name stays bare.
+    keys("Tab", "Return", "shift+Tab")
+    type_text("x")
+    keys("Return")
+    check("parent entry, then a name", run.result(), f"result=-1 path={tree}/x" + tail)
+    # Filtered: ../ Another/ sub/ z_.../ b.ini c.map; a.mid and notes.txt are not listed.
+    keys("Tab", "Down", "Down", "Down", "Down", "Return")
+    check("filtered list", run.result(), f"result=-1 path={tree}/b.ini" + tail)
+    # The drive list's "/" lists the root; from there the tree is reached by typing.
+    double_click(PLAIN[0] + 230, PLAIN[1] + 50)
+    click(PLAIN[0] + 280, PLAIN[1] + 31)  # back into the path field, after its text
+    type_text(tree.lstrip("/"))
+    keys("Return")
+    type_text("z")
+    keys("Return")
+    check("drive list, typed path", run.result(), f"result=-1 path={tree}/z.mid" + tail)
+    # Past 79 characters the field still takes what is typed.
+    type_text("song")
+    keys("Return")
+    check("long path", run.result(), f"result=-1 path={tree}/{LONG}/song.mid" + tail)
+    run.finish()
+
+    run = Run(binary, ["open", "Load:", "", "mid"], cwd=os.path.join(tree, "sub"))
+    type_text("n")
+    keys("Return")
+    check("empty path opens the current directory", run.result(),
+          f"result=-1 path={tree}/sub/n.mid" + tail)
+    run.finish()
+
+    run = Run(binary, ["save", "Save map as:", tree + "/b.ini", "ini;map",
+                       "Save map as:", tree + "/b.ini", "ini;map",
+                       "Save map as:", tree + "/b.ini", "ini;map",
+                       "Save map as:", tree + "/new.ini", "ini;map"])
+    keys("Return", "n")  # "No" asks again
+    keys("Escape")
+    check("overwrite: No, then Esc", run.result(), "result=0 path=%s/b.ini" % tree + tail)
+    keys("Return", "y")
+    check("overwrite: Yes", run.result(), "result=1 path=%s/b.ini" % tree + tail)
+    keys("Return", "Escape")
+    check("overwrite: Esc", run.result(), "result=0 path=%s/b.ini" % tree + tail)
+    keys("Return")
+    check("new file needs no question", run.result(), "result=1 path=%s/new.ini" % tree + tail)
+    run.finish()
+
+
+def midi_cases(binary, tree):
+    run = Run(binary, ["save", "Save MIDI file as:", tree + "/new.mid", "mid",
+                       "Save MIDI file as:", tree + "/new", "MID",
+                       "Load Rule File:", tree + "/", "l;ls;qv"])
+    x, y = MIDI
+    click(x + 20, y + 165)        # tick "Split Tracks by Program"
+    click(x + 30, y + 199)        # the loop button pops up its menu
+    click(x + 80, y + 315)        # its eleventh item, "12"
+    click(x + 248, y + 137)       # Cancel
+    check("MIDI variant cancelled", run.result(),
+          f"result=0 path={tree}/new.mid split=0 text=1 loops=12")
+    click(x + 20, y + 165)
+    click(x + 20, y + 181)        # untick "Write Text Info into File"
+    click(x + 248, y + 115)       # OK
+    check("MIDI variant accepted, filter in capitals", run.result(),
+          f"result=1 path={tree}/new.MID split=1 text=0 loops=12")
+    # The plain selector after it is 160 pixels high and shows no MIDI options.
+    check("plain selector shows no MIDI options", uniform(PLAIN[0], PLAIN[1] + 162, 304, 48), True)
+    keys("Escape")
+    check("plain selector cancelled", run.result(),
+          f"result=0 path={tree}/ split=1 text=0 loops=12")
+    run.finish()
+
+
+def graphics_mode_cases(binary):
+    xwindows = (ord("X") << 24) | (ord("W") << 16) | (ord("I") << 8) | ord("N")
+    run = Run(binary, ["gfx", "3"])
+    keys("Return")
+    check("Enter at once", run.result(), "result=-1 card=2 width=640 height=480")
+    keys("Tab", "Down", "Down", "Escape")
+    check("1024x768, then Esc", run.result(), "result=0 card=2 width=1024 height=768")
+    keys("Down", "Return")
+    check("X11 window, resolution kept", run.result(),
+          f"result=-1 card={xwindows} width=1024 height=768")
+    run.finish()
+
+
+def main():
+    for tool in ("Xvfb", "xdotool", "import", "identify", "pkg-config"):
+        if shutil.which(tool) is None:
+            sys.exit(f"{tool} is missing")
+    workdir = tempfile.mkdtemp(prefix="qfs")
+    server = start_xvfb()
+    try:
+        binary = build_driver(workdir)
+        tree = os.path.join(workdir, "t")
+        os.makedirs(tree)
+        make_tree(tree)
+        file_selector_cases(binary, tree)
+        midi_cases(binary, tree)
+        graphics_mode_cases(binary)
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{len(failures)} checks failed" if failures else "all checks passed")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

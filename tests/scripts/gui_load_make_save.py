@@ -1,0 +1,57 @@
+"""Load Rules through the file selector ("Can't find" and Try again included), then
+Load, Make & Interpret with the production dialog's Continue, and the piece saved through
+"&Save interpretation as MIDI": midicsv must read the notes back."""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
+
+DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
+LOADED = {"load rules", "load make interpret", "make production", "remake interpret",
+          "mutate", "mutate remake", "save rules", "edit file", "edit memory", "quit"}
+
+with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as q:
+    q.wait_window()
+    q.key("Return")
+
+    # A name that does not exist: "Can't find", then Try again with the right one.
+    q.click(*icon_centre("load rules"))
+    q.type("missing.ls")
+    q.key("Return")
+    q.wait_alert("Can't find")
+    assert "missing.ls" in q.alerts()
+    q.key("t")
+    q.key(*["BackSpace"] * len("missing.ls"), pause=0.05)
+    q.type("gui_plant.ls")
+    q.key("Return")
+    icons = enabled_icons(q.window_shot("loaded"))
+    assert icons == LOADED, icons
+
+    # Load, Make & Interpret: the selector proposes the loaded file, the dialog continues.
+    q.click(*icon_centre("load make interpret"))
+    q.key("Return")   # the file selector
+    q.key("Return")   # the production dialog: Continue
+    q.wait_alert("Not available yet")  # Auto Play reaches the player, which comes later
+    q.key("Return")
+    icons = enabled_icons(q.window_shot("interpreted"))
+    assert {"interpret", "reinterpret", "play", "save midi"} <= icons, icons
+
+    q.key("alt+p")
+    q.key("s")       # &Save interpretation as MIDI
+    q.key("Return")  # accept the proposed gui_plant.mid
+    midi = q.wait_file("gui_plant.mid")
+    csv = subprocess.run(["midicsv", midi], capture_output=True, text=True, check=True).stdout
+    assert "Quarv v0.7b: gui_plant.ls : recursions=3, angle=22.50, Map file: default " in csv, csv[:400]
+    notes = [line for line in csv.splitlines() if "Note_on_c" in line]
+    assert len(notes) == 512, len(notes)  # 8 F per rewrite: 8^3 moves, each one note
+    assert len({line.split(",")[4] for line in notes}) > 3, "all notes have the same pitch"
+
+    q.key("Escape")
+    q.wait_alert("Really want to quit?")
+    q.key("y")
+    assert q.wait_exit() == 0
+
+print("1 passed, 0 failed")
