@@ -96,7 +96,8 @@ TEST(DrawPicturePalette, IsTheDataFilesPalette) {
     ASSERT_EQ(tail[0], 12);  // the marker of a 256-colour palette
     for (int i = 0; i < draw::kPaletteSize; ++i)
         for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(draw::kPicturePalette[i][c], tail[1 + 3 * i + c] / 4) << i << " " << c;
+            ASSERT_EQ(draw::kPicturePalette[i][c], tail[1 + 3 * i + c] / 4)
+                << "index " << i << ": run src/draw/make_picture_palette.py";
 }
 
 }  // namespace
