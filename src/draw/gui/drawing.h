@@ -1,0 +1,17 @@
+// The turtle drawing on the main window: the canvas that interpretation prepares before
+// the note pass, and the note pass's drawing hook that draws onto it.
+#pragma once
+
+#include <cstdint>
+
+namespace draw {
+
+// Clears the drawing area right of the icon panel and draws the frame and the empty
+// canvas of the last compute_view (nothing before a view was computed).
+void prepare_canvas();
+
+// The note pass's drawing hook (an interp::DrawHook): the move from (x, y, z) along
+// (dx, dy, dz) as a one-pixel line on the screen, in the drawing colour of colour.
+void draw_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
+
+}  // namespace draw

@@ -1,0 +1,41 @@
+// Pictures of the turtle's path without a display, for the batch renderer: the note pass
+// draws onto an off-screen canvas of the main window's size, as it draws on the screen,
+// and the canvas with its frame is saved as BMP, PCX, TGA or PNG.
+#pragma once
+
+#include <cstddef>
+
+#include "draw/view_settings.h"
+#include "interp/symbols.h"
+
+namespace draw {
+
+// Whether the extension of path names a format pictures can be saved in (bmp, pcx, tga
+// or png, any letter case); the batch renderer can check it before it starts.
+bool picture_type_known(const char* path);
+
+// Starts the GUI library without a display (once per run), computes the view from the
+// last limits pass for a main window at (0, 0) and makes the canvas with its frame.
+// Returns 0, or -1 with an error text ("Object has 0 size" among them).
+int open_picture(Plane plane, float size_divisor, char* error, size_t error_size);
+
+// The note pass's drawing hook (an interp::DrawHook) onto the open picture.
+void picture_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
+
+// Saves the canvas of the open picture with its frame to path, in the format its
+// extension names (bmp, pcx, tga or png, any letter case). Returns 0, or -1 with
+// "Unknown picture type: %s" or "Can't write %s".
+int save_picture(const char* path, char* error, size_t error_size);
+
+// Releases the canvas.
+void close_picture();
+
+// The picture of one note pass: open_picture, the note pass (interp::run_note_pass) drawing
+// onto it, save_picture to path, close_picture; size is the divisor 1, 2, 3, 4 or 8. The
+// note pass runs even when the picture cannot be made, so that its notes can still be
+// saved; *pass_result receives its result. Returns 0 when the picture was saved, else -1
+// with an error text.
+int render_picture(const char* path, Plane plane, int size, const interp::PassInput& input,
+                   int* pass_result, char* error, size_t error_size);
+
+}  // namespace draw
