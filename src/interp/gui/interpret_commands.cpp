@@ -2,12 +2,15 @@
 
 #include <allegro.h>
 
+#include "draw/gui/drawing.h"
+#include "draw/view.h"
 #include "interp/arithmetic_fault.h"
 #include "interp/gui/pass_alerts.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
+#include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
 #include "shell/gui/main_window.h"
@@ -64,12 +67,17 @@ static void enable_piece_commands(bool reinterpret) {
 }
 
 int reinterpret_command() {
+    if (draw::compute_view() != 0) {
+        shell::alert_ok(draw::kZeroSizeText);
+        return D_O_K;
+    }
     set_enabled(shell::kPlay, false);
     set_enabled(shell::kSaveMidi, false);
     shell::redraw_icon_panel();
+    if (shell::settings.draw) draw::prepare_canvas();
 
     begin_busy(shell::kPointerInterpreting, "Interpreting");
-    int result = run_note_pass(pass_input(), nullptr);
+    int result = run_note_pass(pass_input(), shell::settings.draw ? draw::draw_step : nullptr);
     end_busy();
 
     PassAlert alert = note_pass_alert(result);

@@ -17,7 +17,6 @@ int view_production_command();
 int get_production_command();
 int load_map_command();
 int save_map_command();
-int save_drawing_command();
 int play_midi_file_command();
 int stop_midi_file_command();
 int dos_shell_command();
@@ -29,10 +28,8 @@ int pick_editor_command();
 int sound_toggle_command();
 int draw_toggle_command();
 int auto_play_toggle_command();
-int view_settings_command();
 int size_dialog_command();
 int help_topic_command();
-int screen_dump_command();
 
 // The alert for a command whose feature is not in this build yet.
 int not_available_command();

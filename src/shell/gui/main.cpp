@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "draw/view.h"
 #include "gui/gfx_mode_dialog.h"
 #include "interp/event_list.h"
 #include "maps/map_file.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     centre_main_window();
+    draw::set_window_position(window_x(), window_y());
     if (load_data_file(argv[0]) != 0) {
         allegro_exit();
         show_data_file_failure();

@@ -13,6 +13,7 @@
 #include "production/gui/production_commands.h"
 #include "rules/gui/rule_commands.h"
 #include "rules/rule_set.h"
+#include "draw/gui/draw_commands.h"
 #include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
@@ -49,7 +50,7 @@ static MENU production_menu[] = {
     {(char*)"Load a Map file", load_map_command, nullptr, 0, nullptr},
     {(char*)"Save Map", save_map_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"Save Drawing", save_drawing_command, nullptr, 0, nullptr},
+    {(char*)"Save Drawing", draw::save_drawing_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"P&lay a MIDI file", play_midi_file_command, nullptr, 0, nullptr},
     {(char*)"St&op Playing MIDI file\tCTRL-s", stop_midi_file_command, nullptr, D_DISABLED, nullptr},
@@ -98,7 +99,7 @@ static MENU options_menu[] = {
     {(char*)" Draw", draw_toggle_command, nullptr, 0, nullptr},
     {(char*)" Auto Play", auto_play_toggle_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"View...", view_settings_command, nullptr, 0, nullptr},
+    {(char*)"View...", draw::view_dialog_command, nullptr, 0, nullptr},
     {(char*)"Maximum production string size", size_dialog_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
@@ -212,8 +213,8 @@ static DIALOG main_dialog[] = {
     {button_command_proc,  6, 440, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Load Map", nullptr, nullptr},
     {button_command_proc,  6, 422, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Save Map", nullptr, nullptr},
     {status_proc,        400,   5, 238,  12,  18,  13,  0,   0,          0,      0, status_text, nullptr, nullptr},
-    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 16,   0,          0,      0, (void*)screen_dump_command, nullptr, nullptr},
-    {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)save_drawing_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 16,   0,          0,      0, (void*)draw::screen_dump_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)draw::save_drawing_command, nullptr, nullptr},
     {d_yield_proc,         0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {nullptr,              0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr}};
 // clang-format on

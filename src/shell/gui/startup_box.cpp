@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "shell/gui/commands.h"
+#include "draw/gui/draw_commands.h"
 #include "shell/gui/data_file.h"
 #include "shell/version.h"
 
@@ -21,7 +21,7 @@ static DIALOG startup_dialog[] = {
     {d_bitmap_proc,       5,   5, 199, 114, 255, 96,  0,   0,      0,   0, nullptr, nullptr, nullptr},
     {d_ctext_proc,      104, 123,   0,   0, 255, 96,  0,   0,      0,   0, version_line, nullptr, nullptr},
     {d_button_proc,     120,  62,  30,  16, 255, 96, 13,   D_EXIT, 0,   0, (void*)"OK", nullptr, nullptr},
-    {d_keyboard_proc,     0,   0,   0,   0,   0,  0, 16,   0,      0,   0, (void*)screen_dump_command, nullptr, nullptr},
+    {d_keyboard_proc,     0,   0,   0,   0,   0,  0, 16,   0,      0,   0, (void*)draw::screen_dump_command, nullptr, nullptr},
     {nullptr,             0,   0,   0,   0,   0,  0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
 // clang-format on
 static_assert(sizeof startup_dialog / sizeof startup_dialog[0] == kStartupObjectCount + 1,
