@@ -97,11 +97,23 @@ TEST(RenderOptions, DefaultsAndValueForms) {
     EXPECT_EQ(forms.options.rule_file, "-odd.ls");
 }
 
+TEST(RenderOptions, PictureOptions) {
+    Parsed p = parse({"--picture", "tree.png", "--plane", "zx", "--size=8", "tree.ls"});
+    ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
+    EXPECT_EQ(p.options.picture, "tree.png");
+    EXPECT_EQ(p.options.plane, 2);
+    EXPECT_EQ(p.options.picture_size, 8);
+    Parsed plain = parse({"tree.ls"});
+    EXPECT_TRUE(plain.options.picture.empty());
+    EXPECT_EQ(plain.options.plane, 0);
+    EXPECT_EQ(plain.options.picture_size, 1);
+}
+
 TEST(RenderOptions, HelpVersionAndUnavailableFeatures) {
     EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
     EXPECT_EQ(parse({"--version"}).outcome, ParseOutcome::kVersion);
     EXPECT_EQ(shell::render_version_line(), "quarv-render 0.7b");
-    for (const char* option : {"--picture", "--plane", "--size", "--wav", "--soundfont"}) {
+    for (const char* option : {"--wav", "--soundfont"}) {
         Parsed p = parse({option, "x", "tree.ls"});
         EXPECT_EQ(p.outcome, ParseOutcome::kUnavailable) << option;
         EXPECT_NE(p.error.find("not available in this build"), std::string::npos) << p.error;
@@ -131,6 +143,9 @@ TEST(RenderOptions, BadCommandLinesAreUsageErrors) {
         {"--mutate", "-3", "a.ls"},    // mutations 0 or more
         {"--split=yes", "a.ls"},       // flags take no value
         {"-qv", "a.ls"},               // nor attached letters
+        {"--plane", "xz", "a.ls"},     // the three planes only
+        {"--size", "5", "a.ls"},       // sizes 1, 2, 3, 4, 8
+        {"--picture", "", "a.ls"},     // a picture needs a name
     };
     for (const auto& args : cases) {
         Parsed p = parse(args);

@@ -14,7 +14,7 @@ namespace shell {
 
 namespace {
 
-enum class Kind { kFlag, kText, kInt, kFloat, kSeed, kUnavailable };
+enum class Kind { kFlag, kText, kInt, kFloat, kSeed, kPlane, kSize, kUnavailable };
 
 enum class Id {
     kOutput,
@@ -35,6 +35,9 @@ enum class Id {
     kMakeOnly,
     kHelp,
     kVersion,
+    kPicture,
+    kPlane,
+    kPictureSize,
     kLater,
 };
 
@@ -48,7 +51,7 @@ struct OptionSpec {
 
 constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
 
-// kLater: options of the drawing and sound features, which this build lacks.
+// kLater: options of the sound features, which this build lacks.
 const OptionSpec kOptions[] = {
     {"-o", Id::kOutput, Kind::kText, 0, 0},
     {"-m", Id::kMap, Kind::kText, 0, 0},
@@ -68,12 +71,14 @@ const OptionSpec kOptions[] = {
     {"--make-only", Id::kMakeOnly, Kind::kFlag, 0, 0},
     {"--help", Id::kHelp, Kind::kFlag, 0, 0},
     {"--version", Id::kVersion, Kind::kFlag, 0, 0},
-    {"--picture", Id::kLater, Kind::kUnavailable, 0, 0},
-    {"--plane", Id::kLater, Kind::kUnavailable, 0, 0},
-    {"--size", Id::kLater, Kind::kUnavailable, 0, 0},
+    {"--picture", Id::kPicture, Kind::kText, 0, 0},
+    {"--plane", Id::kPlane, Kind::kPlane, 0, 0},
+    {"--size", Id::kPictureSize, Kind::kSize, 0, 0},
     {"--wav", Id::kLater, Kind::kUnavailable, 0, 0},
     {"--soundfont", Id::kLater, Kind::kUnavailable, 0, 0},
 };
+
+const char* const kPlaneNames[] = {"xy", "zy", "zx"};
 
 // One option with its value as typed.
 struct Given {
@@ -103,6 +108,9 @@ static const char kUsage[] =
     "  --save-mutated FILE  write the (mutated) rules to FILE\n"
     "  --production FILE    write the production to FILE\n"
     "  --make-only          stop after the production: no interpretation, no MIDI file\n"
+    "  --picture FILE       also draw the path into FILE (.bmp, .pcx, .tga or .png)\n"
+    "  --plane xy|zy|zx     the plane the picture shows (default xy)\n"
+    "  --size 1|2|3|4|8     the picture's drawing at full size or a fraction of it\n"
     "  -q                   no progress and no seed on standard error\n"
     "  --help               this text\n"
     "  --version            the version\n";
@@ -176,6 +184,20 @@ static bool read_value(Given* given, std::string* error) {
             if (read_float(value, &given->real)) return true;
             *error = std::string(spec.name) + " takes a number, not '" + value + "'";
             return false;
+        case Kind::kPlane:
+            for (long plane = 0; plane < 3; ++plane)
+                if (std::strcmp(value, kPlaneNames[plane]) == 0) {
+                    given->number = plane;
+                    return true;
+                }
+            *error = std::string(spec.name) + " takes xy, zy or zx, not '" + value + "'";
+            return false;
+        case Kind::kSize:
+            if (read_long(value, &given->number) &&
+                (given->number == 8 || (given->number >= 1 && given->number <= 4)))
+                return true;
+            *error = std::string(spec.name) + " takes 1, 2, 3, 4 or 8, not '" + value + "'";
+            return false;
         case Kind::kSeed:
             if (read_seed(value, &given->number)) return true;
             *error =
@@ -241,6 +263,15 @@ static void store(const Given& given, RenderOptions* o) {
             break;
         case Id::kMakeOnly:
             o->make_only = true;
+            break;
+        case Id::kPicture:
+            o->picture = given.value;
+            break;
+        case Id::kPlane:
+            o->plane = number;
+            break;
+        case Id::kPictureSize:
+            o->picture_size = number;
             break;
         case Id::kHelp:
         case Id::kVersion:

@@ -30,6 +30,9 @@ struct RenderOptions {
     std::string production_file;    // --production; empty: not written
     bool make_only = false;         // --make-only
     bool quiet = false;             // -q
+    std::string picture;            // --picture; empty: no picture
+    int plane = 0;                  // --plane: 0 xy, 1 zy, 2 zx
+    int picture_size = 1;           // --size: the drawing's divisor, 1, 2, 3, 4 or 8
 };
 
 enum class ParseOutcome {

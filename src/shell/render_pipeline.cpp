@@ -174,9 +174,15 @@ static int limits_pass(const RenderObserver* observer) {
 }
 
 // Only an arithmetic error loses the piece; an empty piece is a warning and is saved.
-static int note_pass(const RenderObserver* observer) {
+// *picture_failed tells whether a picture that was asked for could not be saved.
+static int note_pass(const RenderOptions& o, const RenderObserver* observer,
+                     const RenderExtras* extras, bool* picture_failed) {
     tell_begin(observer, RenderStage::kNotePass, production::production_length(), 0);
-    const int result = interp::run_note_pass(pass_input(), nullptr);
+    int result;
+    if (!o.picture.empty() && extras != nullptr && extras->note_pass_with_picture != nullptr)
+        *picture_failed = extras->note_pass_with_picture(o, pass_input(), &result) != 0;
+    else
+        result = interp::run_note_pass(pass_input(), nullptr);
     tell_end(observer, RenderStage::kNotePass);
     interp::PassAlert alert = interp::note_pass_alert(result);
     if (alert.kind == interp::AlertKind::kNone || alert.kind == interp::AlertKind::kPlayAnyway)
@@ -204,7 +210,8 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     return result;
 }
 
-static int run_stages(const RenderOptions& o, const RenderObserver* observer, RenderTimings* t) {
+static int run_stages(const RenderOptions& o, const RenderObserver* observer, RenderTimings* t,
+                      const RenderExtras* extras) {
     bool map_seed_read = false;
     uint32_t seed = 0;
     {
@@ -227,20 +234,23 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
         StageClock timing{&t->limits_seconds};
         if (limits_pass(observer) != 0) return 1;
     }
+    bool picture_failed = false;
     {
         StageClock timing{&t->notes_seconds};
-        if (note_pass(observer) != 0) return 1;
+        if (note_pass(o, observer, extras, &picture_failed) != 0) return 1;
     }
     StageClock timing{&t->midi_seconds};
-    return write_midi(o, observer) == 0 ? 0 : 1;
+    if (write_midi(o, observer) != 0) return 1;
+    return picture_failed ? 1 : 0;
 }
 
-int render(const RenderOptions& options, const RenderObserver* observer, RenderTimings* timings) {
+int render(const RenderOptions& options, const RenderObserver* observer, RenderTimings* timings,
+           const RenderExtras* extras) {
     RenderTimings ignored;
     RenderTimings* t = timings != nullptr ? timings : &ignored;
     *t = RenderTimings{};
     reset_state();
-    const int status = run_stages(options, observer, t);
+    const int status = run_stages(options, observer, t, extras);
     production::release_buffers();
     return status;
 }

@@ -19,6 +19,7 @@ with scratch() as d:
     write(d, "silent.ls", "0\n10\n10\nd(0.0001)FFF\n")
     write(d, "badrule.ls", "1\n10\n10\nF\nF(1=G\n")
     write(d, "grow.ls", "12\n10\n10\nF\nF=FF\n")
+    write(d, "line.ls", "0\n10\n10\nF\n")  # one step along y: nothing to see in the zx plane
 
     # (name, arguments, status, a text standard error must hold, MIDI file written)
     cases = [
@@ -43,6 +44,11 @@ with scratch() as d:
          "Unable to open file for writing.", "plant.mid", False),
         ("unwritable mutation file", ["--save-mutated", "no/such/m.qv", "plant.ls"], 1,
          "Unable to open file for writing.", "plant.mid", False),
+        # A picture that cannot be made fails the run, not the piece.
+        ("picture of no size", ["--picture", "line.png", "--plane", "zx", "line.ls"], 1,
+         "Object has 0 size", "line.mid", True),
+        ("unwritable picture", ["--picture", "no/such/p.png", "plant.ls"], 1, "Can't write",
+         "plant.mid", True),
     ]
     for name, args, status, text, midi, written in cases:
         for leftover in ("plant.mid", midi):
@@ -53,6 +59,9 @@ with scratch() as d:
         check(text in err, f"{name}: standard error lacks {text!r}: {err!r}")
         check(os.path.exists(os.path.join(d, midi)) == written,
               f"{name}: MIDI file {'missing' if written else 'written'}")
+
+    if os.path.exists(os.path.join(d, "plant.mid")):
+        os.remove(os.path.join(d, "plant.mid"))
 
     # The arithmetic report goes on with the turtle state.
     rc, out, err = run(["-q", "huge.ls"], d)
@@ -68,6 +77,8 @@ with scratch() as d:
         ["--loops", "0", "plant.ls"],
         ["--tempo", "fast", "plant.ls"],
         ["-s", "-5", "plant.ls"],
+        ["--plane", "yx", "plant.ls"],
+        ["--size", "6", "plant.ls"],
     ]
     for args in usage_cases:
         rc, out, err = run(args, d)
@@ -75,7 +86,11 @@ with scratch() as d:
         check("usage: quarv-render" in err, f"{args}: no usage on standard error: {err!r}")
         check(not os.path.exists(os.path.join(d, "plant.mid")), f"{args}: ran anyway")
 
-    for option in ("--picture", "--plane", "--size", "--wav", "--soundfont"):
+    rc, out, err = run(["--picture", "plant.gif", "plant.ls"], d)
+    check(rc == 2 and "--picture takes" in err, f"picture type: {rc} {err!r}")
+    check(not os.path.exists(os.path.join(d, "plant.mid")), "unknown picture type: ran anyway")
+
+    for option in ("--wav", "--soundfont"):
         rc, out, err = run([option, "x", "plant.ls"], d)
         check(rc == 2, f"{option}: status {rc}, expected 2")
         check(f"{option} is not available in this build" in err, f"{option}: {err!r}")

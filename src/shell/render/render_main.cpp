@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "draw/render/picture.h"
 #include "shell/render/render_progress.h"
 #include "shell/render_options.h"
 #include "shell/render_pipeline.h"
@@ -25,6 +26,16 @@ void print_fatal(const char* text) {
 
 void print_seed(uint32_t seed) {
     std::fprintf(stderr, "Seed: %u\n", seed);
+}
+
+int note_pass_with_picture(const shell::RenderOptions& options, const interp::PassInput& input,
+                           int* pass_result) {
+    char error[300];
+    if (draw::render_picture(options.picture.c_str(), static_cast<draw::Plane>(options.plane),
+                             options.picture_size, input, pass_result, error, sizeof error) == 0)
+        return 0;
+    shell::report_message(error);
+    return -1;
 }
 
 }  // namespace
@@ -48,6 +59,12 @@ int main(int argc, char** argv) {
         case shell::ParseOutcome::kRun:
             break;
     }
+    if (!options.picture.empty() && !draw::picture_type_known(options.picture.c_str())) {
+        std::fprintf(stderr,
+                     "quarv-render: --picture takes a .bmp, .pcx, .tga or .png file, not '%s'\n",
+                     options.picture.c_str());
+        return 2;
+    }
     shell::set_message_hook(print_message);
     shell::set_fatal_hook(print_fatal);
     shell::RenderObserver observer{};
@@ -59,5 +76,6 @@ int main(int argc, char** argv) {
             observer.stage_ends = shell::progress_stage_ends;
         }
     }
-    return shell::render(options, &observer, nullptr);
+    shell::RenderExtras extras{note_pass_with_picture};
+    return shell::render(options, &observer, nullptr, &extras);
 }
