@@ -36,8 +36,25 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     q.key("Return")   # the production dialog: Continue
     q.wait_alert("Not available yet")  # Auto Play reaches the player, which comes later
     q.key("Return")
-    icons = enabled_icons(q.window_shot("interpreted"))
+    view = q.window_shot("interpreted")
+    icons = enabled_icons(view)
     assert {"interpret", "reinterpret", "play", "save midi"} <= icons, icons
+    # The note pass drew the plant: many pixels of the canvas differ from its paper.
+    paper = view.pixel(120, 30)
+    inked = sum(1 for y in range(24, 470, 2) for x in range(112, 628, 2) if view.pixel(x, y) != paper)
+    assert inked > 500, "nothing drawn: %d" % inked
+
+    # Ctrl-D saves the drawing, Ctrl-P the whole screen, each under its first free name.
+    q.key("ctrl+d")
+    q.wait_alert("Drawing saved to|draw000.PCX")
+    q.key("Return")
+    q.key("ctrl+p")
+    q.wait_alert("Screen saved to|scrdmp00.PCX")
+    q.key("Return")
+    size = subprocess.run(["identify", "-format", "%w %h", q.wait_file("scrdmp00.PCX")],
+                          capture_output=True, text=True, check=True).stdout
+    assert size == "640 480", size
+    q.wait_file("draw000.PCX")
 
     q.key("alt+p")
     q.key("s")       # &Save interpretation as MIDI
