@@ -9,6 +9,7 @@
 
 namespace midi {
 
+static const char kDebianDefaultFont[] = "/usr/share/sounds/sf2/default-GM.sf2";
 static const char kTimidityFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 static std::string fluidsynth_default_font() {
@@ -32,7 +33,7 @@ int find_soundfont(const char* given, std::string* path, std::string* error) {
         *error = std::string("no SoundFont found: ") + named + " is not a readable SoundFont";
         return -1;
     }
-    std::string candidates[] = {fluidsynth_default_font(), kTimidityFont};
+    std::string candidates[] = {fluidsynth_default_font(), kDebianDefaultFont, kTimidityFont};
     for (const std::string& candidate : candidates) {
         if (!candidate.empty() && fluid_is_soundfont(candidate.c_str())) {
             *path = candidate;
