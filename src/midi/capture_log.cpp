@@ -8,7 +8,7 @@
 
 namespace midi {
 
-using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC on Linux
 
 static std::FILE* log_file = nullptr;
 static Clock::time_point origin = Clock::now();
@@ -35,7 +35,8 @@ void restart_capture_clock() {
     std::lock_guard<std::mutex> hold(log_lock);
     origin = Clock::now();
     if (log_file == nullptr) return;
-    std::fputs("# player opened\n", log_file);
+    long long at = std::chrono::duration_cast<std::chrono::milliseconds>(origin.time_since_epoch()).count();
+    std::fprintf(log_file, "# player opened at %lld\n", at);
     std::fflush(log_file);
 }
 

@@ -4,7 +4,8 @@
 // Format, one message per line, bytes in upper-case hexadecimal:
 //     <milliseconds> <status> [<data1> [<data2>]]      e.g. "250 80 3C 00"
 // and, each time a player window opens (which restarts the clock), the line
-//     # player opened
+//     # player opened at <milliseconds of the monotonic clock>
+// which lets a test place its own actions (read from CLOCK_MONOTONIC) on the log's time.
 #pragma once
 
 #include "midi/midi_message.h"

@@ -58,12 +58,12 @@ static bool choose_audio_output(fluid_settings_t* settings) {
     return true;
 }
 
-// The audio output named by QUARVAUDIO, else FluidSynth's default, else the desktop's
-// sound servers and ALSA in turn.
+// The audio output named by QUARVAUDIO, else FluidSynth's default, else PulseAudio (which
+// PipeWire desktops serve too) and ALSA in turn.
 static fluid_audio_driver_t* open_audio(fluid_settings_t* settings, fluid_synth_t* synth) {
     if (choose_audio_output(settings)) return new_fluid_audio_driver(settings, synth);
     fluid_audio_driver_t* audio = new_fluid_audio_driver(settings, synth);
-    for (const char* name : {"pipewire", "pulseaudio", "alsa"}) {
+    for (const char* name : {"pulseaudio", "alsa"}) {
         if (audio != nullptr) break;
         if (fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
             audio = new_fluid_audio_driver(settings, synth);
