@@ -104,7 +104,7 @@ TEST(DriverMessages, CaptureLogLines) {
         EXPECT_LT(ms, 1000);
         EXPECT_STREQ(rest, i == 0 ? "C0 05" : "90 3C 40");
     }
-    EXPECT_EQ(lines[1], "# player opened");
+    EXPECT_EQ(lines[1].rfind("# player opened at ", 0), 0u) << lines[1];
     std::remove(path.c_str());
     EXPECT_EQ(midi::open_capture_log("/nonexistent/dir/capture.log"), -1);
 }
