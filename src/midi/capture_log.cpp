@@ -29,13 +29,16 @@ void close_capture_log() {
     log_file = nullptr;
 }
 
-bool capture_log_open() { return log_file != nullptr; }
+bool capture_log_open() {
+    return log_file != nullptr;
+}
 
 void restart_capture_clock() {
     std::lock_guard<std::mutex> hold(log_lock);
     origin = Clock::now();
     if (log_file == nullptr) return;
-    long long at = std::chrono::duration_cast<std::chrono::milliseconds>(origin.time_since_epoch()).count();
+    long long at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(origin.time_since_epoch()).count();
     std::fprintf(log_file, "# player opened at %lld\n", at);
     std::fflush(log_file);
 }
@@ -43,7 +46,8 @@ void restart_capture_clock() {
 void write_captured(const MidiMessage& message) {
     std::lock_guard<std::mutex> hold(log_lock);
     if (log_file == nullptr) return;
-    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count();
+    long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count();
     std::fprintf(log_file, "%lld", ms);
     for (int i = 0; i < message.length; ++i) std::fprintf(log_file, " %02X", message.bytes[i]);
     std::fputc('\n', log_file);

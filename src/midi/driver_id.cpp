@@ -12,7 +12,8 @@ static bool is_number(const char* text) {
 }
 
 int parse_driver_value(const char* value) {
-    if (std::strlen(value) == 4 && !is_number(value)) return driver_id(value[0], value[1], value[2], value[3]);
+    if (std::strlen(value) == 4 && !is_number(value))
+        return driver_id(value[0], value[1], value[2], value[3]);
     return std::atoi(value);
 }
 

@@ -25,7 +25,8 @@ std::vector<RollNote> piano_roll_notes(const RollArea& area) {
                 uint32_t d = 0;
                 bool ended = interp::findNoteOff(e, &d) != nullptr;
                 int x0 = roll_x(area, t);
-                notes.push_back({x0, ended ? roll_x(area, t + d) : x0, area.bottom - 2 * e->data1, colour, !ended});
+                notes.push_back({x0, ended ? roll_x(area, t + d) : x0, area.bottom - 2 * e->data1,
+                                 colour, !ended});
             }
         }
     }

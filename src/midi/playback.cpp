@@ -19,7 +19,9 @@ static constexpr int kPlayerPan = 67;  // the player's pan, a little right of ce
 static void ignore_message(const uint8_t*, int) {}
 static MessageSink sink = ignore_message;
 
-void set_message_sink(MessageSink new_sink) { sink = new_sink != nullptr ? new_sink : ignore_message; }
+void set_message_sink(MessageSink new_sink) {
+    sink = new_sink != nullptr ? new_sink : ignore_message;
+}
 
 static void send(uint8_t status, uint8_t data1) {
     const uint8_t bytes[2] = {status, data1};
@@ -31,7 +33,9 @@ static void send(uint8_t status, uint8_t data1, uint8_t data2) {
     sink(bytes, 3);
 }
 
-static uint8_t status_on(uint8_t type, int ch) { return static_cast<uint8_t>(type | (ch & kChannelMask)); }
+static uint8_t status_on(uint8_t type, int ch) {
+    return static_cast<uint8_t>(type | (ch & kChannelMask));
+}
 
 void send_program_change(int ch, int program) {
     send(status_on(kProgramChange, ch), static_cast<uint8_t>(program));
@@ -42,8 +46,12 @@ void send_pan(int ch, int value) {
 void send_note_on(int ch, int key, int velocity) {
     send(status_on(kNoteOn, ch), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
 }
-void send_note_off(int ch, int key) { send(status_on(kNoteOff, ch), static_cast<uint8_t>(key), 0); }
-void send_all_notes_off(int ch) { send(status_on(kControlChange, ch), kAllNotesOff, 0); }
+void send_note_off(int ch, int key) {
+    send(status_on(kNoteOff, ch), static_cast<uint8_t>(key), 0);
+}
+void send_all_notes_off(int ch) {
+    send(status_on(kControlChange, ch), kAllNotesOff, 0);
+}
 
 void silence_all_lists() {
     for (const interp::MidiNoteList& list : midinotelist) send_all_notes_off(list.channel);
@@ -63,7 +71,8 @@ void rewind_playback() {
         }
         list.elapsed = 0;
         send_pan(list.channel, kPlayerPan);
-        if (list.first != nullptr && (playback.next_node == nullptr || list.first->delta < playback.next_time)) {
+        if (list.first != nullptr &&
+            (playback.next_node == nullptr || list.first->delta < playback.next_time)) {
             playback.next_list = i;
             playback.next_node = list.first;
             playback.next_time = list.first->delta;
@@ -76,10 +85,17 @@ void rewind_playback() {
 
 static void send_event(const MidiEventNode& node, int ch) {
     switch (node.status & kTypeMask) {
-        case kNoteOn: send_note_on(ch, node.data1, node.data2); break;
-        case kNoteOff: send_note_off(ch, node.data1); break;
-        case kProgramChange: send_program_change(ch, node.data1); break;
-        default: break;
+        case kNoteOn:
+            send_note_on(ch, node.data1, node.data2);
+            break;
+        case kNoteOff:
+            send_note_off(ch, node.data1);
+            break;
+        case kProgramChange:
+            send_program_change(ch, node.data1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -111,7 +127,8 @@ static void advance(bool seeking) {
 // Sends the next event if its time has come: 1 when one went out, else 0.
 static int send_if_due() {
     playback.current_tick = tick_counter;
-    if (playback.next_node == nullptr || playback.next_time > static_cast<uint32_t>(playback.current_tick))
+    if (playback.next_node == nullptr ||
+        playback.next_time > static_cast<uint32_t>(playback.current_tick))
         return 0;
     send_event(*playback.next_node, midinotelist[playback.next_list].channel);
     advance(false);

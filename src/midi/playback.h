@@ -14,15 +14,15 @@ using MessageSink = void (*)(const uint8_t* bytes, int length);
 
 struct Playback {
     interp::MidiEventNode* cursor[interp::kChannelCount];  // next unplayed node of each list
-    int next_list;                    // list that holds the next event to send
-    interp::MidiEventNode* next_node;  // none when playback has run out
-    uint32_t next_time;               // ticks: absolute time of next_node
-    bool playing;                     // set by a rewind, cleared when the piece ends without loop
-    bool paused;                      // no event goes out while set
-    bool loop;                        // the end leads straight into a rewind
-    bool send_all_due;                // one idle step sends every due event, not just one
-    int current_tick;                 // ticks: the counter as the last idle step saw it
-    uint32_t length;                  // ticks: the piece's length (at least 1 while playing)
+    int next_list;                                         // list that holds the next event to send
+    interp::MidiEventNode* next_node;                      // none when playback has run out
+    uint32_t next_time;                                    // ticks: absolute time of next_node
+    bool playing;       // set by a rewind, cleared when the piece ends without loop
+    bool paused;        // no event goes out while set
+    bool loop;          // the end leads straight into a rewind
+    bool send_all_due;  // one idle step sends every due event, not just one
+    int current_tick;   // ticks: the counter as the last idle step saw it
+    uint32_t length;    // ticks: the piece's length (at least 1 while playing)
 };
 
 extern Playback playback;

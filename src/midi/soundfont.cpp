@@ -16,7 +16,8 @@ static std::string fluidsynth_default_font() {
     fluid_settings_t* settings = new_fluid_settings();
     char* name = nullptr;
     std::string font;
-    if (settings != nullptr && fluid_settings_getstr_default(settings, "synth.default-soundfont", &name) == FLUID_OK &&
+    if (settings != nullptr &&
+        fluid_settings_getstr_default(settings, "synth.default-soundfont", &name) == FLUID_OK &&
         name != nullptr)
         font = name;
     delete_fluid_settings(settings);
@@ -40,8 +41,9 @@ int find_soundfont(const char* given, std::string* path, std::string* error) {
             return 0;
         }
     }
-    *error = "no SoundFont found: set QUARVSF2 to a General MIDI SoundFont (.sf2), or install "
-             "timgm6mb-soundfont";
+    *error =
+        "no SoundFont found: set QUARVSF2 to a General MIDI SoundFont (.sf2), or install "
+        "timgm6mb-soundfont";
     return -1;
 }
 

@@ -11,6 +11,8 @@ extern std::atomic<int> tick_counter;
 
 // The tick timer's period for a tempo of tempo beats per minute (at least 1), in the
 // hardware timer units of 1193181 per second: 96 calls per quarter note.
-constexpr long tick_period(int tempo) { return 71590860L / (tempo * 96L); }
+constexpr long tick_period(int tempo) {
+    return 71590860L / (tempo * 96L);
+}
 
 }  // namespace midi

@@ -33,7 +33,9 @@ static int fail(const std::string& text) {
     return -1;
 }
 
-const char* render_wav_error() { return last_error.c_str(); }
+const char* render_wav_error() {
+    return last_error.c_str();
+}
 
 int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null) {
     last_error.clear();

@@ -2,7 +2,6 @@
 // its time since the player opened (see midi/capture_log.h). It detects only when that
 // variable is set, so autodetection never picks it by surprise.
 #include <allegro.h>
-#include <allegro/internal/aintern.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -42,7 +41,9 @@ static int capture_init(int input, int) {
     return 0;
 }
 
-static void capture_exit(int) { close_capture_log(); }
+static void capture_exit(int) {
+    close_capture_log();
+}
 
 static void capture_byte(int data) {
     std::lock_guard<std::mutex> hold(assembler_lock);
@@ -50,13 +51,7 @@ static void capture_byte(int data) {
     if (assemble_byte(assembler, static_cast<uint8_t>(data), &message)) write_captured(message);
 }
 
-MIDI_DRIVER capture_midi_driver = {
-    kCaptureDriver, "Capture log", "MIDI messages into the file QUARVMIDILOG", "Capture log",
-    0, 0, 0xFFFF, 0, -1, -1,
-    capture_detect, capture_init, capture_exit, nullptr, nullptr,
-    capture_byte,
-    _dummy_load_patches, _dummy_adjust_patches, _dummy_key_on, _dummy_noop1, _dummy_noop2,
-    _dummy_noop3, _dummy_noop2, _dummy_noop2,
-};
+MIDI_DRIVER capture_midi_driver = raw_midi_driver(kCaptureDriver, "Capture log", capture_detect,
+                                                  capture_init, capture_exit, capture_byte);
 
 }  // namespace midi

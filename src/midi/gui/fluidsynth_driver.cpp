@@ -4,9 +4,8 @@
 //
 // Detection builds the whole synthesizer, since only a working audio output tells
 // whether this driver can play; init keeps what detection built.
-#include <alsa/asoundlib.h>
 #include <allegro.h>
-#include <allegro/internal/aintern.h>
+#include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
 #include <cstdarg>
@@ -41,7 +40,9 @@ static void close_synthesizer() {
     synthesizer = Synthesizer();
 }
 
-static void keep_fluid_error(int, const char* message, void*) { fluid_error = message; }
+static void keep_fluid_error(int, const char* message, void*) {
+    fluid_error = message;
+}
 static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
 // Sets the audio output from QUARVAUDIO; false when it names nothing.
@@ -83,7 +84,8 @@ static int open_synthesizer() {
     Synthesizer& s = synthesizer;
     s.settings = new_fluid_settings();
     if (s.settings != nullptr) s.synth = new_fluid_synth(s.settings);
-    bool loaded = s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
+    bool loaded =
+        s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
     if (loaded) s.audio = open_audio(s.settings, s.synth);
     snd_lib_error_set_handler(nullptr);
     fluid_set_log_function(FLUID_ERR, old_log, nullptr);
@@ -111,37 +113,50 @@ static int fluidsynth_init(int input, int) {
     return synthesizer.audio != nullptr || open_synthesizer() == 0 ? 0 : -1;
 }
 
-static void fluidsynth_exit(int) { close_synthesizer(); }
+static void fluidsynth_exit(int) {
+    close_synthesizer();
+}
 
 static void play_message(fluid_synth_t* synth, const MidiMessage& m) {
     int ch = m.bytes[0] & kChannelMask;
     int a = m.bytes[1], b = m.bytes[2];
     switch (m.bytes[0] & kTypeMask) {
-        case kNoteOff: fluid_synth_noteoff(synth, ch, a); break;
-        case kNoteOn: fluid_synth_noteon(synth, ch, a, b); break;
-        case kKeyPressure: fluid_synth_key_pressure(synth, ch, a, b); break;
-        case kControlChange: fluid_synth_cc(synth, ch, a, b); break;
-        case kProgramChange: fluid_synth_program_change(synth, ch, a); break;
-        case kChannelPressure: fluid_synth_channel_pressure(synth, ch, a); break;
-        case kPitchBend: fluid_synth_pitch_bend(synth, ch, a | (b << 7)); break;
-        default: break;
+        case kNoteOff:
+            fluid_synth_noteoff(synth, ch, a);
+            break;
+        case kNoteOn:
+            fluid_synth_noteon(synth, ch, a, b);
+            break;
+        case kKeyPressure:
+            fluid_synth_key_pressure(synth, ch, a, b);
+            break;
+        case kControlChange:
+            fluid_synth_cc(synth, ch, a, b);
+            break;
+        case kProgramChange:
+            fluid_synth_program_change(synth, ch, a);
+            break;
+        case kChannelPressure:
+            fluid_synth_channel_pressure(synth, ch, a);
+            break;
+        case kPitchBend:
+            fluid_synth_pitch_bend(synth, ch, a | (b << 7));
+            break;
+        default:
+            break;
     }
 }
 
 static void fluidsynth_byte(int data) {
     std::lock_guard<std::mutex> hold(assembler_lock);
     MidiMessage message;
-    if (synthesizer.synth != nullptr && assemble_byte(assembler, static_cast<uint8_t>(data), &message))
+    if (synthesizer.synth != nullptr &&
+        assemble_byte(assembler, static_cast<uint8_t>(data), &message))
         play_message(synthesizer.synth, message);
 }
 
-MIDI_DRIVER fluidsynth_midi_driver = {
-    kFluidSynthDriver, "FluidSynth", "FluidSynth software synthesizer", "FluidSynth",
-    0, 0, 0xFFFF, 0, -1, -1,
-    fluidsynth_detect, fluidsynth_init, fluidsynth_exit, nullptr, nullptr,
-    fluidsynth_byte,
-    _dummy_load_patches, _dummy_adjust_patches, _dummy_key_on, _dummy_noop1, _dummy_noop2,
-    _dummy_noop3, _dummy_noop2, _dummy_noop2,
-};
+MIDI_DRIVER fluidsynth_midi_driver =
+    raw_midi_driver(kFluidSynthDriver, "FluidSynth", fluidsynth_detect, fluidsynth_init,
+                    fluidsynth_exit, fluidsynth_byte);
 
 }  // namespace midi

@@ -21,6 +21,12 @@ void register_midi_drivers();
 // four-letter id, the number and the name, e.g. "FLSY  1179407193  FluidSynth ...".
 std::string midi_driver_list_text();
 
+// A driver that takes the raw bytes of midi_out and play_midi (no voices, no patches),
+// as the library's own raw MIDI drivers do. name is also its description.
+MIDI_DRIVER raw_midi_driver(int id, const char* name, int (*detect)(int input),
+                            int (*init)(int input, int voices), void (*exit)(int input),
+                            void (*raw_midi)(int data));
+
 // Makes the library's error text, which the sound set-up's alert shows.
 void set_driver_error(const char* format, const char* detail);
 

@@ -16,7 +16,7 @@
 
 namespace midi {
 
-static MIDI* midi_file = nullptr;  // the file from disk while it is held
+static MIDI* midi_file = nullptr;                 // the file from disk while it is held
 static char midi_file_path[gui::kPathSize] = "";  // kept between uses
 
 static void send_to_driver(const uint8_t* bytes, int length) {

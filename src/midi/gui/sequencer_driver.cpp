@@ -2,9 +2,8 @@
 // hardware ports subscribe to, connected at once to the port named by QUARVSEQ
 // (client:port or a client name) when that is set. Every message goes out as a direct
 // sequencer event. Without a sequencer device detection fails and the next driver is tried.
-#include <alsa/asoundlib.h>
 #include <allegro.h>
-#include <allegro/internal/aintern.h>
+#include <alsa/asoundlib.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -46,8 +45,9 @@ static void sequencer_exit(int) {
 static int sequencer_init(int input, int) {
     if (input || !sequencer_detect(FALSE)) return -1;
     snd_seq_set_client_name(sequencer, "Quarv");
-    port = snd_seq_create_simple_port(sequencer, "Quarv", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                      SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    port = snd_seq_create_simple_port(
+        sequencer, "Quarv", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (port < 0) {
         set_driver_error("Cannot make the sequencer port: %s", snd_strerror(port));
         sequencer_exit(0);
@@ -80,13 +80,8 @@ static void sequencer_byte(int data) {
     snd_seq_event_output_direct(sequencer, &event);
 }
 
-MIDI_DRIVER sequencer_midi_driver = {
-    kSequencerDriver, "ALSA sequencer", "ALSA sequencer output port Quarv", "ALSA sequencer",
-    0, 0, 0xFFFF, 0, -1, -1,
-    sequencer_detect, sequencer_init, sequencer_exit, nullptr, nullptr,
-    sequencer_byte,
-    _dummy_load_patches, _dummy_adjust_patches, _dummy_key_on, _dummy_noop1, _dummy_noop2,
-    _dummy_noop3, _dummy_noop2, _dummy_noop2,
-};
+MIDI_DRIVER sequencer_midi_driver =
+    raw_midi_driver(kSequencerDriver, "ALSA sequencer", sequencer_detect, sequencer_init,
+                    sequencer_exit, sequencer_byte);
 
 }  // namespace midi

@@ -9,7 +9,9 @@
 
 namespace midi {
 
-static void tick_routine() { tick_counter.fetch_add(1, std::memory_order_relaxed); }
+static void tick_routine() {
+    tick_counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 void start_tick_timer(int tempo) {
     if (install_int_ex(tick_routine, tick_period(tempo)) != 0)
