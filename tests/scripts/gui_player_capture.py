@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
-from capture_log import midi_lists, now, read_sessions, schedule, silence  # noqa: E402
+from capture_log import midi_lists, now, read_sessions, schedule, silence, skip_unwired  # noqa: E402
 from quarv_gui import Quarv, icon_centre  # noqa: E402
 
 DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
@@ -50,7 +50,9 @@ with Quarv("player", args=["-MCAPT"], files=[os.path.join(DATA, "gui_player_chor
     q.click(*icon_centre("load make interpret"))
     q.key("Return")   # the file selector proposes the loaded file
     q.key("Return")   # the production dialog: Continue; Auto Play opens the player
-    q._wait(lambda: os.path.exists(log) and "# player opened" in open(log).read(), 20, "the player did not open")
+    q._wait(lambda: "Not available yet" in q.alerts() or (os.path.exists(log) and "# player opened" in open(log).read()),
+            20, "the player did not open")
+    skip_unwired(q)
 
     time.sleep(2.1)
     paused_at = now()

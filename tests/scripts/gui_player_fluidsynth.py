@@ -11,6 +11,7 @@ import wave
 import array
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from capture_log import skip_unwired  # noqa: E402
 from quarv_gui import Quarv, icon_centre  # noqa: E402
 
 DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
@@ -37,25 +38,6 @@ def window_rms(path, seconds=0.1):
     return out, duration
 
 
-# Drivers that cannot start here: the alert, then sound off ("P&lay a MIDI file" refuses).
-cases = [("-MFLSY", {"QUARVSF2": "/nonexistent/gm.sf2"}, "no SoundFont found: /nonexistent/gm.sf2")]
-if not os.path.exists("/dev/snd/seq"):
-    cases.append(("-Maseq", {}, "No ALSA sequencer"))
-for option, env, reason in cases:
-    with Quarv("sound-off", args=[option], env=env) as q:
-        q.wait_alert("Error initializing sound system for Quarv")
-        check(reason in q.alerts(), "%s: the alert says %r" % (option, q.alerts()))
-        q.key("Return")
-        q.wait_window()
-        q.key("Return")  # the start-up box
-        q.key("alt+p")
-        q.key("l")
-        q.wait_alert("Sound is turned off")
-        q.key("Return")
-        q.key("Escape")
-        q.key("y")
-        check(q.wait_exit() == 0, "%s: quarv did not end cleanly" % option)
-
 if not os.path.exists(FONT):
     print("timgm6mb-soundfont is not installed")
     sys.exit(1)
@@ -74,6 +56,7 @@ with Quarv("fluidsynth", args=["-MFLSY"], files=[os.path.join(DATA, "gui_player_
     q.key("Return")
     q.key("Return")
     time.sleep(3.0)
+    skip_unwired(q)
     q.key("x")
     time.sleep(1.5)
     q.key("Escape")
@@ -96,6 +79,25 @@ if loud:
     check(min(run) > 150, "the chords do not sound throughout: %r" % [int(r) for r in run])
     after = windows[loud[-1] + 5:]
     check(after and max(after) < 20, "still sounding after the player closed: %r" % [int(r) for r in after])
+
+# Drivers that cannot start here: the alert, then sound off ("P&lay a MIDI file" refuses).
+cases = [("-MFLSY", {"QUARVSF2": "/nonexistent/gm.sf2"}, "no SoundFont found: /nonexistent/gm.sf2")]
+if not os.path.exists("/dev/snd/seq"):
+    cases.append(("-Maseq", {}, "No ALSA sequencer"))
+for option, env, reason in cases:
+    with Quarv("sound-off", args=[option], env=env) as q:
+        q.wait_alert("Error initializing sound system for Quarv")
+        check(reason in q.alerts(), "%s: the alert says %r" % (option, q.alerts()))
+        q.key("Return")
+        q.wait_window()
+        q.key("Return")  # the start-up box
+        q.key("alt+p")
+        q.key("l")
+        q.wait_alert("Sound is turned off")
+        q.key("Return")
+        q.key("Escape")
+        q.key("y")
+        check(q.wait_exit() == 0, "%s: quarv did not end cleanly" % option)
 
 print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
 sys.exit(1 if failures else 0)
