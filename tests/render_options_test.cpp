@@ -97,27 +97,25 @@ TEST(RenderOptions, DefaultsAndValueForms) {
     EXPECT_EQ(forms.options.rule_file, "-odd.ls");
 }
 
-TEST(RenderOptions, PictureOptions) {
+TEST(RenderOptions, PictureAndSoundOptions) {
     Parsed p = parse({"--picture", "tree.png", "--plane", "zx", "--size=8", "tree.ls"});
     ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
     EXPECT_EQ(p.options.picture, "tree.png");
     EXPECT_EQ(p.options.plane, 2);
     EXPECT_EQ(p.options.picture_size, 8);
+    Parsed sound = parse({"--wav", "a.wav", "--soundfont", "gm.sf2", "tree.ls"});
+    EXPECT_EQ(sound.options.wav, "a.wav");
+    EXPECT_EQ(sound.options.soundfont, "gm.sf2");
     Parsed plain = parse({"tree.ls"});
     EXPECT_TRUE(plain.options.picture.empty());
     EXPECT_EQ(plain.options.plane, 0);
     EXPECT_EQ(plain.options.picture_size, 1);
 }
 
-TEST(RenderOptions, HelpVersionAndUnavailableFeatures) {
+TEST(RenderOptions, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
     EXPECT_EQ(parse({"--version"}).outcome, ParseOutcome::kVersion);
     EXPECT_EQ(shell::render_version_line(), "quarv-render 0.7b");
-    for (const char* option : {"--wav", "--soundfont"}) {
-        Parsed p = parse({option, "x", "tree.ls"});
-        EXPECT_EQ(p.outcome, ParseOutcome::kUnavailable) << option;
-        EXPECT_NE(p.error.find("not available in this build"), std::string::npos) << p.error;
-    }
 }
 
 TEST(RenderOptions, BadCommandLinesAreUsageErrors) {

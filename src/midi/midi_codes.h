@@ -9,11 +9,16 @@ namespace midi {
 // Channel message types: the high nibble of a status byte, the channel in the low one.
 constexpr uint8_t kNoteOff = 0x80;
 constexpr uint8_t kNoteOn = 0x90;
+constexpr uint8_t kKeyPressure = 0xA0;
 constexpr uint8_t kControlChange = 0xB0;
 constexpr uint8_t kProgramChange = 0xC0;
+constexpr uint8_t kChannelPressure = 0xD0;
+constexpr uint8_t kPitchBend = 0xE0;
+constexpr uint8_t kSystemMessage = 0xF0;  // system messages have no channel
 constexpr uint8_t kTypeMask = 0xF0;
 constexpr uint8_t kChannelMask = 0x0F;
 
+constexpr uint8_t kPanController = 10;  // controller number
 constexpr uint8_t kAllNotesOff = 123;  // controller number
 constexpr int kPercussionChannel = 9;  // channel 10 as musicians count
 constexpr int kMaxChannel = 15;

@@ -1,10 +1,14 @@
 // Option letters and numbers ignore case; the map file name of option I keeps the case it
-// was typed in, since Linux file names are case-sensitive.
+// was typed in, since Linux file names are case-sensitive. The sound driver options take
+// the library's number or the driver's four-letter id, which is case-insensitive too.
 #include "shell/command_line.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "midi/driver_id.h"
 
 namespace shell {
 
@@ -22,6 +26,12 @@ static void apply_graphics_choice(int choice, Settings& settings, CommandLine& r
     }
 }
 
+static int driver_value(const char* value) {
+    std::string upper(value);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return midi::parse_driver_value(upper.c_str());
+}
+
 CommandLine parse_command_line(int argc, const char* const* argv, Settings& settings) {
     CommandLine result;
     for (int i = 1; i < argc; ++i) {
@@ -35,10 +45,10 @@ CommandLine parse_command_line(int argc, const char* const* argv, Settings& sett
                 settings.max_production_size = number * 1024;
                 break;
             case 'D':
-                settings.digi_driver = number;
+                settings.digi_driver = driver_value(value);
                 break;
             case 'M':
-                settings.midi_driver = number;
+                settings.midi_driver = driver_value(value);
                 break;
             case 'I':
                 settings.map_file_in_use = 1;

@@ -14,7 +14,7 @@ namespace shell {
 
 namespace {
 
-enum class Kind { kFlag, kText, kInt, kFloat, kSeed, kPlane, kSize, kUnavailable };
+enum class Kind { kFlag, kText, kInt, kFloat, kSeed, kPlane, kSize };
 
 enum class Id {
     kOutput,
@@ -38,7 +38,8 @@ enum class Id {
     kPicture,
     kPlane,
     kPictureSize,
-    kLater,
+    kWav,
+    kSoundfont,
 };
 
 struct OptionSpec {
@@ -51,7 +52,6 @@ struct OptionSpec {
 
 constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
 
-// kLater: options of the sound features, which this build lacks.
 const OptionSpec kOptions[] = {
     {"-o", Id::kOutput, Kind::kText, 0, 0},
     {"-m", Id::kMap, Kind::kText, 0, 0},
@@ -74,8 +74,8 @@ const OptionSpec kOptions[] = {
     {"--picture", Id::kPicture, Kind::kText, 0, 0},
     {"--plane", Id::kPlane, Kind::kPlane, 0, 0},
     {"--size", Id::kPictureSize, Kind::kSize, 0, 0},
-    {"--wav", Id::kLater, Kind::kUnavailable, 0, 0},
-    {"--soundfont", Id::kLater, Kind::kUnavailable, 0, 0},
+    {"--wav", Id::kWav, Kind::kText, 0, 0},
+    {"--soundfont", Id::kSoundfont, Kind::kText, 0, 0},
 };
 
 const char* const kPlaneNames[] = {"xy", "zy", "zx"};
@@ -111,6 +111,9 @@ static const char kUsage[] =
     "  --picture FILE       also draw the path into FILE (.bmp, .pcx, .tga or .png)\n"
     "  --plane xy|zy|zx     the plane the picture shows (default xy)\n"
     "  --size 1|2|3|4|8     the picture's drawing at full size or a fraction of it\n"
+    "  --wav FILE           also render the MIDI file to FILE as audio\n"
+    "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
+    "                       the system's)\n"
     "  -q                   no progress and no seed on standard error\n"
     "  --help               this text\n"
     "  --version            the version\n";
@@ -273,9 +276,14 @@ static void store(const Given& given, RenderOptions* o) {
         case Id::kPictureSize:
             o->picture_size = number;
             break;
+        case Id::kWav:
+            o->wav = given.value;
+            break;
+        case Id::kSoundfont:
+            o->soundfont = given.value;
+            break;
         case Id::kHelp:
         case Id::kVersion:
-        case Id::kLater:
             break;
     }
 }
@@ -311,10 +319,6 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
         if (given.spec == nullptr) {
             *error = "unknown option " + arg;
             return ParseOutcome::kUsageError;
-        }
-        if (given.spec->kind == Kind::kUnavailable) {
-            *error = name + " is not available in this build";
-            return ParseOutcome::kUnavailable;
         }
         if (given.spec->kind == Kind::kFlag) {
             if (attached != nullptr) {

@@ -33,6 +33,8 @@ struct RenderOptions {
     std::string picture;            // --picture; empty: no picture
     int plane = 0;                  // --plane: 0 xy, 1 zy, 2 zx
     int picture_size = 1;           // --size: the drawing's divisor, 1, 2, 3, 4 or 8
+    std::string wav;                // --wav; empty: no audio rendered
+    std::string soundfont;          // --soundfont; empty: the default SoundFont
 };
 
 enum class ParseOutcome {
@@ -40,7 +42,6 @@ enum class ParseOutcome {
     kHelp,         // --help: print render_usage() on standard output, exit 0
     kVersion,      // --version: print render_version_line(), exit 0
     kUsageError,   // the error text says what is wrong; print it with the usage, exit 2
-    kUnavailable,  // an option of a feature this build lacks; the error text says so, exit 2
 };
 
 // Reads arguments 1..argc-1 into *options (which should start default-constructed).

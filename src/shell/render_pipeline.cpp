@@ -15,6 +15,7 @@
 #include "maps/map_model.h"
 #include "midi/midi_export.h"
 #include "midi/midi_save_options.h"
+#include "midi/wav_render.h"
 #include "production/production_engine.h"
 #include "production/production_file.h"
 #include "production/production_store.h"
@@ -191,6 +192,11 @@ static int note_pass(const RenderOptions& o, const RenderObserver* observer,
     return alert.kind == interp::AlertKind::kArithmetic ? -1 : 0;
 }
 
+// -o, else the rule file's path with the extension "mid".
+static const char* midi_path(const RenderOptions& o) {
+    return o.midi_file.empty() ? rules::rule_set.midi_file_name : o.midi_file.c_str();
+}
+
 static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     const rules::RuleSet& set = rules::rule_set;
     midi::save_options.split_by_program = o.split_by_program ? 1 : 0;
@@ -203,11 +209,20 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     info.title.angle = set.basic_angle;
     info.title.map_file = o.map_file.empty() ? nullptr : o.map_file.c_str();
     info.tempo = o.tempo > 0 ? o.tempo : maps::tempo;
-    const char* path = o.midi_file.empty() ? set.midi_file_name : o.midi_file.c_str();
+    const char* path = midi_path(o);
     tell_begin(observer, RenderStage::kMidiFile, 0, 0);
     const int result = midi::write_midi_file(path, info);
     tell_end(observer, RenderStage::kMidiFile);
     return result;
+}
+
+// The written MIDI file through the software synthesizer's file renderer, so that its
+// loops and tempo sound as they are in the file.
+static int render_audio(const RenderOptions& o) {
+    const char* soundfont = o.soundfont.empty() ? nullptr : o.soundfont.c_str();
+    if (midi::render_wav(midi_path(o), o.wav.c_str(), soundfont) == 0) return 0;
+    report_message(midi::render_wav_error());
+    return -1;
 }
 
 static int run_stages(const RenderOptions& o, const RenderObserver* observer, RenderTimings* t,
@@ -239,8 +254,11 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
         StageClock timing{&t->notes_seconds};
         if (note_pass(o, observer, extras, &picture_failed) != 0) return 1;
     }
-    StageClock timing{&t->midi_seconds};
-    if (write_midi(o, observer) != 0) return 1;
+    {
+        StageClock timing{&t->midi_seconds};
+        if (write_midi(o, observer) != 0) return 1;
+    }
+    if (!o.wav.empty() && render_audio(o) != 0) return 1;
     return picture_failed ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@ Load, Make & Interpret with the production dialog's Continue, and the piece save
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
@@ -34,8 +35,8 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     q.click(*icon_centre("load make interpret"))
     q.key("Return")   # the file selector
     q.key("Return")   # the production dialog: Continue
-    q.wait_alert("Not available yet")  # Auto Play reaches the player, which comes later
-    q.key("Return")
+    time.sleep(2)  # Auto Play opens the player: close it
+    q.key("x")
     view = q.window_shot("interpreted")
     icons = enabled_icons(view)
     assert {"interpret", "reinterpret", "play", "save midi"} <= icons, icons

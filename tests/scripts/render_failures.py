@@ -90,11 +90,6 @@ with scratch() as d:
     check(rc == 2 and "--picture takes" in err, f"picture type: {rc} {err!r}")
     check(not os.path.exists(os.path.join(d, "plant.mid")), "unknown picture type: ran anyway")
 
-    for option in ("--wav", "--soundfont"):
-        rc, out, err = run([option, "x", "plant.ls"], d)
-        check(rc == 2, f"{option}: status {rc}, expected 2")
-        check(f"{option} is not available in this build" in err, f"{option}: {err!r}")
-
     rc, out, err = run(["--help"], d)
     check(rc == 0 and "usage: quarv-render" in out and err == "", f"--help: {rc} {out!r} {err!r}")
     rc, out, err = run(["--version"], d)

@@ -8,6 +8,8 @@
 #include "interp/gui/pass_alerts.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
+#include "midi/gui/play_commands.h"
+#include "midi/gui/player_window.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
 #include "shell/gui/alerts.h"
@@ -58,6 +60,7 @@ int interpret_production_command() {
 }
 
 static void enable_piece_commands(bool reinterpret) {
+    midi::set_player_rule_file_name(rules::rule_set.rule_file_name);
     set_enabled(shell::kPlay, true);
     set_enabled(shell::kSaveMidi, true);
     if (reinterpret) set_enabled(shell::kReinterpret, true);
@@ -97,7 +100,7 @@ int reinterpret_command() {
         show_pass_alert(alert);
         return D_O_K;
     }
-    if (shell::settings.auto_play) shell::play_command();
+    if (shell::settings.auto_play) midi::play_command();
     return D_O_K;
 }
 

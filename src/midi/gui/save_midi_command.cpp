@@ -9,6 +9,7 @@
 #include "midi/midi_codes.h"
 #include "midi/midi_export.h"
 #include "midi/midi_save_options.h"
+#include "midi/tick_counter.h"
 #include "rules/rule_set.h"
 #include "shell/settings.h"
 
@@ -24,15 +25,9 @@ static void all_notes_off() {
     }
 }
 
-void connect_save_options() {
-    gui::set_midi_save_options(
-        {&save_options.split_by_program, &save_options.write_text_info, &save_options.loop_count});
-}
-
-int save_midi_command() {
-    all_notes_off();
+static void save_midi_file() {
     rules::RuleSet& set = rules::rule_set;
-    if (gui::save_file_selector("Save MIDI file as:", set.midi_file_name, "mid") <= 0) return D_O_K;
+    if (gui::save_file_selector("Save MIDI file as:", set.midi_file_name, "mid") <= 0) return;
     MidiFileInfo info;
     info.title.rule_file = set.rule_file_path;
     info.title.mutated = shell::settings.mutated != 0;
@@ -41,6 +36,20 @@ int save_midi_command() {
     info.title.map_file = maps::map_file_in_maps[0] != '\0' ? maps::map_file_in_maps : nullptr;
     info.tempo = maps::tempo;
     write_midi_file(set.midi_file_name, info);
+}
+
+void connect_save_options() {
+    gui::set_midi_save_options(
+        {&save_options.split_by_program, &save_options.write_text_info, &save_options.loop_count});
+}
+
+// The player's clock keeps counting while the selector is open; the counter is put back
+// afterwards so that playback goes on where it was.
+int save_midi_command() {
+    int kept_tick = tick_counter;
+    all_notes_off();
+    save_midi_file();
+    tick_counter = kept_tick;
     return D_O_K;
 }
 

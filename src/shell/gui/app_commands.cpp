@@ -65,9 +65,6 @@ int auto_play_toggle_command() {
 
 // Features that come in later builds: their entries exist with their availability,
 // and say so when used.
-int play_command() {
-    return not_available_command();
-}
 int view_production_command() {
     return not_available_command();
 }
@@ -83,12 +80,6 @@ int save_map_command() {
 }
 int save_drawing_command() {
     return not_available_command();
-}
-int play_midi_file_command() {
-    return not_available_command();
-}
-int stop_midi_file_command() {
-    return D_O_K;
 }
 int dos_shell_command() {
     return not_available_command();

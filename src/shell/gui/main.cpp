@@ -8,6 +8,7 @@
 #include "interp/event_list.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
+#include "midi/gui/midi_drivers.h"
 #include "midi/gui/save_midi_command.h"
 #include "rules/rule_set.h"
 #include "shell/clock_seed.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     install_keyboard();
     install_mouse();
     install_timer();
+    midi::register_midi_drivers();
     set_window_title("Quarv");
     // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
     // focus following the mouse, typing into a dialog stops when the pointer drifts off.

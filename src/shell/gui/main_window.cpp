@@ -9,6 +9,7 @@
 
 #include "gui/file_selector.h"
 #include "interp/gui/interpret_commands.h"
+#include "midi/gui/play_commands.h"
 #include "midi/gui/save_midi_command.h"
 #include "production/gui/production_commands.h"
 #include "rules/gui/rule_commands.h"
@@ -38,7 +39,7 @@ static MENU production_menu[] = {
     {(char*)"     &Interpret Production", interp::interpret_production_command, nullptr, D_DISABLED, nullptr},
     {(char*)"  R&eMake && Interpret", remake_interpret_command, nullptr, D_DISABLED, nullptr},
     {(char*)"  &Re-Interpret (Remap)", interp::reinterpret_command, nullptr, D_DISABLED, nullptr},
-    {(char*)"  &Play", play_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"  &Play", midi::play_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"Save Rule File &As ...", rules::save_rule_file_as_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
@@ -52,8 +53,8 @@ static MENU production_menu[] = {
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"Save Drawing", draw::save_drawing_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"P&lay a MIDI file", play_midi_file_command, nullptr, 0, nullptr},
-    {(char*)"St&op Playing MIDI file\tCTRL-s", stop_midi_file_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"P&lay a MIDI file", midi::play_midi_file_command, nullptr, 0, nullptr},
+    {(char*)"St&op Playing MIDI file\tCTRL-s", midi::stop_midi_file_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&DOS shell", dos_shell_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
@@ -208,7 +209,7 @@ static DIALOG main_dialog[] = {
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  0,   0,          KEY_ESC, 0, (void*)quit_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 17,   0,          0,      0, (void*)quit_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 13,   0,          0,      0, (void*)rules::mutate_rules_command, nullptr, nullptr},
-    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 19,   0,          0,      0, (void*)stop_midi_file_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 19,   0,          0,      0, (void*)midi::stop_midi_file_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  5,   0,          0,      0, (void*)edit_rules_in_memory_command, nullptr, nullptr},
     {button_command_proc,  6, 440, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Load Map", nullptr, nullptr},
     {button_command_proc,  6, 422, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Save Map", nullptr, nullptr},
@@ -241,7 +242,7 @@ static CommandProc object_command(int index) {
         case kIconReinterpretObj:
             return interp::reinterpret_command;
         case kIconPlayObj:
-            return play_command;
+            return midi::play_command;
         case kIconMutateObj:
             return rules::mutate_rules_command;
         case kIconMutateRemakeObj:

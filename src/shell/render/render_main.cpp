@@ -53,9 +53,6 @@ int main(int argc, char** argv) {
         case shell::ParseOutcome::kUsageError:
             std::fprintf(stderr, "quarv-render: %s\n%s", error.c_str(), shell::render_usage());
             return 2;
-        case shell::ParseOutcome::kUnavailable:
-            std::fprintf(stderr, "quarv-render: %s\n", error.c_str());
-            return 2;
         case shell::ParseOutcome::kRun:
             break;
     }

@@ -1,0 +1,64 @@
+// The piece's MIDI messages go through Allegro's midi_out, the one path to whatever
+// MIDI driver the sound set-up installed.
+#include "midi/gui/play_commands.h"
+
+#include <allegro.h>
+
+#include "gui/file_selector.h"
+#include "interp/pass.h"
+#include "maps/map_model.h"
+#include "midi/gui/player_window.h"
+#include "midi/gui/tick_clock.h"
+#include "midi/playback.h"
+#include "shell/gui/alerts.h"
+#include "shell/gui/main_window.h"
+#include "shell/settings.h"
+
+namespace midi {
+
+static MIDI* midi_file = nullptr;                 // the file from disk while it is held
+static char midi_file_path[gui::kPathSize] = "";  // kept between uses
+
+static void send_to_driver(const uint8_t* bytes, int length) {
+    midi_out(const_cast<unsigned char*>(bytes), length);
+}
+
+int play_command() {
+    stop_midi_file_command();
+    // A piece of no length or a tempo below 1 has no clock to play by.
+    if (interp::total_time == 0 || maps::tempo < 1) {
+        shell::alert_ok("Total time of piece is 0. Done.");
+        return D_O_K;
+    }
+    set_message_sink(send_to_driver);
+    playback.length = interp::total_time;
+    playback.send_all_due = true;
+    start_tick_timer(maps::tempo);
+    run_player_window();
+    return D_O_K;
+}
+
+int play_midi_file_command() {
+    if (shell::settings.sound_off) {
+        shell::alert_ok("Sound is turned off");
+        return D_O_K;
+    }
+    if (shell::open_file_prompt("MIDI File to play:", midi_file_path, "mid") == 0) return D_O_K;
+    stop_midi_file_command();
+    midi_file = load_midi(midi_file_path);
+    if (midi_file == nullptr) return D_O_K;
+    play_midi(midi_file, FALSE);
+    shell::set_enabled(shell::kStopPlayingMidi, true);
+    return D_O_K;
+}
+
+int stop_midi_file_command() {
+    if (midi_file == nullptr) return D_O_K;
+    stop_midi();
+    shell::set_enabled(shell::kStopPlayingMidi, false);
+    destroy_midi(midi_file);
+    midi_file = nullptr;
+    return D_O_K;
+}
+
+}  // namespace midi

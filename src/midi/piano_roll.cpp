@@ -1,0 +1,36 @@
+#include "midi/piano_roll.h"
+
+#include "interp/event_list.h"
+#include "midi/midi_codes.h"
+
+namespace midi {
+
+static constexpr int kRollBackground = 15;
+
+int roll_x(const RollArea& area, uint32_t t) {
+    return area.left + static_cast<int>(static_cast<uint64_t>(t) * area.width / area.length);
+}
+
+std::vector<RollNote> piano_roll_notes(const RollArea& area) {
+    std::vector<RollNote> notes;
+    int colour = 0;
+    for (const interp::MidiNoteList& list : interp::midinotelist) {
+        uint32_t t = 0;
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
+            t += e->delta;
+            uint8_t type = e->status & kTypeMask;
+            if (type == kProgramChange) {
+                colour = e->data1 >= kRollBackground ? e->data1 + 1 : e->data1;
+            } else if (type == kNoteOn) {
+                uint32_t d = 0;
+                bool ended = interp::findNoteOff(e, &d) != nullptr;
+                int x0 = roll_x(area, t);
+                notes.push_back({x0, ended ? roll_x(area, t + d) : x0, area.bottom - 2 * e->data1,
+                                 colour, !ended});
+            }
+        }
+    }
+    return notes;
+}
+
+}  // namespace midi

@@ -1,0 +1,170 @@
+// The player's schedule. Lists are merged by comparing each list's next event time
+// (elapsed + the cursor's delta); ties keep the list that played last, then the lowest
+// index, so chords come out in the order the lists were filled.
+#include "midi/playback.h"
+
+#include "midi/midi_codes.h"
+#include "midi/tick_counter.h"
+
+namespace midi {
+
+using interp::MidiEventNode;
+using interp::midinotelist;
+
+std::atomic<int> tick_counter{0};
+Playback playback = {};
+
+static constexpr int kPlayerPan = 67;  // the player's pan, a little right of centre
+
+static void ignore_message(const uint8_t*, int) {}
+static MessageSink sink = ignore_message;
+
+void set_message_sink(MessageSink new_sink) {
+    sink = new_sink != nullptr ? new_sink : ignore_message;
+}
+
+static void send(uint8_t status, uint8_t data1) {
+    const uint8_t bytes[2] = {status, data1};
+    sink(bytes, 2);
+}
+
+static void send(uint8_t status, uint8_t data1, uint8_t data2) {
+    const uint8_t bytes[3] = {status, data1, data2};
+    sink(bytes, 3);
+}
+
+static uint8_t status_on(uint8_t type, int ch) {
+    return static_cast<uint8_t>(type | (ch & kChannelMask));
+}
+
+void send_program_change(int ch, int program) {
+    send(status_on(kProgramChange, ch), static_cast<uint8_t>(program));
+}
+void send_pan(int ch, int value) {
+    send(status_on(kControlChange, ch), kPanController, static_cast<uint8_t>(value));
+}
+void send_note_on(int ch, int key, int velocity) {
+    send(status_on(kNoteOn, ch), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
+}
+void send_note_off(int ch, int key) {
+    send(status_on(kNoteOff, ch), static_cast<uint8_t>(key), 0);
+}
+void send_all_notes_off(int ch) {
+    send(status_on(kControlChange, ch), kAllNotesOff, 0);
+}
+
+void silence_all_lists() {
+    for (const interp::MidiNoteList& list : midinotelist) send_all_notes_off(list.channel);
+}
+
+void rewind_playback() {
+    silence_all_lists();
+    playback.next_node = nullptr;
+    for (int i = 0; i < interp::kChannelCount; ++i) {
+        interp::MidiNoteList& list = midinotelist[i];
+        playback.cursor[i] = nullptr;
+        if (!interp::list_enabled(i)) continue;
+        if (list.first == nullptr) {
+            list.flags &= static_cast<uint8_t>(~interp::kListEnabled);
+        } else {
+            playback.cursor[i] = list.first;
+        }
+        list.elapsed = 0;
+        send_pan(list.channel, kPlayerPan);
+        if (list.first != nullptr &&
+            (playback.next_node == nullptr || list.first->delta < playback.next_time)) {
+            playback.next_list = i;
+            playback.next_node = list.first;
+            playback.next_time = list.first->delta;
+        }
+    }
+    tick_counter = 0;
+    playback.current_tick = 0;
+    playback.playing = playback.next_node != nullptr;
+}
+
+static void send_event(const MidiEventNode& node, int ch) {
+    switch (node.status & kTypeMask) {
+        case kNoteOn:
+            send_note_on(ch, node.data1, node.data2);
+            break;
+        case kNoteOff:
+            send_note_off(ch, node.data1);
+            break;
+        case kProgramChange:
+            send_program_change(ch, node.data1);
+            break;
+        default:
+            break;
+    }
+}
+
+// Steps past the next node and selects the event after it. At the end of the advanced
+// list an idle step puts next time at the piece's end; a seek keeps it where it was.
+static void advance(bool seeking) {
+    int played = playback.next_list;
+    interp::MidiNoteList& list = midinotelist[played];
+    MidiEventNode* node = playback.next_node;
+    list.elapsed += node->delta;
+    playback.cursor[played] = node->next;
+    playback.next_node = node->next;
+    if (node->next != nullptr) {
+        playback.next_time = list.elapsed + node->next->delta;
+    } else if (!seeking) {
+        playback.next_time = playback.length;
+    }
+    for (int i = 0; i < interp::kChannelCount; ++i) {
+        if (i == played || !interp::list_enabled(i) || playback.cursor[i] == nullptr) continue;
+        uint32_t time = midinotelist[i].elapsed + playback.cursor[i]->delta;
+        if (playback.next_node == nullptr || time < playback.next_time) {
+            playback.next_list = i;
+            playback.next_node = playback.cursor[i];
+            playback.next_time = time;
+        }
+    }
+}
+
+// Sends the next event if its time has come: 1 when one went out, else 0.
+static int send_if_due() {
+    playback.current_tick = tick_counter;
+    if (playback.next_node == nullptr ||
+        playback.next_time > static_cast<uint32_t>(playback.current_tick))
+        return 0;
+    send_event(*playback.next_node, midinotelist[playback.next_list].channel);
+    advance(false);
+    return 1;
+}
+
+int playback_idle_step() {
+    if (playback.paused || !playback.playing) return 0;
+    if (playback.next_node == nullptr) {
+        if (playback.loop) {
+            rewind_playback();
+        } else {
+            playback.playing = false;
+        }
+        return 0;
+    }
+    int sent = send_if_due();
+    if (playback.send_all_due) {
+        while (sent > 0 && playback.next_node != nullptr && send_if_due() > 0) ++sent;
+    }
+    return sent;
+}
+
+int seek_playback(int target) {
+    if (target <= 0) {
+        rewind_playback();
+        return 0;
+    }
+    if (playback.next_time > static_cast<uint32_t>(target)) rewind_playback();
+    while (playback.next_node != nullptr && playback.next_time <= static_cast<uint32_t>(target)) {
+        const MidiEventNode& node = *playback.next_node;
+        if ((node.status & kTypeMask) == kProgramChange) send(node.status, node.data1);
+        advance(true);
+    }
+    playback.current_tick = target;
+    return target;
+}
+
+}  // namespace midi

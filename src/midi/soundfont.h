@@ -1,0 +1,14 @@
+// Which General MIDI SoundFont the software synthesizer loads.
+#pragma once
+
+#include <string>
+
+namespace midi {
+
+// The SoundFont to use: the one given (when not null), else the file named by
+// QUARVSF2, else FluidSynth's or Debian's default General MIDI SoundFont, else
+// Debian's TimGM6mb.
+// Returns 0 with its path, or -1 with "no SoundFont found" and what was tried in error.
+int find_soundfont(const char* given, std::string* path, std::string* error);
+
+}  // namespace midi

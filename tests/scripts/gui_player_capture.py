@@ -1,0 +1,151 @@
+"""The player as a user drives it, heard through the capture driver (-MCAPT): Load, Make &
+Interpret with Auto Play opens it and plays four voices in the scheduled order at the
+tempo; Pause and resume go on at the paused tick; a click on the position bar seeks and
+sends only program changes on the way; Save Midi keeps the clock; the tempo slider's ends
+give 10 and 410; closing silences the sixteen channels."""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from capture_log import midi_lists, now, read_sessions, schedule, silence  # noqa: E402
+from quarv_gui import Quarv, icon_centre  # noqa: E402
+
+DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
+MS_PER_TICK = 60000.0 / (120 * 96)
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+def follows_schedule(messages, expected, what, ms_per_tick=MS_PER_TICK, tolerance=8):
+    """messages go out in the expected order, at times that follow their ticks."""
+    got = [m for _, m in messages]
+    want = [m for _, m in expected[:len(got)]]
+    check(got == want, "%s: order %r... instead of %r..." % (what, got[:12], want[:12]))
+    t0, tick0 = messages[0][0], expected[0][0]
+    late = [abs((ms - t0) - (tick - tick0) * ms_per_tick) for (ms, _), (tick, _) in zip(messages, expected)]
+    check(max(late) <= tolerance, "%s: %.1f ms off the tempo" % (what, max(late)))
+
+
+def index_of(messages, start, predicate):
+    return next(i for i in range(start, len(messages)) if predicate(messages[i][1]))
+
+
+log = os.path.join(os.environ.get("TMPDIR", "/tmp"), "quarv-capture-%d.log" % os.getpid())
+with Quarv("player", args=["-MCAPT"], files=[os.path.join(DATA, "gui_player_chords.ls")],
+           env={"QUARVMIDILOG": log}) as q:
+    q.wait_window()
+    q.key("Return")
+    q.click(*icon_centre("load rules"))
+    q.type("gui_player_chords.ls")
+    q.key("Return")
+    q.click(*icon_centre("load make interpret"))
+    q.key("Return")   # the file selector proposes the loaded file
+    q.key("Return")   # the production dialog: Continue; Auto Play opens the player
+    q._wait(lambda: os.path.exists(log) and "# player opened" in open(log).read(), 20, "the player did not open")
+
+    time.sleep(2.1)
+    paused_at = now()
+    q.key("u", pause=0)
+    time.sleep(1.0)
+    resumed_at = now()
+    q.key("u", pause=0)
+    time.sleep(1.3)
+    q.click(80, 360)   # a tenth of the bar: back to tick 307
+    time.sleep(1.0)
+    q.click(419, 27)   # the tempo slider's right end
+    time.sleep(1.2)
+    q.key("s")         # Save Midi, the window stays open
+    q.key("Return")
+    fast = q.wait_file("gui_player_chords.mid")
+    fast_csv = subprocess.run(["midicsv", fast], capture_output=True, text=True, check=True).stdout
+    lists, length = midi_lists(fast)
+    time.sleep(0.8)
+    q.click(220, 27)   # the left end
+    q.key("s")
+    q.key("Return")
+    q.key("y")         # overwrite
+    time.sleep(0.8)
+    slow_csv = subprocess.run(["midicsv", fast], capture_output=True, text=True, check=True).stdout
+    q.key("x")         # E&xit
+    time.sleep(0.5)
+    q.key("Escape")
+    q.wait_alert("Really want to quit?")
+    q.key("y")
+    check(q.wait_exit() == 0, "quarv did not end cleanly")
+
+expected = schedule(lists)
+check(len(lists) == 4 and length == 3072, "the fixture makes %d lists of %d ticks" % (len(lists), length))
+check("Tempo, 146341" in fast_csv, "the slider's right end is not 410 beats per minute")
+check("Tempo, 6000000" in slow_csv, "the slider's left end is not 10 beats per minute")
+
+session = read_sessions(log)[0]
+msgs = session.messages
+
+# Opening: the rewind's silence and pans, then program 0 on every list channel (Allegro's
+# MIDI layer keeps program changes away from the percussion channel 9).
+opening = silence() + ["B%X 0A 43" % ch for ch in range(4)] + ["C%X 00" % ch for ch in range(16) if ch != 9]
+check([m for _, m in msgs[:len(opening)]] == opening, "opening messages: %r" % msgs[:len(opening)])
+msgs = msgs[len(opening):]
+
+# Playing up to the pause.
+pause = index_of(msgs, 0, lambda m: m == "B0 7B 00")
+check(msgs[pause - 1][0] < session.log_time(paused_at) + 60, "events went on after Pause")
+follows_schedule(msgs[:pause], expected, "first stretch")
+starts = [ms for ms, m in msgs[:pause] if m.startswith("90")]
+ends = [ms for ms, m in msgs[:pause] if m.startswith("80")]
+durations = [b - a for a, b in zip(starts, ends[0:])]
+check(abs(statistics.median(durations) - 250) <= 2 and all(abs(d - 250) <= 6 for d in durations),
+      "48-tick notes at 120 beats per minute last %r ms" % durations)
+
+# Resume: the schedule goes on where it stopped, as if no time had passed while paused.
+check([m for _, m in msgs[pause:pause + 16]] == silence(), "Pause does not silence the sixteen channels")
+resume = pause + 16
+seek = index_of(msgs, resume, lambda m: m == "B0 7B 00")
+played = pause
+follows_schedule(msgs[resume:seek], expected[played:], "after resume")
+last_before, first_after = msgs[pause - 1][0], msgs[resume][0]
+held = session.log_time(resumed_at) - session.log_time(paused_at)
+ticks = expected[played][0] - expected[played - 1][0]
+check(abs((first_after - last_before) - held - ticks * MS_PER_TICK) <= 40,
+      "resume does not continue at the paused tick (%d ms, %d ms paused)" % (first_after - last_before, held))
+
+# Seek back to a tenth: all notes off, the rewind, then only the program changes up to there.
+target = 60 * length // 600
+prefix = silence() + silence() + ["B%X 0A 43" % ch for ch in range(4)]
+changes = [m for t, m in expected if t <= target and m[0] == "C"]
+got = [m for _, m in msgs[seek:seek + len(prefix) + len(changes)]]
+check(got == prefix + changes, "seek sent %r" % got)
+after_seek = seek + len(prefix) + len(changes)
+rest = [(t, m) for t, m in expected if t > target]
+released = msgs[after_seek - 1][0]  # the program changes go out as the button comes up
+check(msgs[after_seek][1] == rest[0][1] and abs(msgs[after_seek][0] - released - (rest[0][0] - target) * MS_PER_TICK) <= 12,
+      "after the seek %r comes %d ms later" % (msgs[after_seek], msgs[after_seek][0] - released))
+follows_schedule(msgs[after_seek:after_seek + 24], rest, "after the seek")
+
+# Closing silences the sixteen channels (what follows is the sound system's own reset
+# as the program ends).
+closing = max(i for i, (_, m) in enumerate(msgs) if m[0] in "89C") + 1
+check([m for _, m in msgs[closing:closing + 16]] == silence(), "closing sent %r" % msgs[closing:closing + 16])
+
+# Tempo 410: chords 48 ticks apart come every 73 ms; the saves keep the clock, so no
+# backlog of chords goes out at once afterwards.
+played = msgs[after_seek:closing]
+chords = [ms for ms, m in played if m.startswith("90")]
+gaps = [b - a for a, b in zip(chords, chords[1:])]
+check(sum(1 for g in gaps if 70 <= g <= 77) >= 8, "no run of chords at 410 beats per minute: %r" % gaps)
+notes = [ms for ms, m in played if m[0] in "89C"]
+burst = max(notes.count(t) for t in set(notes))
+check(burst <= 12, "%d messages went out at once: a save did not keep the clock" % burst)
+
+os.remove(log)
+print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
+sys.exit(1 if failures else 0)

@@ -1,0 +1,101 @@
+"""Real sound: the FluidSynth driver (-MFLSY) renders the player's notes into a WAV file
+in real time (QUARVAUDIO=file:PATH), loud where the chords sound and quiet once the player
+is closed. And drivers that cannot start: the sound set-up's alert names the reason and
+the program goes on with sound off."""
+
+import os
+import subprocess
+import sys
+import time
+import wave
+import array
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from quarv_gui import Quarv, icon_centre  # noqa: E402
+
+DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
+FONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+def window_rms(path, seconds=0.1):
+    """Root mean square of each stretch of the WAV file, on the 16-bit scale."""
+    with wave.open(path) as w:
+        frames = array.array("h", w.readframes(w.getnframes()))
+        step = int(w.getframerate() * seconds) * w.getnchannels()
+        duration = w.getnframes() / w.getframerate()
+    out = []
+    for i in range(0, len(frames) - step + 1, step):
+        chunk = frames[i:i + step]
+        out.append((sum(x * x for x in chunk) / len(chunk)) ** 0.5)
+    return out, duration
+
+
+if not os.path.exists(FONT):
+    print("timgm6mb-soundfont is not installed")
+    sys.exit(1)
+workdir = None
+started = time.monotonic()
+with Quarv("fluidsynth", args=["-MFLSY"], files=[os.path.join(DATA, "gui_player_chords.ls")],
+           env={"QUARVSF2": FONT, "QUARVAUDIO": "file:sound.wav"}) as q:
+    workdir = q.workdir
+    q.wait_window()
+    check(q.alerts() == "", "the FluidSynth driver did not start: %r" % q.alerts())
+    q.key("Return")
+    q.click(*icon_centre("load rules"))
+    q.type("gui_player_chords.ls")
+    q.key("Return")
+    q.click(*icon_centre("load make interpret"))
+    q.key("Return")
+    q.key("Return")
+    time.sleep(3.0)
+    q.key("x")
+    time.sleep(1.5)
+    q.key("Escape")
+    q.wait_alert("Really want to quit?")
+    q.key("y")
+    check(q.wait_exit() == 0, "quarv did not end cleanly")
+ran = time.monotonic() - started
+
+path = os.path.join(workdir, "sound.wav")
+stat = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
+rms = float(next(line.split(":")[1] for line in stat.splitlines() if line.startswith("RMS     amplitude")))
+check(rms > 0.001, "the WAV file is silent: %s" % stat)
+
+windows, duration = window_rms(path)
+check(abs(duration - ran) < 3.0, "%.1f s of sound in %.1f s: not real time" % (duration, ran))
+loud = [i for i, r in enumerate(windows) if r > 150]
+check(len(loud) >= 20, "fewer than two seconds of notes: %r" % [int(r) for r in windows])
+if loud:
+    run = windows[loud[0]:loud[0] + 25]
+    check(min(run) > 150, "the chords do not sound throughout: %r" % [int(r) for r in run])
+    after = windows[loud[-1] + 5:]
+    check(after and max(after) < 20, "still sounding after the player closed: %r" % [int(r) for r in after])
+
+# Drivers that cannot start here: the alert, then sound off ("P&lay a MIDI file" refuses).
+cases = [("-MFLSY", {"QUARVSF2": "/nonexistent/gm.sf2"}, "no SoundFont found: /nonexistent/gm.sf2")]
+if not os.path.exists("/dev/snd/seq"):
+    cases.append(("-Maseq", {}, "No ALSA sequencer"))
+for option, env, reason in cases:
+    with Quarv("sound-off", args=[option], env=env) as q:
+        q.wait_alert("Error initializing sound system for Quarv")
+        check(reason in q.alerts(), "%s: the alert says %r" % (option, q.alerts()))
+        q.key("Return")
+        q.wait_window()
+        q.key("Return")  # the start-up box
+        q.key("alt+p")
+        q.key("l")
+        q.wait_alert("Sound is turned off")
+        q.key("Return")
+        q.key("Escape")
+        q.key("y")
+        check(q.wait_exit() == 0, "%s: quarv did not end cleanly" % option)
+
+print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
+sys.exit(1 if failures else 0)
