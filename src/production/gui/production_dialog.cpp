@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rules/rule_set.h"
+#include "shell/gui/object_flags.h"
 #include "shell/settings.h"
 
 namespace production {
@@ -87,14 +88,8 @@ int production_dialog() {
     d[kRuleHeading].dp = set.rule_heading;
     d[kRuleBox].dp = const_cast<char*>(rule_list.c_str());
     d[kAxiomBox].d2 = d[kRuleBox].d2 = 0;  // scrolled to the top
-    if (settings.random_seed)
-        d[kRandomSeedBox].flags |= D_SELECTED;
-    else
-        d[kRandomSeedBox].flags &= ~D_SELECTED;
-    if (settings.mutated)
-        d[kMutatedLabel].flags &= ~D_HIDDEN;
-    else
-        d[kMutatedLabel].flags |= D_HIDDEN;
+    shell::set_flag(d[kRandomSeedBox].flags, D_SELECTED, settings.random_seed != 0);
+    shell::set_flag(d[kMutatedLabel].flags, D_HIDDEN, settings.mutated == 0);
 
     centre_dialog(d);
     if (popup_dialog(d, kDepthField) != kContinueButton) return -1;

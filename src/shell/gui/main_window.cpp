@@ -18,6 +18,7 @@
 #include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
+#include "shell/gui/object_flags.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -342,26 +343,12 @@ static int status_proc(int msg, DIALOG* d, int c) {
 
 void set_enabled(Command command, bool enabled) {
     CommandPlace place = command_place(command);
-    if (place.entry != nullptr) {
-        if (enabled)
-            place.entry->flags &= ~D_DISABLED;
-        else
-            place.entry->flags |= D_DISABLED;
-    }
-    if (place.icon >= 0) {
-        if (enabled)
-            main_dialog[place.icon].flags &= ~D_DISABLED;
-        else
-            main_dialog[place.icon].flags |= D_DISABLED;
-    }
+    if (place.entry != nullptr) set_flag(place.entry->flags, D_DISABLED, !enabled);
+    if (place.icon >= 0) set_flag(main_dialog[place.icon].flags, D_DISABLED, !enabled);
 }
 
 void set_mutate_menu_enabled(bool enabled) {
-    MENU& entry = menu_bar[kMutateMenu];
-    if (enabled)
-        entry.flags &= ~D_DISABLED;
-    else
-        entry.flags |= D_DISABLED;
+    set_flag(menu_bar[kMutateMenu].flags, D_DISABLED, !enabled);
     // The menu bar is drawn from the table: show the change at once.
     object_message(&main_dialog[kMenuBar], MSG_DRAW, 0);
 }
@@ -420,17 +407,10 @@ int window_y() {
     return main_dialog[kBackground].y;
 }
 
-static void set_check(MENU& entry, bool checked) {
-    if (checked)
-        entry.flags |= D_SELECTED;
-    else
-        entry.flags &= ~D_SELECTED;
-}
-
 void update_option_checks() {
-    set_check(options_menu[kOptionSound], settings.sound_off == 0);
-    set_check(options_menu[kOptionDraw], settings.draw != 0);
-    set_check(options_menu[kOptionAutoPlay], settings.auto_play != 0);
+    set_flag(options_menu[kOptionSound].flags, D_SELECTED, settings.sound_off == 0);
+    set_flag(options_menu[kOptionDraw].flags, D_SELECTED, settings.draw != 0);
+    set_flag(options_menu[kOptionAutoPlay].flags, D_SELECTED, settings.auto_play != 0);
 }
 
 void give_icons_pictures() {
