@@ -107,6 +107,15 @@ class Quarv:
         with open(self.alert_log) as f:
             return f.read()
 
+    def centre(self):
+        """The colours of the middle of the window, where dialogs and alerts open."""
+        return self.window_shot(None).colours(220, 180, 200, 120)
+
+    def until_changed(self, before, timeout=15):
+        """Waits until the middle of the window differs from before (a dialog opened,
+        closed or changed): the next keys then reach it and not the window under it."""
+        self._wait(lambda: self.centre() != before, timeout, "the screen did not change")
+
     # ---- input ---------------------------------------------------------------------
 
     def origin(self):
@@ -117,17 +126,23 @@ class Quarv:
         w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
         return int(geo["X"]) + (w - 640) // 2, int(geo["Y"]) + (h - 480) // 2
 
-    def key(self, *names, pause=0.35):
+    def key(self, *names, pause=0.35, opens=False):
+        """Presses the keys; with opens, waits until the last one changed the screen."""
+        before = self.centre() if opens else None
         for name in names:
             subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=self.env, check=True)
             time.sleep(pause)
+        if opens:
+            self.until_changed(before)
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.env, check=True)
         time.sleep(0.3)
 
-    def click(self, x, y, button=1):
-        """Clicks at (x, y) of the main window's layout."""
+    def click(self, x, y, button=1, opens=False):
+        """Clicks at (x, y) of the main window's layout; with opens, waits until the click
+        changed the screen."""
+        before = self.centre() if opens else None
         ox, oy = self.origin()
         subprocess.run(["xdotool", "mousemove", str(ox + x), str(oy + y)], env=self.env, check=True)
         time.sleep(0.25)
@@ -137,13 +152,19 @@ class Quarv:
         time.sleep(0.2)
         subprocess.run(["xdotool", "mouseup", str(button)], env=self.env, check=True)
         time.sleep(0.5)
+        if opens:
+            self.until_changed(before)
 
     # ---- output --------------------------------------------------------------------
 
     def screenshot(self, label="shot"):
-        os.makedirs(ARTEFACTS, exist_ok=True)
-        self.shots += 1
-        path = os.path.join(ARTEFACTS, "%s-%02d-%s.png" % (self.name, self.shots, label))
+        """The whole screen, kept in the artefacts folder; label None: not kept."""
+        if label is None:
+            path = os.path.join(self.workdir, "probe.png")
+        else:
+            os.makedirs(ARTEFACTS, exist_ok=True)
+            self.shots += 1
+            path = os.path.join(ARTEFACTS, "%s-%02d-%s.png" % (self.name, self.shots, label))
         subprocess.run(["import", "-display", ":%d" % self.display, "-window", "root", path], check=True)
         size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
         width, height = map(int, size.stdout.split())

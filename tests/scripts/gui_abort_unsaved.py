@@ -13,9 +13,9 @@ with Quarv("abort", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as 
     q.wait_window()
     q.key("Return")
 
-    q.click(*icon_centre("load make interpret"))
+    q.click(*icon_centre("load make interpret"), opens=True)
     q.type("gui_plant.ls")
-    q.key("Return")
+    q.key("Return", opens=True)
     q.key("Escape")  # the production dialog: Stop
     q.wait_alert("production aborted")
     q.key("Return")
@@ -31,7 +31,7 @@ with Quarv("abort", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as 
 
     q.key("Escape")
     q.wait_alert("(Changes not saved)")
-    q.key("s")       # Save, then quit
+    q.key("s", opens=True)  # Save, then quit
     q.key("Escape")  # ... but cancel the file selector: the program must stay
     assert q.proc.poll() is None, "quit although the rules were not saved"
     assert not [f for f in os.listdir(q.workdir) if f.endswith((".qv", ".ls")) and f != "gui_plant.ls"]

@@ -19,12 +19,12 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     q.key("Return")
 
     # A name that does not exist: "Can't find", then Try again with the right one.
-    q.click(*icon_centre("load rules"))
+    q.click(*icon_centre("load rules"), opens=True)
     q.type("missing.ls")
     q.key("Return")
     q.wait_alert("Can't find")
     assert "missing.ls" in q.alerts()
-    q.key("t")
+    q.key("t", opens=True)
     q.key(*["BackSpace"] * len("missing.ls"), pause=0.05)
     q.type("gui_plant.ls")
     q.key("Return")
@@ -32,8 +32,8 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     assert icons == LOADED, icons
 
     # Load, Make & Interpret: the selector proposes the loaded file, the dialog continues.
-    q.click(*icon_centre("load make interpret"))
-    q.key("Return")   # the file selector
+    q.click(*icon_centre("load make interpret"), opens=True)
+    q.key("Return", opens=True)   # the file selector
     q.key("Return")   # the production dialog: Continue
     time.sleep(2)  # Auto Play opens the player: close it
     q.key("x")
@@ -58,7 +58,7 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     q.wait_file("draw000.PCX")
 
     q.key("alt+p")
-    q.key("s")       # &Save interpretation as MIDI
+    q.key("s", opens=True)  # &Save interpretation as MIDI
     q.key("Return")  # accept the proposed gui_plant.mid
     midi = q.wait_file("gui_plant.mid")
     csv = subprocess.run(["midicsv", midi], capture_output=True, text=True, check=True).stdout
