@@ -1,0 +1,15 @@
+// The map editor dialog: one map's cords, spreads, multiplier, transposition, scale and
+// switches, with the basic angle, going to and copying maps, and loading a map file.
+#pragma once
+
+namespace maps {
+
+// Runs the editor on map (which becomes the current map). Returns -1 when it was left
+// with "Cancel" or Esc (the values still in its controls are dropped), else the index
+// of the closing object, after storing the controls into the current map.
+int open_map_editor(int map);
+
+// Refreshes the editor's controls from the current map after a map file was loaded.
+void refresh_editor_after_load();
+
+}  // namespace maps
