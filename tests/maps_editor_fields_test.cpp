@@ -179,11 +179,11 @@ TEST_F(MapsEditorFields, SlidersWriteTheirFieldsAndMarkTheMapsChanged) {
         const char* text;
     };
     const Move moves[] = {
-        {maps::kPitchSpreadSlider, 35, "0.000"},     {maps::kPitchSpreadSlider, 70, "4.000"},
-        {maps::kPitchSpreadSlider, 0, "-4.000"},     {maps::kPitchSpreadSlider, 36, "0.114"},
-        {maps::kDurationSpreadSlider, 0, "-8.000"},  {maps::kDurationSpreadSlider, 70, "8.000"},
-        {maps::kVolumeSpreadSlider, 35, "0.000"},    {maps::kVolumeSpreadSlider, 50, "3.429"},
-        {maps::kMultiplierSlider, 0, "0.000"},       {maps::kMultiplierSlider, 250, "2.500"},
+        {maps::kPitchSpreadSlider, 35, "0.000"},    {maps::kPitchSpreadSlider, 70, "4.000"},
+        {maps::kPitchSpreadSlider, 0, "-4.000"},    {maps::kPitchSpreadSlider, 36, "0.114"},
+        {maps::kDurationSpreadSlider, 0, "-8.000"}, {maps::kDurationSpreadSlider, 70, "8.000"},
+        {maps::kVolumeSpreadSlider, 35, "0.000"},   {maps::kVolumeSpreadSlider, 50, "3.429"},
+        {maps::kMultiplierSlider, 0, "0.000"},      {maps::kMultiplierSlider, 250, "2.500"},
         {maps::kMultiplierSlider, 400, "4.000"},
     };
     for (const Move& move : moves) {

@@ -7,21 +7,21 @@
 
 namespace maps {
 
-constexpr int kRoleCount = 3;             // pitch, duration, volume
+constexpr int kRoleCount = 3;              // pitch, duration, volume
 constexpr int kMultiplierSliderEnd = 400;  // hundredths of the shown multiplier
 constexpr int kSpreadSliderEnd = 70;
 constexpr int kFieldTextSize = 40;  // bytes of each field buffer (the fields accept fewer)
 
 struct EditorFields {
-    char title[16];                          // "Map #%d"
-    int connection[kRoleCount];              // variable index 0-14 per role, -1 for none
-    int multiplier_position;                 // slider, 0-400
-    char multiplier_text[kFieldTextSize];    // the multiplier as shown: stored value / 4
-    int spread_position[kRoleCount];         // sliders, 0-70
+    char title[16];                        // "Map #%d"
+    int connection[kRoleCount];            // variable index 0-14 per role, -1 for none
+    int multiplier_position;               // slider, 0-400
+    char multiplier_text[kFieldTextSize];  // the multiplier as shown: stored value / 4
+    int spread_position[kRoleCount];       // sliders, 0-70
     char spread_text[kRoleCount][kFieldTextSize];
-    char transpose_text[kFieldTextSize];     // half steps
-    int transpose_stack;                     // check box, 0/1
-    int factor_stacks;                       // check box, 0/1
+    char transpose_text[kFieldTextSize];  // half steps
+    int transpose_stack;                  // check box, 0/1
+    int factor_stacks;                    // check box, 0/1
 };
 
 // Why the controls are (re)filled; the cases differ in what they touch.
@@ -40,12 +40,17 @@ void fill_editor_fields(int map, EditorFields& fields, FieldFill fill);
 // three variables and their assignment lines. Texts without a number store 0.
 void store_editor_fields(const EditorFields& fields, int map);
 
-enum EditorSlider { kMultiplierSlider, kPitchSpreadSlider, kDurationSpreadSlider, kVolumeSpreadSlider };
+enum EditorSlider {
+    kMultiplierSlider,
+    kPitchSpreadSlider,
+    kDurationSpreadSlider,
+    kVolumeSpreadSlider
+};
 
 // A slider moved to position: rewrites its field ("%1.3f") and sets the maps-changed flag.
 void move_slider(EditorFields& fields, EditorSlider slider, int position);
 
-constexpr int kLimitLines = 16;  // heading and the fifteen variables
+constexpr int kLimitLines = 16;      // heading and the fifteen variables
 constexpr int kLimitLineSize = 100;  // room for two limits of any float size
 
 // The limits view: a heading, then per variable its name, minimum and maximum ("%7.2f").

@@ -1,8 +1,8 @@
 """The map editor as a user drives it: cords dragged from a role onto empty panel space and
 from a variable onto a role, the multiplier and transpose fields, a user scale and a
 scale function from their menus; copying a map and going to another, then Cancel, keep
-what those did. Save Map reviews the map and writes it, Load Map finds a file after
-"Can't find" and Try again. Re-Interpret opens the editor on map 0 first: Cancel runs no
+what those did. Load Map finds a file after "Can't find" and Try again; Save Map reviews
+the map and writes it. Re-Interpret opens the editor on map 0 first: Cancel runs no
 pass, Done runs it. Quit's "Save, then quit" with the map selector cancelled stays.
 
 Until the Maps menu is wired to the editor it still says "Not available yet": the test
@@ -109,21 +109,38 @@ def save_map(q, old, new):
     q.key("Return", opens=True)  # the editor opens for a review
 
 
+def skip(q):
+    q.key("Return")
+    q.key("Escape")
+    q.key("y")
+    q.wait_exit()
+    print("0 passed, 0 failed, 1 skipped")
+    sys.exit(0)
+
+
 with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as q:
     with open(os.path.join(q.workdir, "start.map"), "w") as f:
         f.write("pspread = -2   # into the current map\ntranspose=7\n")
     q.wait_window()
     q.key("Return")
 
+    # Load Map: a name that is not there, then Try again; the file goes into map 0.
+    q.click(*LOAD_MAP_BUTTON, opens=True)
+    if "Not available yet" in q.alerts():
+        skip(q)
+    rename(q, "quarv.ini", "missing.map")
+    q.key("Return")
+    q.wait_alert("Can't find")
+    assert "missing.map" in q.alerts()
+    q.key("t", opens=True)
+    rename(q, "missing.map", "start.map")
+    q.key("Return")
+    time.sleep(0.5)
+
     q.key("alt+m")
     q.key("3", opens=True)
     if "Not available yet" in q.alerts():
-        q.key("Return")
-        q.key("Escape")
-        q.key("y")
-        q.wait_exit()
-        print("0 passed, 0 failed, 1 skipped")
-        sys.exit(0)
+        skip(q)
 
     # Map 3: its own go-to and copy buttons are disabled (dim), the others are not.
     view = q.window_shot("map3")
@@ -152,7 +169,7 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     q.click(*at(go_to(4)))
     q.click(*at(CANCEL))
 
-    save_map(q, "quarv.ini", "saved.ini")
+    save_map(q, "start.map", "saved.ini")
     q.key("Escape")  # Cancel in the review still saves
     saved = q.wait_file("saved.ini")
     map3 = map_block(saved, 3)
@@ -161,21 +178,7 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
         assert line in map3, (line, map3)
     assert map_block(saved, 1) == map3, map_block(saved, 1)
     assert "transpose=0" in map_block(saved, 4) and "pitch=y" not in map_block(saved, 4)
-
-    # Load Map: a name that is not there, then Try again; the file goes into map 4.
-    q.click(*LOAD_MAP_BUTTON, opens=True)
-    rename(q, "saved.ini", "missing.map")
-    q.key("Return")
-    q.wait_alert("Can't find")
-    assert "missing.map" in q.alerts()
-    q.key("t", opens=True)
-    rename(q, "missing.map", "start.map")
-    q.key("Return")
-    time.sleep(0.5)
-    save_map(q, "start.map", "second.ini")
-    q.key("Return")  # Done
-    second = q.wait_file("second.ini")
-    assert "pspread=-2.000000" in map_block(second, 4) and "transpose=7" in map_block(second, 4)
+    assert "pspread=-2.000000" in map_block(saved, 0) and "transpose=7" in map_block(saved, 0)
 
     # Load, Make & Interpret: the editor opens on map 0 before the note pass.
     q.click(*icon_centre("load make interpret"), opens=True)
@@ -189,6 +192,8 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     q.key("ctrl+d")                # the screen dump works inside the editor
     q.wait_alert("Screen saved to|scrdmp00.PCX")
     q.key("Return")
+    q.click(*at(LOAD_MAP), opens=True)
+    q.key("Escape", opens=True)    # the selector cancelled: back in the editor
     q.key("Escape")                # Cancel: no note pass
     time.sleep(0.5)
     icons = enabled_icons(q.window_shot("cancelled"))

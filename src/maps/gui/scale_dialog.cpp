@@ -10,7 +10,14 @@
 
 namespace maps {
 
-enum ScaleObject { kScaleFrame, kScaleLabel, kFieldFrame, kScaleField, kScaleOkButton, kScaleObjectCount };
+enum ScaleObject {
+    kScaleFrame,
+    kScaleLabel,
+    kFieldFrame,
+    kScaleField,
+    kScaleOkButton,
+    kScaleObjectCount
+};
 
 // The field holds 60 characters; user_scale_text is large enough for Allegro's widest
 // characters at that length.

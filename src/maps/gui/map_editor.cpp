@@ -27,8 +27,8 @@ namespace maps {
 static EditorFields fields;
 // The panel as it was when a cord drag began; the rubber band is drawn over it.
 static BITMAP* panel_copy = nullptr;
-static EditorSlider slider_kinds[] = {kMultiplierSlider, kPitchSpreadSlider,
-                                      kDurationSpreadSlider, kVolumeSpreadSlider};
+static EditorSlider slider_kinds[] = {kMultiplierSlider, kPitchSpreadSlider, kDurationSpreadSlider,
+                                      kVolumeSpreadSlider};
 
 static int panel_proc(int msg, DIALOG* d, int c);
 static int role_button_proc(int msg, DIALOG* d, int c);
@@ -84,18 +84,18 @@ static DIALOG editor[] = {
     {d_text_proc,         150,   5,   0,   0, 255, 125,    0, 0,                       0,  0, fields.title, nullptr, nullptr},
     {d_text_proc,          10,  10,   0,   0, 125, 125,    0, 0,                       0,  0, (void*)"", nullptr, nullptr},
     {d_text_proc,         160, 320,   0,   0, 255,   0,    0, 0,                       0,  0, (void*)"multiply durations:", nullptr, nullptr},
-    {d_slider_proc,       210, 330, 100,  10, 255,   0,    0, 0,                     400,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kMultiplierSlider]},
+    {d_slider_proc,       210, 330, 100,  10, 255,   0,    0, 0,     kMultiplierSliderEnd,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kMultiplierSlider]},
     {d_edit_proc,         240, 342,  60,  10, 255,   8,    0, 0,                       8,  0, fields.multiplier_text, nullptr, nullptr},
     {d_text_proc,         160, 300,   0,   0, 255,   0,    0, 0,                       0,  0, (void*)"Transpose:", nullptr, nullptr},
     {d_edit_proc,         240, 300,  50,  16, 255,   8,    0, 0,                       3,  0, fields.transpose_text, nullptr, nullptr},
     {d_text_proc,          20,  37,   0,   0, 255, 125,    0, 0,                       0,  0, (void*)"spread:", nullptr, nullptr},
-    {d_slider_proc,        20,  50,  80,  10, 255, 125,    0, 0,                      70,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kPitchSpreadSlider]},
+    {d_slider_proc,        20,  50,  80,  10, 255, 125,    0, 0,         kSpreadSliderEnd,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kPitchSpreadSlider]},
     {d_edit_proc,          30,  62,  60,  10, 255,   8,    0, 0,                       8,  0, fields.spread_text[0], nullptr, nullptr},
     {d_text_proc,          20, 117,   0,   0, 255, 125,    0, 0,                       0,  0, (void*)"spread:", nullptr, nullptr},
-    {d_slider_proc,        20, 130,  80,  10, 255, 125,    0, 0,                      70,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kDurationSpreadSlider]},
+    {d_slider_proc,        20, 130,  80,  10, 255, 125,    0, 0,         kSpreadSliderEnd,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kDurationSpreadSlider]},
     {d_edit_proc,          30, 142,  60,  10, 255,   8,    0, 0,                       8,  0, fields.spread_text[1], nullptr, nullptr},
     {d_text_proc,          20, 197,   0,   0, 255, 125,    0, 0,                       0,  0, (void*)"spread:", nullptr, nullptr},
-    {d_slider_proc,        20, 210,  80,  10, 255, 125,    0, 0,                      70,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kVolumeSpreadSlider]},
+    {d_slider_proc,        20, 210,  80,  10, 255, 125,    0, 0,         kSpreadSliderEnd,  0, nullptr, (void*)slider_moved, (void*)&slider_kinds[kVolumeSpreadSlider]},
     {d_edit_proc,          30, 222,  60,  10, 255,   8,    0, 0,                       8,  0, fields.spread_text[2], nullptr, nullptr},
     {action_button_proc,  115, 248,  90,  12, 255,   0,    0, D_EXIT,                  0,  0, (void*)"see limits", nullptr, nullptr},
     {d_text_proc,          10, 340,   0,   0,   1,   0,    0, 0,                       0,  0, (void*)"angle:", nullptr, nullptr},
@@ -135,8 +135,8 @@ static_assert(sizeof editor / sizeof editor[0] == kEditorObjectCount + 1,
               "map editor table and its index list disagree");
 static_assert(kEditorObjectCount == 71, "the map editor has seventy-one objects");
 
-constexpr int kFieldObjects[] = {kMultiplierField, kPitchSpreadField, kDurationSpreadField,
-                                 kVolumeSpreadField, kTransposeField, kAngleField};
+constexpr int kFieldObjects[] = {kMultiplierField,   kPitchSpreadField, kDurationSpreadField,
+                                 kVolumeSpreadField, kTransposeField,   kAngleField};
 // The field each slider writes, by EditorSlider.
 constexpr int kSliderFields[] = {kMultiplierField, kPitchSpreadField, kDurationSpreadField,
                                  kVolumeSpreadField};
@@ -174,6 +174,11 @@ static void mark_current_map() {
         shell::set_flag(editor[kFirstGoToButton + n].flags, D_DISABLED, n == current_map);
         shell::set_flag(editor[kFirstCopyButton + n].flags, D_DISABLED, n == current_map);
     }
+}
+
+// The angle field edits the rule set's angle text, the one the production dialog shows.
+static void attach_angle_field() {
+    editor[kAngleField].dp = rules::rule_set.angle_text;
 }
 
 static void fill_from_map(int map) {
@@ -318,8 +323,8 @@ static int slider_moved(void* slider, int position) {
     DIALOG* field = &editor[kSliderFields[kind]];
     field->d2 = static_cast<int>(std::strlen(static_cast<char*>(field->dp)));
     scare_mouse();
-    rectfill(gui_get_screen(), field->x, field->y, field->x + field->w - 1,
-             field->y + field->h - 1, field->bg);
+    rectfill(gui_get_screen(), field->x, field->y, field->x + field->w - 1, field->y + field->h - 1,
+             field->bg);
     object_message(field, MSG_DRAW, 0);
     unscare_mouse();
     return D_O_K;
@@ -430,6 +435,7 @@ static int action_button_proc(int msg, DIALOG* d, int c) {
 // ---- entries ----------------------------------------------------------------------
 
 void refresh_editor_after_load() {
+    attach_angle_field();
     fill_editor_fields(current_map, fields, FieldFill::kLoad);
     show_angle();
     show_fields();
@@ -437,7 +443,7 @@ void refresh_editor_after_load() {
 
 int open_map_editor(int map) {
     if (scale_menu[0].text == nullptr) make_menus();
-    editor[kAngleField].dp = rules::rule_set.angle_text;
+    attach_angle_field();
     current_map = map;
     fill_from_map(map);
     centre_dialog(editor);
