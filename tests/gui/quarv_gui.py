@@ -113,8 +113,16 @@ class Quarv:
 
     def until_changed(self, before, timeout=15):
         """Waits until the middle of the window differs from before (a dialog opened,
-        closed or changed): the next keys then reach it and not the window under it."""
-        self._wait(lambda: self.centre() != before, timeout, "the screen did not change")
+        closed or changed) and has settled: the next keys then reach the new dialog and
+        not the window under it."""
+        seen = [before]
+
+        def settled():
+            now = self.centre()
+            done = now != before and now == seen[-1]
+            seen.append(now)
+            return done
+        self._wait(settled, timeout, "the screen did not change")
 
     # ---- input ---------------------------------------------------------------------
 

@@ -34,7 +34,8 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     # Load, Make & Interpret: the selector proposes the loaded file, the dialog continues.
     q.click(*icon_centre("load make interpret"), opens=True)
     q.key("Return", opens=True)   # the file selector
-    q.key("Return")   # the production dialog: Continue
+    q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
+    q.key("Return")   # the map editor: Done
     time.sleep(2)  # Auto Play opens the player: close it
     q.key("x")
     view = q.window_shot("interpreted")

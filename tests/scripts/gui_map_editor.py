@@ -3,10 +3,7 @@ from a variable onto a role, the multiplier and transpose fields, a user scale a
 scale function from their menus; copying a map and going to another, then Cancel, keep
 what those did. Load Map finds a file after "Can't find" and Try again; Save Map reviews
 the map and writes it. Re-Interpret opens the editor on map 0 first: Cancel runs no
-pass, Done runs it. Quit's "Save, then quit" with the map selector cancelled stays.
-
-Until the Maps menu is wired to the editor it still says "Not available yet": the test
-then reports itself skipped."""
+pass, Done runs it. Quit's "Save, then quit" with the map selector cancelled stays."""
 
 import os
 import subprocess
@@ -109,14 +106,6 @@ def save_map(q, old, new):
     q.key("Return", opens=True)  # the editor opens for a review
 
 
-def skip(q):
-    q.key("Return")
-    q.key("Escape")
-    q.key("y")
-    q.wait_exit()
-    print("0 passed, 0 failed, 1 skipped")
-    sys.exit(0)
-
 
 with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as q:
     with open(os.path.join(q.workdir, "start.map"), "w") as f:
@@ -126,8 +115,6 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
 
     # Load Map: a name that is not there, then Try again; the file goes into map 0.
     q.click(*LOAD_MAP_BUTTON, opens=True)
-    if "Not available yet" in q.alerts():
-        skip(q)
     rename(q, "quarv.ini", "missing.map")
     q.key("Return")
     q.wait_alert("Can't find")
@@ -139,8 +126,6 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
 
     q.key("alt+m")
     q.key("3", opens=True)
-    if "Not available yet" in q.alerts():
-        skip(q)
 
     # Map 3: its own go-to and copy buttons are disabled (dim), the others are not.
     view = q.window_shot("map3")

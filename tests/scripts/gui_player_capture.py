@@ -49,7 +49,8 @@ with Quarv("player", args=["-MCAPT"], files=[os.path.join(DATA, "gui_player_chor
     q.key("Return")
     q.click(*icon_centre("load make interpret"))
     q.key("Return")   # the file selector proposes the loaded file
-    q.key("Return")   # the production dialog: Continue; Auto Play opens the player
+    q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
+    q.key("Return")   # the map editor: Done; Auto Play opens the player
     q._wait(lambda: os.path.exists(log) and "# player opened" in open(log).read(), 20, "the player did not open")
 
     time.sleep(2.1)

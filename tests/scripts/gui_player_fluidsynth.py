@@ -51,9 +51,10 @@ with Quarv("fluidsynth", args=["-MFLSY"], files=[os.path.join(DATA, "gui_player_
     q.click(*icon_centre("load rules"))
     q.type("gui_player_chords.ls")
     q.key("Return")
-    q.click(*icon_centre("load make interpret"))
-    q.key("Return")
-    q.key("Return")
+    q.click(*icon_centre("load make interpret"), opens=True)
+    q.key("Return", opens=True)  # the file selector
+    q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
+    q.key("Return")              # the map editor: Done; Auto Play opens the player
     time.sleep(3.0)
     q.key("x")
     time.sleep(1.5)

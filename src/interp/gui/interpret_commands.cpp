@@ -8,6 +8,7 @@
 #include "interp/gui/pass_alerts.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
+#include "maps/gui/map_commands.h"
 #include "midi/gui/play_commands.h"
 #include "midi/gui/player_window.h"
 #include "production/production_store.h"
@@ -70,6 +71,7 @@ static void enable_piece_commands(bool reinterpret) {
 }
 
 int reinterpret_command() {
+    if (!maps::edit_map_before_pass()) return D_O_K;
     if (draw::compute_view() != 0) {
         shell::alert_ok(draw::kZeroSizeText);
         return D_O_K;

@@ -1,6 +1,7 @@
 // Quit, the option toggles, and the entries of features this build does not have yet.
 #include <allegro.h>
 
+#include "maps/gui/map_commands.h"
 #include "rules/gui/rule_commands.h"
 #include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
@@ -25,7 +26,7 @@ int quit_command() {
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
             if (settings.rules_changed) rules::save_rule_file_as_command();
-            if (settings.maps_changed) save_map_command();
+            if (settings.maps_changed) maps::save_map_command();
             if (save_succeeded) return D_CLOSE;
         }
     } else if (alert_box("Really want to quit?", nullptr, nullptr, "Yes", "Cancel", 'y', 27) ==
@@ -71,20 +72,7 @@ int view_production_command() {
 int get_production_command() {
     return not_available_command();
 }
-int load_map_command() {
-    return not_available_command();
-}
-int save_map_command() {
-    save_succeeded = 0;
-    return not_available_command();
-}
-int save_drawing_command() {
-    return not_available_command();
-}
 int dos_shell_command() {
-    return not_available_command();
-}
-int map_editor_command() {
     return not_available_command();
 }
 int edit_rule_file_command() {
@@ -96,16 +84,10 @@ int edit_rules_in_memory_command() {
 int pick_editor_command() {
     return not_available_command();
 }
-int view_settings_command() {
-    return not_available_command();
-}
 int size_dialog_command() {
     return not_available_command();
 }
 int help_topic_command() {
-    return not_available_command();
-}
-int screen_dump_command() {
     return not_available_command();
 }
 

@@ -9,6 +9,7 @@
 
 #include "gui/file_selector.h"
 #include "interp/gui/interpret_commands.h"
+#include "maps/gui/map_commands.h"
 #include "midi/gui/play_commands.h"
 #include "midi/gui/save_midi_command.h"
 #include "production/gui/production_commands.h"
@@ -49,8 +50,8 @@ static MENU production_menu[] = {
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&Save interpretation as MIDI", midi::save_midi_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"Load a Map file", load_map_command, nullptr, 0, nullptr},
-    {(char*)"Save Map", save_map_command, nullptr, 0, nullptr},
+    {(char*)"Load a Map file", maps::load_map_command, nullptr, 0, nullptr},
+    {(char*)"Save Map", maps::save_map_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"Save Drawing", draw::save_drawing_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
@@ -65,16 +66,16 @@ static MENU production_menu[] = {
 
 // clang-format off
 static MENU maps_menu[] = {
-    {(char*)"&0", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&1", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&2", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&3", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&4", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&5", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&6", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&7", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&8", map_editor_command, nullptr, 0, nullptr},
-    {(char*)"&9", map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&0", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&1", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&2", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&3", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&4", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&5", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&6", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&7", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&8", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&9", maps::map_editor_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -259,9 +260,9 @@ static CommandProc object_command(int index) {
         case kIconQuitObj:
             return quit_command;
         case kLoadMapButton:
-            return load_map_command;
+            return maps::load_map_command;
         case kSaveMapButton:
-            return save_map_command;
+            return maps::save_map_command;
         default:
             return nullptr;
     }
