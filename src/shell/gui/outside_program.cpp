@@ -1,7 +1,7 @@
 // allegro_exit closes the window on X11 and frees the screen, but memory bitmaps and the
-// loaded data file stay valid: the screen is kept in one, and the library's registered
-// drivers and globals (our MIDI drivers, window title, font) are set again after
-// allegro_init, which starts from the library's defaults.
+// loaded data file stay valid, and the library's settings (text format, colour depth,
+// font, GUI focus) stay as they were: the screen is kept in a memory bitmap. allegro_init
+// builds the MIDI driver list anew and forgets the window title, so both are set again.
 #include "shell/gui/outside_program.h"
 
 #include <allegro.h>
@@ -26,25 +26,18 @@ static BITMAP* keep_screen() {
 // The start-up sequence again, with every result ignored: the settings already hold a
 // mode that worked.
 static void bring_gui_back() {
-    set_uformat(U_ASCII);
     allegro_init();
     install_keyboard();
     install_mouse();
     install_timer();
     midi::register_midi_drivers();
     set_window_title("Quarv");
-    gui_mouse_focus = FALSE;
-    set_color_depth(8);
     // On X11 the program runs in a window unless the graphics mode dialog chose otherwise.
     int driver = settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
                                                             : settings.graphics_driver;
     set_gfx_mode(driver, settings.screen_width, settings.screen_height, 0, 0);
-    if (data_file != nullptr) {
-        set_palette(static_cast<RGB*>(data_file[kPalette].dat));
-        font = static_cast<FONT*>(data_file[kGuiFont].dat);
-    } else {
-        set_palette(desktop_palette);
-    }
+    set_palette(data_file != nullptr ? static_cast<RGB*>(data_file[kPalette].dat)
+                                     : desktop_palette);
 }
 
 static void restore_screen(BITMAP* kept) {
