@@ -40,12 +40,17 @@ static std::string program_folder() {
     return folder;
 }
 
+// Both buttons answer Enter: there is nothing to choose.
+static void tell_unreadable() {
+    shell::alert_box("Error reading help.dat", nullptr, nullptr, "Oh well", "Curses!", 13, 13);
+}
+
 DATAFILE* load_help_file() {
     for (const std::string& path : help_file_paths(std::getenv("QUARVHELP"), program_folder())) {
         DATAFILE* data = load_datafile(path.c_str());
         if (data != nullptr) return data;
     }
-    shell::alert_box("Error reading help.dat", nullptr, nullptr, "Oh well", "Curses!", 13, 13);
+    tell_unreadable();
     return nullptr;
 }
 
@@ -75,7 +80,7 @@ void show_topic(int index, int width, int height) {
     // A file without this topic cannot be shown: treat it as unreadable, not read past it.
     if (index < 0 || index >= object_count(data) || data[index].type != DAT_DATA) {
         unload_datafile(data);
-        shell::alert_box("Error reading help.dat", nullptr, nullptr, "Oh well", "Curses!", 13, 13);
+        tell_unreadable();
         return;
     }
     FONT* kept_font = font;
