@@ -1,0 +1,177 @@
+// The help file's paths, the credits and System Information texts, and the Help menu's
+// table against the menu the main window really has.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "help/help_file.h"
+#include "help/help_menu.h"
+#include "help/system_info.h"
+
+namespace {
+
+TEST(HelpFile, QuarvHelpAloneElseCurrentDirectoryThenProgramFolder) {
+    using Paths = std::vector<std::string>;
+    EXPECT_EQ(help::help_file_paths(nullptr, "/opt/quarv"),
+              (Paths{"help.dat", "/opt/quarv/help.dat"}));
+    EXPECT_EQ(help::help_file_paths(nullptr, ""), (Paths{"help.dat"}));
+    // A named file that is missing must not be replaced by a help.dat lying about.
+    EXPECT_EQ(help::help_file_paths("/tmp/none.dat", "/opt/quarv"), (Paths{"/tmp/none.dat"}));
+}
+
+TEST(HelpFile, CreditsBeginWithTheVersionLine) {
+    char buffer[64];
+    EXPECT_EQ(help::compose_credits("Thanks.", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Quarv version 0.7b, Dec 25 1998\nThanks.");
+
+    char small[16];
+    EXPECT_EQ(help::compose_credits("Thanks.", small, sizeof small), -1);
+    EXPECT_STREQ(small, "Quarv version 0");
+}
+
+// The texts of the entries that run the help command, from the main window's source.
+std::vector<std::string> help_menu_texts() {
+    std::ifstream in(std::string(QUARV_SOURCE_DIR) + "/src/shell/gui/main_window.cpp");
+    std::stringstream source;
+    source << in.rdbuf();
+    std::string text = source.str();
+    std::vector<std::string> texts;
+    std::regex entry("\\{\\(char\\*\\)\"([^\"]*)\", help_topic_command,");
+    for (std::sregex_iterator i(text.begin(), text.end(), entry), end; i != end; ++i)
+        texts.push_back((*i)[1]);
+    return texts;
+}
+
+TEST(HelpMenu, EveryEntryOfTheMenuShowsSomething) {
+    std::vector<std::string> texts = help_menu_texts();
+    ASSERT_EQ(texts.size(), 19u) << "fourteen entries and five in the submenu";
+    std::set<int> topics;
+    for (const std::string& text : texts) {
+        const help::HelpEntry* entry = help::help_entry(text.c_str());
+        ASSERT_NE(entry, nullptr) << text;
+        if (entry->action == help::HelpAction::kPicture) {
+            EXPECT_EQ(entry->object, help::kOverviewPicture) << text;
+            continue;
+        }
+        EXPECT_GT(entry->width, 27) << text;
+        EXPECT_GT(entry->height, 27) << text;
+        if (entry->action == help::HelpAction::kTopic) {
+            EXPECT_TRUE(topics.insert(entry->object).second) << text << " repeats a topic";
+        }
+    }
+    // Every text object of the file is reachable from the menu.
+    for (int i = 0; i < help::kHelpObjectCount; ++i) {
+        if (i == help::kHelpFont || i == help::kOverviewPicture) continue;
+        EXPECT_EQ(topics.count(i), 1u) << "topic " << i << " has no menu entry";
+    }
+    EXPECT_EQ(help::help_entry("&Quit\tCTRL-q"), nullptr);
+    EXPECT_EQ(help::help_entry(nullptr), nullptr);
+}
+
+TEST(HelpMenu, EntriesOpenTheirTopicsAtTheirSizes) {
+    struct Case {
+        const char* text;
+        int object, width, height;
+    } cases[] = {
+        {"&Production", help::kProductionMenuTopic, 350, 440},
+        {"m&Aps && map files", help::kMapsTopic, 450, 440},
+        {"&Rule file format", help::kRuleFormatTopic, 400, 340},
+        {"&Play", help::kPlayTopic, 400, 240},
+        {"Quarv c&Redits", help::kCreditsTopic, 250, 290},
+    };
+    for (const Case& c : cases) {
+        const help::HelpEntry* entry = help::help_entry(c.text);
+        ASSERT_NE(entry, nullptr) << c.text;
+        EXPECT_EQ(entry->action, help::HelpAction::kTopic) << c.text;
+        EXPECT_EQ(entry->object, c.object) << c.text;
+        EXPECT_EQ(entry->width, c.width) << c.text;
+        EXPECT_EQ(entry->height, c.height) << c.text;
+    }
+    const help::HelpEntry* info = help::help_entry("s&Yystem info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->action, help::HelpAction::kSystemInfo);
+    EXPECT_EQ(info->width, 350);
+    EXPECT_EQ(info->height, 240);
+}
+
+constexpr int id(char a, char b, char c, char d) {
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
+
+TEST(SystemInfo, PlatformNames) {
+    struct Case {
+        int os_type;
+        const char* name;
+    } cases[] = {
+        {0, "DOS"},
+        {id('W', 'I', 'N', '3'), "Windows 3.1 or earlier"},
+        {id('W', 'A', 'R', 'P'), "OS/2 Warp 3)"},
+        {id('D', 'E', 'M', 'U'), "Linux DOSEMU"},
+        {id('T', 'U', 'X', ' '), "Linux"},
+        {id('Z', 'Z', 'Z', 'Z'), "Unknown"},
+        {-1, "Unknown"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(help::platform_name(c.os_type), c.name) << c.name;
+}
+
+help::SystemFacts sample_facts() {
+    help::SystemFacts facts{};
+    facts.os_type = id('T', 'U', 'X', ' ');
+    facts.cpu_vendor = "GenuineIntel";
+    facts.cpu_family = 5;
+    facts.fpu = true;
+    facts.mmx = true;
+    facts.video_name = "X11 window";
+    facts.video_description = "X-Windows graphics";
+    facts.screen_width = 640;
+    facts.screen_height = 480;
+    facts.colour_depth = 8;
+    facts.audio_name = "ALSA";
+    facts.audio_description = "ALSA digital sound";
+    facts.midi_name = "FluidSynth";
+    facts.midi_description = "FluidSynth";
+    facts.midi_driver_list = "FLSY  1179407193  FluidSynth\n";
+    return facts;
+}
+
+TEST(SystemInfo, TheWholeText) {
+    char buffer[1024];
+    ASSERT_EQ(help::compose_system_info(sample_facts(), buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer,
+                 "System Information\n==================\n"
+                 "Platform: Linux\n"
+                 "CPU: GenuineIntel 586, FPU, MMX\n"
+                 "\nVideo: X11 window, 640x480, 8 bpp\nX-Windows graphics\n"
+                 "\nAudio: ALSA\nALSA digital sound\n"
+                 "\nMIDI: FluidSynth\nFluidSynth\n"
+                 "\nMIDI drivers (option M takes the id or the number):\n"
+                 "FLSY  1179407193  FluidSynth\n");
+}
+
+TEST(SystemInfo, WhatTheLibraryCouldNotTell) {
+    help::SystemFacts facts = sample_facts();
+    facts.os_type = 0;
+    facts.cpu_vendor.clear();
+    facts.cpu_family = 0;
+    facts.fpu = facts.mmx = false;
+    facts.amd3dnow = true;
+    char buffer[1024];
+    ASSERT_EQ(help::compose_system_info(facts, buffer, sizeof buffer), 0);
+    EXPECT_NE(std::strstr(buffer, "Platform: DOS\nCPU: NoVendorName, 3DNow!\n"), nullptr) << buffer;
+}
+
+TEST(SystemInfo, ATooSmallBufferIsCutButEnded) {
+    char buffer[40];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(help::compose_system_info(sample_facts(), buffer, sizeof buffer), -1);
+    EXPECT_EQ(std::strlen(buffer), sizeof buffer - 1);
+    EXPECT_EQ(std::string(buffer).rfind("System Information\n", 0), 0u);
+}
+
+}  // namespace

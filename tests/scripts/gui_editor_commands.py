@@ -1,0 +1,283 @@
+"""The external editor, the command shell and the production files as a user meets them.
+A recording editor stands in for the user's editor: Pick editor on the first Edit, the
+file handed over as one argument, Reload and Load Rule File after Edit rule file, Use
+Edited Rules and Discard Changes after Edit Rules in memory. The viewer's Save Production
+must hold exactly the production the rules make. Get Production meets the size set in the
+size dialog. The DOS shell runs $SHELL in the terminal Quarv came from (a pseudo-terminal
+here) and tells the user when there is none; QUARVCFG names the editor setting, with
+arguments and a line end."""
+
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
+
+DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
+PLANT_RULE = "F=FF-[-F+F+F]+[+F-F-F]"
+EDITED_RULE = "F=F[+F]F"
+INTERPRETED = {"interpret", "reinterpret", "play", "save midi"}
+
+# The stand-in editor: logs its arguments, then runs the test's action script on them.
+EDITOR = """#!/bin/sh
+echo "run $#" >> editor.log
+for a in "$@"; do echo "arg $a" >> editor.log; done
+if [ -f action.sh ]; then sh action.sh "$@"; rm -f action.sh; fi
+"""
+
+
+def produce(axiom, rule, depth):
+    predecessor, successor = rule.split("=")
+    for _ in range(depth):
+        axiom = "".join(successor if c == predecessor else c for c in axiom)
+    return axiom
+
+
+def read(q, name):
+    with open(os.path.join(q.workdir, name)) as f:
+        return f.read()
+
+
+def write(q, name, text, mode=0o644):
+    path = os.path.join(q.workdir, name)
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, mode)
+    return path
+
+
+def editor_runs(q):
+    """The editor's runs so far: each a list of its arguments."""
+    if not os.path.exists(os.path.join(q.workdir, "editor.log")):
+        return []
+    runs = []
+    for line in read(q, "editor.log").splitlines():
+        if line.startswith("run "):
+            runs.append([])
+        else:
+            runs[-1].append(line[4:])
+    return runs
+
+
+def wait_runs(q, count):
+    q._wait(lambda: len(editor_runs(q)) >= count, 20, "the editor did not run: %r" % editor_runs(q))
+
+
+def back_from_outside(q, alerts_before):
+    """Waits for the window that the GUI opens again after the outside program, and for
+    the alert it then shows."""
+    q._wait(lambda: q.alerts().count("\n") > alerts_before, 20, "no alert after the editor")
+    q.wait_window()
+
+
+def answer(q, key):
+    """Chooses in an alert that opens a dialog: both show the same colours, so the wait
+    for a change of the screen cannot tell them apart."""
+    q.key(key)
+    time.sleep(1)
+
+
+def interpret_after_dialog(q):
+    """The production dialog continues; Auto Play opens the player, which is closed."""
+    q.key("Return")
+    time.sleep(2)
+    q.key("x")
+
+
+def saved_production(q, name):
+    """Opens the viewer, saves the production as name through Save Production, closes."""
+    q.key("alt+p")
+    q.key("v", opens=True)
+    q.key("s", opens=True)
+    clear_field(q)
+    q.type(os.path.join(q.workdir, name))
+    q.key("Return")
+    text = read(q, os.path.basename(q.wait_file(name)))
+    q.key("Escape")
+    return text
+
+
+def clear_field(q):
+    """Empties the file selector's name field, which proposes a whole path."""
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "90", "--delay", "8",
+                    "BackSpace"], env=q.env, check=True)
+    time.sleep(0.3)
+
+
+def park_pointer(q):
+    """Moves the mouse pointer to a blank spot of the drawing area."""
+    ox, oy = q.origin()
+    subprocess.run(["xdotool", "mousemove", str(ox + 600), str(oy + 400)], env=q.env, check=True)
+    time.sleep(0.5)
+
+
+def open_size_dialog(q):
+    q.key("alt+o")
+    q.key("Up", "Return")  # the last entry: "Maximum production string size"
+    time.sleep(0.6)
+
+
+def without_terminal():
+    """Editing, the viewer, Get Production and the size dialog; the DOS shell without a
+    terminal. Returns False when the commands are not wired into this build."""
+    devnull = os.open(os.devnull, os.O_RDONLY)
+    os.dup2(devnull, 0)
+    with Quarv("editor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")],
+               env={"QUARVCFG": ""}) as q:
+        write(q, "fake-editor", EDITOR, 0o755)
+        q.wait_window()
+        q.key("Return")
+
+        # The first Edit asks for the editor; the choice goes to quarv.cfg without a line end.
+        # With no rules loaded the editor gets no file, and then offers Load Rule File.
+        q.click(*icon_centre("edit file"), opens=True)
+        if "Not available yet" in q.alerts():
+            return False
+        q.type("fake-editor")
+        q.key("Return")
+        wait_runs(q, 1)
+        assert read(q, "quarv.cfg") == os.path.join(q.workdir, "fake-editor"), read(q, "quarv.cfg")
+        assert editor_runs(q) == [[]], editor_runs(q)
+        back_from_outside(q, 0)
+        answer(q, "Return")  # Load Rule File: Load, Make & Interpret asks for rules
+        q.type("gui_plant.ls")
+        q.key("Return")
+        time.sleep(1)  # the production dialog (its colours are the selector's)
+        interpret_after_dialog(q)
+        assert INTERPRETED <= enabled_icons(q.window_shot("loaded")), enabled_icons(q.window_shot(None))
+        assert saved_production(q, "depth3.out") == produce("F", PLANT_RULE, 3) + "\n"
+
+        # Edit rule file on the loaded file: the editor lowers the depth, Reload remakes.
+        write(q, "action.sh", "sed -i 's/^3 /2 /' \"$1\"\n")
+        alerts = q.alerts().count("\n")
+        q.click(*icon_centre("edit file"))
+        wait_runs(q, 2)
+        assert editor_runs(q)[1] == [os.path.join(q.workdir, "gui_plant.ls")], editor_runs(q)
+        back_from_outside(q, alerts)
+        answer(q, "Return")  # Reload gui_plant.ls: the production dialog
+        interpret_after_dialog(q)
+        assert saved_production(q, "depth2.out") == produce("F", PLANT_RULE, 2) + "\n"
+        plain_button = q.window_shot(None).pixel(8, 460)
+
+        # Edit Rules in memory: the temporary file names the rule file and holds the rules;
+        # the edited rule comes back, and the Rules info button changes colour.
+        write(q, "action.sh", "sed -i 's/^%s$/%s/' \"$1\"\n" % (PLANT_RULE.replace("[", "\\["), EDITED_RULE))
+        alerts = q.alerts().count("\n")
+        q.key("ctrl+e")
+        wait_runs(q, 3)
+        assert editor_runs(q)[2] == ["QUARVDIT.TMP"], editor_runs(q)
+        temporary = read(q, "QUARVDIT.TMP")
+        assert temporary.startswith("# Quarv temporary file. Transformation rules currently in Quarv's memory\n")
+        assert "# Current rulefile: gui_plant.ls\n" in temporary, temporary
+        assert "\n%s\n" % EDITED_RULE in temporary and temporary.endswith("@\t# end"), temporary
+        back_from_outside(q, alerts)
+        answer(q, "Return")  # Use Edited Rules: the production dialog
+        interpret_after_dialog(q)
+        edited_button = q.window_shot("edited-rules").pixel(8, 460)
+        assert edited_button != plain_button, (plain_button, edited_button)
+        assert saved_production(q, "edited.out") == produce("F", EDITED_RULE, 2) + "\n"
+
+        # Discard Changes keeps rules and availability as they were.
+        icons = enabled_icons(q.window_shot(None))
+        write(q, "action.sh", "echo 'F=F' > \"$1\"; echo @ >> \"$1\"\n")
+        alerts = q.alerts().count("\n")
+        q.key("ctrl+e")
+        wait_runs(q, 4)
+        back_from_outside(q, alerts)
+        q.key("Escape")
+        assert enabled_icons(q.window_shot("discarded")) == icons
+        assert saved_production(q, "kept.out") == produce("F", EDITED_RULE, 2) + "\n"
+
+        # No terminal: the DOS shell says so instead of waiting for input that never comes.
+        q.key("alt+p")
+        q.key("d")
+        q.wait_alert("The DOS shell runs in the terminal")
+        q.key("Return")
+
+        # A 1 MB size: a file of 1 MB - 10 characters is read whole, one more is too long.
+        open_size_dialog(q)
+        q.key("BackSpace", "BackSpace")
+        q.type("1")
+        q.key("Return")
+        write(q, "fits.out", "F" * (1048576 - 10))
+        write(q, "long.out", "F" * (1048576 - 9))
+        for name in ("long.out", "fits.out"):
+            q.key("alt+p")
+            q.key("g")  # the menu shows the selector's colours: no wait for a change
+            time.sleep(1)
+            clear_field(q)
+            q.type(os.path.join(q.workdir, name))
+            q.key("Return")
+            if name == "long.out":
+                q.wait_alert("Out of string space")
+                q.key("Return")
+                assert "interpret" not in enabled_icons(q.window_shot("too-long"))
+        time.sleep(1)
+        assert "interpret" in enabled_icons(q.window_shot("got")), enabled_icons(q.window_shot(None))
+        assert saved_production(q, "again.out") == "F" * (1048576 - 10) + "\n"
+
+        q.key("Escape")
+        q.wait_alert("Really want to quit?")
+        q.key("y")
+        assert q.wait_exit() == 0
+    return True
+
+
+def in_terminal():
+    """The DOS shell in a pseudo-terminal, and the editor setting from QUARVCFG."""
+    master, slave = pty.openpty()
+    os.dup2(slave, 0)
+    workdir = tempfile.mkdtemp(prefix="quarv-gui-")
+    config = os.path.join(workdir, "elsewhere.cfg")
+    with open(config, "w") as f:
+        f.write("%s --wait\n" % os.path.join(workdir, "fake-editor"))
+    shell_script = os.path.join(workdir, "fake-shell")
+    with open(shell_script, "w") as f:
+        f.write("#!/bin/sh\n[ -t 0 ] && echo terminal > shell.log\nsleep 1\n")
+    os.chmod(shell_script, 0o755)
+    with Quarv("shell", args=["-q"], workdir=workdir,
+               env={"QUARVCFG": config, "SHELL": shell_script}) as q:
+        write(q, "fake-editor", EDITOR, 0o755)
+        q.wait_window()
+        q.key("Return")
+        park_pointer(q)
+        before = q.window_shot("before-shell")
+
+        q.key("alt+p")
+        q.key("d")
+        q.wait_file("shell.log")
+        assert read(q, "shell.log") == "terminal\n"
+        time.sleep(2)
+        q.wait_window()
+        park_pointer(q)
+        after = q.window_shot("after-shell")
+        # The screen came back as it was, palette and font included.
+        changed = [(x, y) for x in range(640) for y in range(480) if after.pixel(x, y) != before.pixel(x, y)]
+        assert not changed, "%d pixels differ, first %r" % (len(changed), changed[:5])
+
+        # The setting from QUARVCFG runs at once, its words as arguments before the file.
+        alerts = q.alerts().count("\n")
+        q.key("ctrl+e")
+        wait_runs(q, 1)
+        assert editor_runs(q) == [["--wait", "QUARVDIT.TMP"]], editor_runs(q)
+        assert "# Current rulefile: (none)\n" in read(q, "QUARVDIT.TMP")
+        back_from_outside(q, alerts)
+        q.key("Escape")  # Discard Changes
+        assert not os.path.exists(os.path.join(q.workdir, "quarv.cfg"))
+
+        q.key("Escape")
+        q.wait_alert("Really want to quit?")
+        q.key("y")
+        assert q.wait_exit() == 0
+    os.close(master)
+
+
+if not without_terminal():
+    print("0 passed, 0 failed, 1 skipped (the commands are not wired into this build)")
+    sys.exit(0)
+in_terminal()
+print("1 passed, 0 failed")
