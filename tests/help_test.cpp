@@ -42,7 +42,7 @@ std::vector<std::string> help_menu_texts() {
     source << in.rdbuf();
     std::string text = source.str();
     std::vector<std::string> texts;
-    std::regex entry("\\{\\(char\\*\\)\"([^\"]*)\", help_topic_command,");
+    std::regex entry("\\{\\(char\\*\\)\"([^\"]*)\", help::help_topic_command,");
     for (std::sregex_iterator i(text.begin(), text.end(), entry), end; i != end; ++i)
         texts.push_back((*i)[1]);
     return texts;

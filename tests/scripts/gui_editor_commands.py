@@ -82,7 +82,9 @@ def answer(q, key):
 
 
 def interpret_after_dialog(q):
-    """The production dialog continues; Auto Play opens the player, which is closed."""
+    """The production dialog continues, the map editor is left with Done; Auto Play
+    opens the player, which is closed."""
+    q.key("Return", opens=True)
     q.key("Return")
     time.sleep(2)
     q.key("x")
@@ -123,7 +125,7 @@ def open_size_dialog(q):
 
 def without_terminal():
     """Editing, the viewer, Get Production and the size dialog; the DOS shell without a
-    terminal. Returns False when the commands are not wired into this build."""
+    terminal."""
     devnull = os.open(os.devnull, os.O_RDONLY)
     os.dup2(devnull, 0)
     with Quarv("editor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")],
@@ -135,8 +137,6 @@ def without_terminal():
         # The first Edit asks for the editor; the choice goes to quarv.cfg without a line end.
         # With no rules loaded the editor gets no file, and then offers Load Rule File.
         q.click(*icon_centre("edit file"), opens=True)
-        if "Not available yet" in q.alerts():
-            return False
         q.type("fake-editor")
         q.key("Return")
         wait_runs(q, 1)
@@ -224,7 +224,6 @@ def without_terminal():
         q.wait_alert("Really want to quit?")
         q.key("y")
         assert q.wait_exit() == 0
-    return True
 
 
 def in_terminal():
@@ -276,8 +275,6 @@ def in_terminal():
     os.close(master)
 
 
-if not without_terminal():
-    print("0 passed, 0 failed, 1 skipped (the commands are not wired into this build)")
-    sys.exit(0)
+without_terminal()
 in_terminal()
 print("1 passed, 0 failed")

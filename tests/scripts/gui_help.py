@@ -93,8 +93,6 @@ def choose(q, entry, sub):
 def open_entry(q, label, entry, sub, w, h):
     """Opens the entry, waits for its window; returns (view, background) or (None, None)."""
     choose(q, entry, sub)
-    if "Not available yet" in q.alerts():
-        raise NotWired()
     w, h = (w, h) if w else PICTURE
     view, background = wait_for(q, lambda v: window_frame(v, w, h), label)
     check(view is not None, "%s: no %dx%d window in the middle" % (label, w, h))
@@ -108,10 +106,6 @@ def close_entry(q, label, w, h, key):
     q.key(key)
     view, gone = wait_for(q, lambda v: window_frame(v, w, h) is None, label)
     check(gone, "%s: %s did not close the window" % (label, key))
-
-
-class NotWired(Exception):
-    """The build still answers the command with "Not available yet"."""
 
 
 def quit_program(q):
@@ -189,15 +183,14 @@ def player_help():
         q.click(*icon_centre("load make interpret"))
         q.type("gui_player_chords.ls")
         q.key("Return")
-        q.key("Return")   # the production dialog: Continue; Auto Play opens the player
+        q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
+        q.key("Return")   # the map editor: Done; Auto Play opens the player
         q._wait(lambda: os.path.exists(log) and "# player opened" in open(log).read(), 20,
                 "the player did not open")
         time.sleep(1.5)
         pressed = now()
         q.key("h", pause=0)
         view, _ = wait_for(q, lambda v: window_frame(v, 400, 240), "player help", timeout=4)
-        if "Not available yet" in q.alerts():
-            raise NotWired()
         check(view is not None, "the player's Help opened no 400x240 window")
         time.sleep(max(0.0, 1.5 - (now() - pressed)))
         released = now()
@@ -232,13 +225,8 @@ def player_help():
     check(max(late) <= 8, "after Help the piece is %.1f ms off the tempo" % max(late))
 
 
-try:
-    every_entry()
-    missing_help_file()
-    player_help()
-except NotWired:
-    print("the help commands are not wired into this build yet")
-    print("0 passed, 0 failed, 1 skipped")
-    sys.exit(0)
+every_entry()
+missing_help_file()
+player_help()
 print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
 sys.exit(1 if failures else 0)

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "draw/gui/draw_commands.h"
+#include "help/gui/help_commands.h"
 #include "maps/gui/limits_view.h"
 #include "maps/gui/map_commands.h"
 #include "maps/gui/scale_dialog.h"
@@ -424,7 +425,7 @@ static int action_button_proc(int msg, DIALOG* d, int c) {
         load_map_into_editor();
     } else {
         if (index == kLimitsButton) show_limits_view();
-        if (index == kHelpButton) shell::alert_ok("Not available yet");
+        if (index == kHelpButton) help::map_editor_help();
         scare_mouse();
         object_message(d, MSG_DRAW, 0);
         unscare_mouse();

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "draw/gui/draw_commands.h"
+#include "help/gui/help_commands.h"
 #include "maps/map_model.h"
 #include "midi/capture_log.h"
 #include "midi/gui/save_midi_command.h"
@@ -235,10 +236,7 @@ static int restart_piece() {
 }
 
 static int show_help() {
-    silence_all_lists();
-    int kept = tick_counter;
-    shell::not_available_command();
-    tick_counter = kept;
+    help::player_help();
     return D_REDRAW;
 }
 

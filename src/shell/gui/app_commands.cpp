@@ -1,4 +1,4 @@
-// Quit, the option toggles, and the entries of features this build does not have yet.
+// Quit and the option toggles.
 #include <allegro.h>
 
 #include "maps/gui/map_commands.h"
@@ -12,11 +12,6 @@
 namespace shell {
 
 int save_succeeded = 1;
-
-int not_available_command() {
-    alert_box("Not available yet", nullptr, nullptr, "OK", nullptr, 13, 0);
-    return D_O_K;
-}
 
 int quit_command() {
     save_succeeded = 1;
@@ -64,31 +59,5 @@ int auto_play_toggle_command() {
     return D_O_K;
 }
 
-// Features that come in later builds: their entries exist with their availability,
-// and say so when used.
-int view_production_command() {
-    return not_available_command();
-}
-int get_production_command() {
-    return not_available_command();
-}
-int dos_shell_command() {
-    return not_available_command();
-}
-int edit_rule_file_command() {
-    return not_available_command();
-}
-int edit_rules_in_memory_command() {
-    return not_available_command();
-}
-int pick_editor_command() {
-    return not_available_command();
-}
-int size_dialog_command() {
-    return not_available_command();
-}
-int help_topic_command() {
-    return not_available_command();
-}
 
 }  // namespace shell

@@ -12,20 +12,10 @@ extern int save_succeeded;
 int load_rules_command();
 int load_make_interpret_command();
 int remake_interpret_command();
-int view_production_command();
-int get_production_command();
-int dos_shell_command();
 int quit_command();
-int edit_rule_file_command();
-int edit_rules_in_memory_command();
-int pick_editor_command();
 int sound_toggle_command();
 int draw_toggle_command();
 int auto_play_toggle_command();
-int size_dialog_command();
-int help_topic_command();
 
-// The alert for a command whose feature is not in this build yet.
-int not_available_command();
 
 }  // namespace shell

@@ -13,6 +13,7 @@
 #include "rules/rule_set.h"
 #include "shell/clock_seed.h"
 #include "shell/command_line.h"
+#include "shell/config_file.h"
 #include "shell/gui/data_file.h"
 #include "shell/gui/gui_hooks.h"
 #include "shell/gui/main_window.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     interp::resetChannelTables();
     CommandLine line = parse_command_line(argc, argv, settings);
     if (settings.map_file_in_use) maps::read_map_file(settings.map_file_name);
+    read_configuration();
 
     set_uformat(U_ASCII);
     allegro_init();

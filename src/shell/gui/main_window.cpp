@@ -8,17 +8,21 @@
 #include <cstring>
 
 #include "gui/file_selector.h"
+#include "help/gui/help_commands.h"
 #include "interp/gui/interpret_commands.h"
 #include "maps/gui/map_commands.h"
 #include "midi/gui/play_commands.h"
 #include "midi/gui/save_midi_command.h"
 #include "production/gui/production_commands.h"
+#include "production/gui/production_file_commands.h"
+#include "rules/gui/edit_commands.h"
 #include "rules/gui/rule_commands.h"
 #include "rules/rule_set.h"
 #include "draw/gui/draw_commands.h"
 #include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
+#include "shell/gui/editor_commands.h"
 #include "shell/gui/object_flags.h"
 #include "shell/settings.h"
 
@@ -45,8 +49,8 @@ static MENU production_menu[] = {
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"Save Rule File &As ...", rules::save_rule_file_as_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"&View/Save Production", view_production_command, nullptr, 0, nullptr},
-    {(char*)"&Get Production", get_production_command, nullptr, 0, nullptr},
+    {(char*)"&View/Save Production", production::view_production_command, nullptr, 0, nullptr},
+    {(char*)"&Get Production", production::get_production_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&Save interpretation as MIDI", midi::save_midi_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
@@ -58,7 +62,7 @@ static MENU production_menu[] = {
     {(char*)"P&lay a MIDI file", midi::play_midi_file_command, nullptr, 0, nullptr},
     {(char*)"St&op Playing MIDI file\tCTRL-s", midi::stop_midi_file_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"&DOS shell", dos_shell_command, nullptr, 0, nullptr},
+    {(char*)"&DOS shell", shell::user_shell_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&Quit\tCTRL-q", quit_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
@@ -81,9 +85,9 @@ static MENU maps_menu[] = {
 
 // clang-format off
 static MENU edit_menu[] = {
-    {(char*)"&Edit rule file", edit_rule_file_command, nullptr, 0, nullptr},
-    {(char*)"Edit &Rules in memory\tCTRL-e", edit_rules_in_memory_command, nullptr, 0, nullptr},
-    {(char*)"&Pick editor", pick_editor_command, nullptr, 0, nullptr},
+    {(char*)"&Edit rule file", rules::edit_rule_file_command, nullptr, 0, nullptr},
+    {(char*)"Edit &Rules in memory\tCTRL-e", rules::edit_rules_in_memory_command, nullptr, 0, nullptr},
+    {(char*)"&Pick editor", shell::choose_editor_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -103,37 +107,37 @@ static MENU options_menu[] = {
     {(char*)" Auto Play", auto_play_toggle_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"View...", draw::view_dialog_command, nullptr, 0, nullptr},
-    {(char*)"Maximum production string size", size_dialog_command, nullptr, 0, nullptr},
+    {(char*)"Maximum production string size", production::size_dialog_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
 // clang-format off
 static MENU help_buttons_menu[] = {
-    {(char*)"&Production", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Maps", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Edit", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"m&Utate", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Options", help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Production", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Maps", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Edit", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"m&Utate", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Options", help::help_topic_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
 // clang-format off
 static MENU help_menu[] = {
-    {(char*)"process &Overview", help_topic_command, nullptr, 0, nullptr},
+    {(char*)"process &Overview", help::help_topic_command, nullptr, 0, nullptr},
     {(char*)"&Menus && buttons", nullptr, help_buttons_menu, 0, nullptr},
-    {(char*)"&Symbol alphabet", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"m&Aps && map files", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Rule file format", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"s&Cales", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"instrument/timbre &Numbers", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"m&Idi files", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Play", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&DOS command line", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Trouble", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&L-systems", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"rules c&Ompatibility", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"s&Yystem info", help_topic_command, nullptr, 0, nullptr},
-    {(char*)"Quarv c&Redits", help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Symbol alphabet", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"m&Aps && map files", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Rule file format", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"s&Cales", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"instrument/timbre &Numbers", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"m&Idi files", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Play", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&DOS command line", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&Trouble", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"&L-systems", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"rules c&Ompatibility", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"s&Yystem info", help::help_topic_command, nullptr, 0, nullptr},
+    {(char*)"Quarv c&Redits", help::help_topic_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -146,7 +150,7 @@ static MENU menu_bar[] = {
     {(char*)"&Edit", nullptr, edit_menu, 0, nullptr},
     {(char*)"m&Utate", nullptr, mutate_menu, D_DISABLED, nullptr},
     {(char*)"&Options", nullptr, options_menu, 0, nullptr},
-    {(char*)"Help", nullptr, help_menu, 0, nullptr},
+    {(char*)"&Help", nullptr, help_menu, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -212,7 +216,7 @@ static DIALOG main_dialog[] = {
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 17,   0,          0,      0, (void*)quit_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 13,   0,          0,      0, (void*)rules::mutate_rules_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 19,   0,          0,      0, (void*)midi::stop_midi_file_command, nullptr, nullptr},
-    {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  5,   0,          0,      0, (void*)edit_rules_in_memory_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  5,   0,          0,      0, (void*)rules::edit_rules_in_memory_command, nullptr, nullptr},
     {button_command_proc,  6, 440, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Load Map", nullptr, nullptr},
     {button_command_proc,  6, 422, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Save Map", nullptr, nullptr},
     {status_proc,        400,   5, 238,  12,  18,  13,  0,   0,          0,      0, status_text, nullptr, nullptr},
@@ -254,9 +258,9 @@ static CommandProc object_command(int index) {
         case kIconSaveRulesObj:
             return rules::save_rule_file_as_command;
         case kIconEditFileObj:
-            return edit_rule_file_command;
+            return rules::edit_rule_file_command;
         case kIconEditMemoryObj:
-            return edit_rules_in_memory_command;
+            return rules::edit_rules_in_memory_command;
         case kIconQuitObj:
             return quit_command;
         case kLoadMapButton:
