@@ -8,7 +8,6 @@
 #include "interp/event_list.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
-#include "midi/gui/midi_drivers.h"
 #include "midi/gui/save_midi_command.h"
 #include "rules/rule_set.h"
 #include "shell/clock_seed.h"
@@ -16,6 +15,7 @@
 #include "shell/config_file.h"
 #include "shell/gui/data_file.h"
 #include "shell/gui/gui_hooks.h"
+#include "shell/gui/gui_library.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/sound_setup.h"
 #include "shell/gui/startup_box.h"
@@ -23,12 +23,6 @@
 #include "shell/settings.h"
 
 using namespace shell;
-
-// On X11 the program runs in a window unless the graphics mode dialog chose otherwise.
-static int graphics_driver() {
-    return settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
-                                                      : settings.graphics_driver;
-}
 
 static void show_data_file_failure() {
     std::printf("\nQuarv couldn't load the data file QUARV.DAT.\n");
@@ -78,12 +72,7 @@ int main(int argc, char** argv) {
     read_configuration();
 
     set_uformat(U_ASCII);
-    allegro_init();
-    install_keyboard();
-    install_mouse();
-    install_timer();
-    midi::register_midi_drivers();
-    set_window_title("Quarv");
+    start_gui_library();
     // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
     // focus following the mouse, typing into a dialog stops when the pointer drifts off.
     gui_mouse_focus = FALSE;
@@ -99,7 +88,7 @@ int main(int argc, char** argv) {
         int status = ask_graphics_mode();
         if (status != 0) return status;
     }
-    if (set_gfx_mode(graphics_driver(), settings.screen_width, settings.screen_height, 0, 0) != 0) {
+    if (set_settings_graphics_mode() != 0) {
         allegro_exit();
         std::printf("Error initializing graphics for Quarv\n%s\n", allegro_error);
         return 1;

@@ -2,11 +2,11 @@
 // loaded data file stay valid, and the library's settings (text format, colour depth,
 // font, GUI focus) stay as they were: the screen is kept in a memory bitmap. allegro_init
 // builds the MIDI driver list anew and forgets the window title, so both are set again.
+#include "shell/gui/gui_library.h"
 #include "shell/gui/outside_program.h"
 
 #include <allegro.h>
 
-#include "midi/gui/midi_drivers.h"
 #include "shell/gui/data_file.h"
 #include "shell/gui/sound_setup.h"
 #include "shell/settings.h"
@@ -26,16 +26,8 @@ static BITMAP* keep_screen() {
 // The start-up sequence again, with every result ignored: the settings already hold a
 // mode that worked.
 static void bring_gui_back() {
-    allegro_init();
-    install_keyboard();
-    install_mouse();
-    install_timer();
-    midi::register_midi_drivers();
-    set_window_title("Quarv");
-    // On X11 the program runs in a window unless the graphics mode dialog chose otherwise.
-    int driver = settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
-                                                            : settings.graphics_driver;
-    set_gfx_mode(driver, settings.screen_width, settings.screen_height, 0, 0);
+    start_gui_library();
+    set_settings_graphics_mode();
     set_palette(data_file != nullptr ? static_cast<RGB*>(data_file[kPalette].dat)
                                      : desktop_palette);
 }
