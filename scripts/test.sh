@@ -7,10 +7,10 @@ bash scripts/deps.sh
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 
-bash scripts/build.sh build
+bash scripts/build.sh build -DQUARV_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
 
 # The sanitizer build leaves out the GUI: Allegro's X11 driver is not ours to check.
-bash scripts/build.sh build-asan -DQUARV_SANITIZE=ON -DQUARV_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
+bash scripts/build.sh build-asan -DQUARV_SANITIZE=ON -DQUARV_BUILD_GUI=OFF -DQUARV_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs")

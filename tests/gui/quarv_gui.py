@@ -8,16 +8,11 @@ import subprocess
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 BUILD_DIR = os.environ.get("QUARV_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 SOURCE_DIR = os.environ.get("QUARV_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 ARTEFACTS = os.path.join(BUILD_DIR, "gui-artefacts")
-
-
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            return n
-    raise RuntimeError("no free X display number")
 
 
 class Screenshot:
@@ -50,9 +45,7 @@ class Quarv:
         for f in files:
             shutil.copy(f, self.workdir)
         self.alert_log = os.path.join(self.workdir, "alerts.log")
-        self.display = free_display()
-        self.xvfb = subprocess.Popen(["Xvfb", ":%d" % self.display, "-screen", "0", screen, "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb, self.display = start_xvfb(screen)
         self.env = dict(os.environ, DISPLAY=":%d" % self.display, QUARVALERTLOG=self.alert_log)
         self.env.update(env or {})
         self._wait(lambda: subprocess.run(["xdotool", "getmouselocation"], env=self.env,

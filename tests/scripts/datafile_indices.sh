@@ -5,7 +5,7 @@ set -euo pipefail
 build="${QUARV_BUILD_DIR:?}"
 if grep -q '^QUARV_BUILD_GUI:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null; then
   echo "skipped: the data file is built with the GUI only"
-  exit 0
+  exit 77
 fi
 dump="$("$build/data/quarv_dat_dump" "$build/quarv.dat")"
 fail=0

@@ -10,6 +10,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "drivers"))
 from picture_files import identify, read_bmp, rgb_of, run_driver  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from xvfb import start_xvfb  # noqa: E402
+
 failures = []
 
 
@@ -19,24 +22,9 @@ def check(condition, what):
         print("FAIL:", what)
 
 
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 def start_display():
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=":%d" % display)
-    for _ in range(100):
-        if os.path.exists("/tmp/.X11-unix/X%d" % display):
-            return xvfb, env
-        time.sleep(0.1)
-    xvfb.kill()
-    raise RuntimeError("Xvfb did not start")
+    xvfb, display = start_xvfb()
+    return xvfb, dict(os.environ, DISPLAY=":%d" % display)
 
 
 def test_screen_dumps_are_numbered_and_hold_the_whole_screen(env):

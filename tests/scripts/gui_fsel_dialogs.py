@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from xvfb import start_xvfb  # noqa: E402
+
 SOURCE = os.environ.get("QUARV_SOURCE_DIR",
                         os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 BUILD = os.environ.get("QUARV_BUILD_DIR", os.path.join(SOURCE, "build"))
@@ -106,17 +109,11 @@ def build_driver(workdir):
     return binary
 
 
-def start_xvfb():
-    for number in range(140, 240):
-        if not os.path.exists(f"/tmp/.X{number}-lock"):
-            break
-    server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 10
-    while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-        if time.time() > deadline or server.poll() is not None:
-            sys.exit("Xvfb did not start")
-        time.sleep(0.1)
+def start_display():
+    try:
+        server, number = start_xvfb()
+    except RuntimeError as error:
+        sys.exit(str(error))
     os.environ["DISPLAY"] = f":{number}"
     return server
 
@@ -311,9 +308,10 @@ def graphics_mode_cases(binary):
 def main():
     for tool in ("Xvfb", "xdotool", "import", "identify", "pkg-config"):
         if shutil.which(tool) is None:
-            sys.exit(f"{tool} is missing")
+            print(f"skipped: {tool} is missing")
+            sys.exit(77)
     workdir = tempfile.mkdtemp(prefix="qfs")
-    server = start_xvfb()
+    server = start_display()
     try:
         binary = build_driver(workdir)
         tree = os.path.join(workdir, "t")
