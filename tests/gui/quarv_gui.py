@@ -45,8 +45,10 @@ class Quarv:
         for f in files:
             shutil.copy(f, self.workdir)
         self.alert_log = os.path.join(self.workdir, "alerts.log")
+        self.event_log = os.path.join(self.workdir, "events.log")
         self.xvfb, self.display = start_xvfb(screen)
-        self.env = dict(os.environ, DISPLAY=":%d" % self.display, QUARVALERTLOG=self.alert_log)
+        self.env = dict(os.environ, DISPLAY=":%d" % self.display, QUARVALERTLOG=self.alert_log,
+                        QUARVEVENTLOG=self.event_log)
         self.env.update(env or {})
         self._wait(lambda: subprocess.run(["xdotool", "getmouselocation"], env=self.env,
                                           capture_output=True).returncode == 0, 10, "Xvfb did not start")
@@ -94,6 +96,28 @@ class Quarv:
         time.sleep(0.3)
         return full
 
+    def events(self):
+        """The lines of the program's event log: "dialog TEXTS", "alert LINE" or "menu
+        ITEM", each written once that dialog, alert or menu is drawn and reads input."""
+        if not os.path.exists(self.event_log):
+            return []
+        with open(self.event_log) as f:
+            return f.read().splitlines()
+
+    def wait_event(self, text, since, timeout=30):
+        """Waits until one of the event lines after the first `since` contains text."""
+        self._wait(lambda: any(text in line for line in self.events()[since:]), timeout,
+                   "no event with %r; events since: %r" % (text, self.events()[since:]))
+
+    def press(self, *names, until=None):
+        """Presses the keys in order (the program queues them); with until, waits until a
+        dialog, alert or menu whose event line contains it is up and reads keys."""
+        since = len(self.events())
+        for name in names:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=self.env, check=True)
+        if until is not None:
+            self.wait_event(until, since)
+
     def alerts(self):
         if not os.path.exists(self.alert_log):
             return ""
@@ -140,10 +164,11 @@ class Quarv:
         subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.env, check=True)
         time.sleep(0.3)
 
-    def click(self, x, y, button=1, opens=False):
+    def click(self, x, y, button=1, opens=False, until=None):
         """Clicks at (x, y) of the main window's layout; with opens, waits until the click
-        changed the screen."""
+        changed the screen; with until, waits for an event line as press() does."""
         before = self.centre() if opens else None
+        since = len(self.events())
         ox, oy = self.origin()
         subprocess.run(["xdotool", "mousemove", str(ox + x), str(oy + y)], env=self.env, check=True)
         time.sleep(0.25)
@@ -155,6 +180,8 @@ class Quarv:
         time.sleep(0.5)
         if opens:
             self.until_changed(before)
+        if until is not None:
+            self.wait_event(until, since)
 
     # ---- output --------------------------------------------------------------------
 

@@ -67,39 +67,35 @@ def wait_runs(q, count):
     q._wait(lambda: len(editor_runs(q)) >= count, 20, "the editor did not run: %r" % editor_runs(q))
 
 
-def back_from_outside(q, alerts_before):
-    """Waits for the window that the GUI opens again after the outside program, and for
-    the alert it then shows."""
-    q._wait(lambda: q.alerts().count("\n") > alerts_before, 20, "no alert after the editor")
+def back_from_outside(q, since):
+    """Waits for the alert that the GUI shows once it is back after the outside program,
+    and for the window it opened again."""
+    q.wait_event("alert", since)
     q.wait_window()
 
 
-def answer(q, key):
-    """Chooses in an alert that opens a dialog: both show the same colours, so the wait
-    for a change of the screen cannot tell them apart."""
-    q.key(key)
-    time.sleep(1)
+def production_dialog(q, key):
+    """Presses the key and waits for the production dialog."""
+    q.press(key, until="max production length:")
 
 
 def interpret_after_dialog(q):
     """The production dialog continues, the map editor is left with Done; Auto Play
     opens the player, which is closed."""
-    q.key("Return", opens=True)
-    q.key("Return")
-    time.sleep(2)
-    q.key("x")
+    q.press("Return", until="dialog Scale:")
+    q.press("Return", until="&Tempo")
+    q.press("x", until="dialog main")
 
 
 def saved_production(q, name):
     """Opens the viewer, saves the production as name through Save Production, closes."""
-    q.key("alt+p")
-    q.key("v", opens=True)
-    q.key("s", opens=True)
+    q.press("alt+p", "v", until="Length:")
+    q.press("s", until="dialog Save production as:")
     clear_field(q)
     q.type(os.path.join(q.workdir, name))
-    q.key("Return")
+    q.press("Return", until="Length:")
     text = read(q, os.path.basename(q.wait_file(name)))
-    q.key("Escape")
+    q.press("Escape", until="dialog main")
     return text
 
 
@@ -107,7 +103,6 @@ def clear_field(q):
     """Empties the file selector's name field, which proposes a whole path."""
     subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "90", "--delay", "8",
                     "BackSpace"], env=q.env, check=True)
-    time.sleep(0.3)
 
 
 def park_pointer(q):
@@ -118,9 +113,8 @@ def park_pointer(q):
 
 
 def open_size_dialog(q):
-    q.key("alt+o")
-    q.key("Up", "Return")  # the last entry: "Maximum production string size"
-    time.sleep(0.6)
+    # The last entry of the Options menu: "Maximum production string size".
+    q.press("alt+o", "Up", "Return", until="Maximum Production String Length:")
 
 
 def without_terminal():
@@ -132,33 +126,34 @@ def without_terminal():
                env={"QUARVCFG": ""}) as q:
         write(q, "fake-editor", EDITOR, 0o755)
         q.wait_window()
-        q.key("Return")
+        q.press("Return", until="dialog main")
 
         # The first Edit asks for the editor; the choice goes to quarv.cfg without a line end.
         # With no rules loaded the editor gets no file, and then offers Load Rule File.
-        q.click(*icon_centre("edit file"), opens=True)
+        q.click(*icon_centre("edit file"), until="dialog Use DOS editor:")
         q.type("fake-editor")
-        q.key("Return")
+        since = len(q.events())
+        q.press("Return")
         wait_runs(q, 1)
         assert read(q, "quarv.cfg") == os.path.join(q.workdir, "fake-editor"), read(q, "quarv.cfg")
         assert editor_runs(q) == [[]], editor_runs(q)
-        back_from_outside(q, 0)
-        answer(q, "Return")  # Load Rule File: Load, Make & Interpret asks for rules
+        back_from_outside(q, since)
+        # Load Rule File: Load, Make & Interpret asks for rules
+        q.press("Return", until="dialog Load Rule File:")
         q.type("gui_plant.ls")
-        q.key("Return")
-        time.sleep(1)  # the production dialog (its colours are the selector's)
+        production_dialog(q, "Return")
         interpret_after_dialog(q)
         assert INTERPRETED <= enabled_icons(q.window_shot("loaded")), enabled_icons(q.window_shot(None))
         assert saved_production(q, "depth3.out") == produce("F", PLANT_RULE, 3) + "\n"
 
         # Edit rule file on the loaded file: the editor lowers the depth, Reload remakes.
         write(q, "action.sh", "sed -i 's/^3 /2 /' \"$1\"\n")
-        alerts = q.alerts().count("\n")
+        since = len(q.events())
         q.click(*icon_centre("edit file"))
         wait_runs(q, 2)
         assert editor_runs(q)[1] == [os.path.join(q.workdir, "gui_plant.ls")], editor_runs(q)
-        back_from_outside(q, alerts)
-        answer(q, "Return")  # Reload gui_plant.ls: the production dialog
+        back_from_outside(q, since)
+        production_dialog(q, "Return")  # Reload gui_plant.ls
         interpret_after_dialog(q)
         assert saved_production(q, "depth2.out") == produce("F", PLANT_RULE, 2) + "\n"
         plain_button = q.window_shot(None).pixel(8, 460)
@@ -166,16 +161,16 @@ def without_terminal():
         # Edit Rules in memory: the temporary file names the rule file and holds the rules;
         # the edited rule comes back, and the Rules info button changes colour.
         write(q, "action.sh", "sed -i 's/^%s$/%s/' \"$1\"\n" % (PLANT_RULE.replace("[", "\\["), EDITED_RULE))
-        alerts = q.alerts().count("\n")
-        q.key("ctrl+e")
+        since = len(q.events())
+        q.press("ctrl+e")
         wait_runs(q, 3)
         assert editor_runs(q)[2] == ["QUARVDIT.TMP"], editor_runs(q)
         temporary = read(q, "QUARVDIT.TMP")
         assert temporary.startswith("# Quarv temporary file. Transformation rules currently in Quarv's memory\n")
         assert "# Current rulefile: gui_plant.ls\n" in temporary, temporary
         assert "\n%s\n" % EDITED_RULE in temporary and temporary.endswith("@\t# end"), temporary
-        back_from_outside(q, alerts)
-        answer(q, "Return")  # Use Edited Rules: the production dialog
+        back_from_outside(q, since)
+        production_dialog(q, "Return")  # Use Edited Rules
         interpret_after_dialog(q)
         edited_button = q.window_shot("edited-rules").pixel(8, 460)
         assert edited_button != plain_button, (plain_button, edited_button)
@@ -184,45 +179,40 @@ def without_terminal():
         # Discard Changes keeps rules and availability as they were.
         icons = enabled_icons(q.window_shot(None))
         write(q, "action.sh", "echo 'F=F' > \"$1\"; echo @ >> \"$1\"\n")
-        alerts = q.alerts().count("\n")
-        q.key("ctrl+e")
+        since = len(q.events())
+        q.press("ctrl+e")
         wait_runs(q, 4)
-        back_from_outside(q, alerts)
-        q.key("Escape")
+        back_from_outside(q, since)
+        q.press("Escape", until="dialog main")
         assert enabled_icons(q.window_shot("discarded")) == icons
         assert saved_production(q, "kept.out") == produce("F", EDITED_RULE, 2) + "\n"
 
         # No terminal: the DOS shell says so instead of waiting for input that never comes.
-        q.key("alt+p")
-        q.key("d")
-        q.wait_alert("The DOS shell runs in the terminal")
-        q.key("Return")
+        q.press("alt+p", "d", until="alert The DOS shell runs in the terminal")
+        q.press("Return", until="dialog main")
 
         # A 1 MB size: a file of 1 MB - 10 characters is read whole, one more is too long.
         open_size_dialog(q)
-        q.key("BackSpace", "BackSpace")
+        q.press("BackSpace", "BackSpace")
         q.type("1")
-        q.key("Return")
+        q.press("Return", until="dialog main")
         write(q, "fits.out", "F" * (1048576 - 10))
         write(q, "long.out", "F" * (1048576 - 9))
         for name in ("long.out", "fits.out"):
-            q.key("alt+p")
-            q.key("g")  # the menu shows the selector's colours: no wait for a change
-            time.sleep(1)
+            q.press("alt+p", "g", until="dialog Get Production File:")
             clear_field(q)
             q.type(os.path.join(q.workdir, name))
-            q.key("Return")
             if name == "long.out":
-                q.wait_alert("Out of string space")
-                q.key("Return")
+                q.press("Return", until="alert Out of string space")
+                q.press("Return", until="dialog main")
                 assert "interpret" not in enabled_icons(q.window_shot("too-long"))
-        time.sleep(1)
+            else:
+                q.press("Return", until="dialog main")
         assert "interpret" in enabled_icons(q.window_shot("got")), enabled_icons(q.window_shot(None))
         assert saved_production(q, "again.out") == "F" * (1048576 - 10) + "\n"
 
-        q.key("Escape")
-        q.wait_alert("Really want to quit?")
-        q.key("y")
+        q.press("Escape", until="alert Really want to quit?")
+        q.press("y")
         assert q.wait_exit() == 0
 
 
@@ -242,15 +232,15 @@ def in_terminal():
                env={"QUARVCFG": config, "SHELL": shell_script}) as q:
         write(q, "fake-editor", EDITOR, 0o755)
         q.wait_window()
-        q.key("Return")
+        q.press("Return", until="dialog main")
         park_pointer(q)
         before = q.window_shot("before-shell")
 
-        q.key("alt+p")
-        q.key("d")
+        since = len(q.events())
+        q.press("alt+p", "d")
         q.wait_file("shell.log")
         assert read(q, "shell.log") == "terminal\n"
-        time.sleep(2)
+        q.wait_event("dialog main", since)  # back from the shell: the main window reads keys
         q.wait_window()
         park_pointer(q)
         after = q.window_shot("after-shell")
@@ -259,18 +249,17 @@ def in_terminal():
         assert not changed, "%d pixels differ, first %r" % (len(changed), changed[:5])
 
         # The setting from QUARVCFG runs at once, its words as arguments before the file.
-        alerts = q.alerts().count("\n")
-        q.key("ctrl+e")
+        since = len(q.events())
+        q.press("ctrl+e")
         wait_runs(q, 1)
         assert editor_runs(q) == [["--wait", "QUARVDIT.TMP"]], editor_runs(q)
         assert "# Current rulefile: (none)\n" in read(q, "QUARVDIT.TMP")
-        back_from_outside(q, alerts)
-        q.key("Escape")  # Discard Changes
+        back_from_outside(q, since)
+        q.press("Escape", until="dialog main")  # Discard Changes
         assert not os.path.exists(os.path.join(q.workdir, "quarv.cfg"))
 
-        q.key("Escape")
-        q.wait_alert("Really want to quit?")
-        q.key("y")
+        q.press("Escape", until="alert Really want to quit?")
+        q.press("y")
         assert q.wait_exit() == 0
     os.close(master)
 

@@ -14,6 +14,7 @@
 #include "shell/command_line.h"
 #include "shell/config_file.h"
 #include "shell/gui/data_file.h"
+#include "shell/gui/event_log.h"
 #include "shell/gui/gui_hooks.h"
 #include "shell/gui/gui_library.h"
 #include "shell/gui/main_window.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
     // focus following the mouse, typing into a dialog stops when the pointer drifts off.
     gui_mouse_focus = FALSE;
+    install_event_log();
 
     seed_random(clock_seed());
     settings.seed_in_use = settings.kept_seed = clock_seed();

@@ -23,6 +23,7 @@
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
 #include "shell/gui/editor_commands.h"
+#include "shell/gui/event_log.h"
 #include "shell/gui/object_flags.h"
 #include "shell/settings.h"
 
@@ -446,6 +447,7 @@ void centre_main_window() {
 }
 
 void run_main_window() {
+    name_dialog(main_dialog, "main");
     do_dialog(main_dialog, -1);
 }
 

@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include "shell/gui/data_file.h"
+#include "shell/gui/event_log.h"
 #include "shell/gui/sound_setup.h"
 #include "shell/settings.h"
 
@@ -54,6 +55,7 @@ int run_outside_gui(const ArgumentVector& command, std::string& error) {
     set_mouse_speed(1, 1);
     // Keys pressed for the outside program are not the main window's.
     clear_keybuf();
+    log_window_back();
     return result;
 }
 
