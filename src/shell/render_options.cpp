@@ -40,6 +40,12 @@ enum class Id {
     kPictureSize,
     kWav,
     kSoundfont,
+    kPictureScale,
+    kVariations,
+    kJobs,
+    kOutDir,
+    kFirst,
+    kCount,
 };
 
 struct OptionSpec {
@@ -76,6 +82,12 @@ const OptionSpec kOptions[] = {
     {"--size", Id::kPictureSize, Kind::kSize, 0, 0},
     {"--wav", Id::kWav, Kind::kText, 0, 0},
     {"--soundfont", Id::kSoundfont, Kind::kText, 0, 0},
+    {"--picture-scale", Id::kPictureScale, Kind::kInt, 1, 8},
+    {"--variations", Id::kVariations, Kind::kInt, 1, 100000},
+    {"-j", Id::kJobs, Kind::kInt, 1, 256},
+    {"--out-dir", Id::kOutDir, Kind::kText, 0, 0},
+    {"--first", Id::kFirst, Kind::kInt, 0, 99999},
+    {"--count", Id::kCount, Kind::kInt, 1, 100000},
 };
 
 const char* const kPlaneNames[] = {"xy", "zy", "zx"};
@@ -114,6 +126,13 @@ static const char kUsage[] =
     "  --wav FILE           also render the MIDI file to FILE as audio\n"
     "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
     "                       the system's)\n"
+    "  --picture-scale K    bitmap pictures at K times the window's size (1 to 8)\n"
+    "  --variations N       render N pieces, seeds S to S+N-1, into --out-dir; --picture\n"
+    "                       and --wav then take a format (png, svg, wav)\n"
+    "  -j JOBS              variations rendered at once (default: one per processor)\n"
+    "  --out-dir DIR        the folder of the variations, their index.csv and sheet.png\n"
+    "  --first K            render the variations from index K on (default 0)\n"
+    "  --count N            render N of them (default: to the last)\n"
     "  -q                   no progress and no seed on standard error\n"
     "  --help               this text\n"
     "  --version            the version\n";
@@ -282,10 +301,55 @@ static void store(const Given& given, RenderOptions* o) {
         case Id::kSoundfont:
             o->soundfont = given.value;
             break;
+        case Id::kPictureScale:
+            o->picture_scale = number;
+            break;
+        case Id::kVariations:
+            o->variations = number;
+            break;
+        case Id::kJobs:
+            o->jobs = number;
+            break;
+        case Id::kOutDir:
+            o->out_dir = given.value;
+            break;
+        case Id::kFirst:
+            o->first = number;
+            break;
+        case Id::kCount:
+            o->count = number;
+            break;
         case Id::kHelp:
         case Id::kVersion:
             break;
     }
+}
+
+// The options that belong to --variations come with it, and the files it names for one
+// piece have no place in a batch.
+static bool check_variations(const RenderOptions& o, std::string* error) {
+    if (o.variations == 0) {
+        if (!o.out_dir.empty() || o.jobs != 0 || o.first != 0 || o.count != -1) {
+            *error = "--out-dir, -j, --first and --count go with --variations";
+            return false;
+        }
+        return true;
+    }
+    if (o.out_dir.empty()) {
+        *error = "--variations needs --out-dir DIR";
+        return false;
+    }
+    if (!o.midi_file.empty() || !o.production_file.empty() || !o.save_mutated.empty() ||
+        o.make_only) {
+        *error = "--variations names its own files: -o, --production, --save-mutated and "
+                 "--make-only do not go with it";
+        return false;
+    }
+    if (o.first >= o.variations) {
+        *error = "--first must be below the number of --variations";
+        return false;
+    }
+    return true;
 }
 
 ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptions* options,
@@ -342,7 +406,7 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
         *error = operands == 0 ? "no rule file given" : "more than one rule file given";
         return ParseOutcome::kUsageError;
     }
-    return ParseOutcome::kRun;
+    return check_variations(*options, error) ? ParseOutcome::kRun : ParseOutcome::kUsageError;
 }
 
 }  // namespace shell

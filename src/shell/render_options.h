@@ -35,6 +35,12 @@ struct RenderOptions {
     int picture_size = 1;           // --size: the drawing's divisor, 1, 2, 3, 4 or 8
     std::string wav;                // --wav; empty: no audio rendered
     std::string soundfont;          // --soundfont; empty: the default SoundFont
+    int picture_scale = 1;          // --picture-scale: bitmap pictures at this many times the size
+    int variations = 0;             // --variations: pieces of the seeds S..S+N-1; 0: one piece
+    int jobs = 0;                   // -j: variations rendered at once; 0: one per processor
+    std::string out_dir;            // --out-dir: the folder of the variations' files
+    int first = 0;                  // --first: the index of the first variation rendered
+    int count = -1;                 // --count: how many are rendered; -1: to the last
 };
 
 enum class ParseOutcome {

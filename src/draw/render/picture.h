@@ -14,10 +14,18 @@ namespace draw {
 // or png, any letter case); the batch renderer can check it before it starts.
 bool picture_type_known(const char* path);
 
+// Starts the GUI library without a display, once per run (every function here that needs
+// it calls it). Returns 0, or -1 with an error text.
+int start_picture_library(char* error, size_t error_size);
+
 // Starts the GUI library without a display (once per run), computes the view from the
-// last limits pass for a main window at (0, 0) and makes the canvas with its frame.
+// last limits pass for a main window at (0, 0) and makes the canvas with its frame; at a
+// scale above 1 the window, the view and the lines are that many times larger.
 // Returns 0, or -1 with an error text ("Object has 0 size" among them).
-int open_picture(Plane plane, float size_divisor, char* error, size_t error_size);
+int open_picture(Plane plane, float size_divisor, char* error, size_t error_size, int scale = 1);
+
+// The moves drawn onto the picture since it was opened.
+long picture_segments();
 
 // The note pass's drawing hook (an interp::DrawHook) onto the open picture.
 void picture_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
@@ -34,8 +42,8 @@ void close_picture();
 // onto it, save_picture to path, close_picture; size is the divisor 1, 2, 3, 4 or 8. The
 // note pass runs even when the picture cannot be made, so that its notes can still be
 // saved; *pass_result receives its result. Returns 0 when the picture was saved, else -1
-// with an error text.
+// with an error text. scale as for open_picture.
 int render_picture(const char* path, Plane plane, int size, const interp::PassInput& input,
-                   int* pass_result, char* error, size_t error_size);
+                   int* pass_result, char* error, size_t error_size, int scale = 1);
 
 }  // namespace draw

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "draw/render/picture.h"
+#include "draw/svg_picture.h"
+#include "shell/render/render_pictures.h"
 #include "shell/render/render_progress.h"
+#include "shell/render/render_variations.h"
 #include "shell/render_options.h"
 #include "shell/render_pipeline.h"
 #include "shell/report.h"
@@ -30,12 +33,44 @@ void print_seed(uint32_t seed) {
 
 int note_pass_with_picture(const shell::RenderOptions& options, const interp::PassInput& input,
                            int* pass_result) {
-    char error[300];
-    if (draw::render_picture(options.picture.c_str(), static_cast<draw::Plane>(options.plane),
-                             options.picture_size, input, pass_result, error, sizeof error) == 0)
+    shell::PictureOutputs outputs;
+    (draw::svg_type(options.picture.c_str()) ? outputs.svg : outputs.bitmap) = options.picture;
+    outputs.plane = options.plane;
+    outputs.size = options.picture_size;
+    outputs.scale = options.picture_scale;
+    long segments = 0;
+    std::string error;
+    if (shell::note_pass_with_pictures(outputs, input, pass_result, &segments, &error) == 0)
         return 0;
-    shell::report_message(error);
+    shell::report_message(error.c_str());
     return -1;
+}
+
+// The picture and audio options name files for one piece and formats for a batch.
+bool outputs_named_well(const shell::RenderOptions& options) {
+    if (options.variations > 0) {
+        if (!options.picture.empty() && !shell::variation_picture_format(options.picture)) {
+            std::fprintf(stderr,
+                         "quarv-render: with --variations, --picture takes a format: png, bmp, "
+                         "pcx, tga or svg, not '%s'\n",
+                         options.picture.c_str());
+            return false;
+        }
+        if (!options.wav.empty() && options.wav != "wav") {
+            std::fprintf(stderr, "quarv-render: with --variations, --wav takes the format wav\n");
+            return false;
+        }
+        return true;
+    }
+    if (!options.picture.empty() && !draw::picture_type_known(options.picture.c_str()) &&
+        !draw::svg_type(options.picture.c_str())) {
+        std::fprintf(stderr,
+                     "quarv-render: --picture takes a .bmp, .pcx, .tga, .png or .svg file, not "
+                     "'%s'\n",
+                     options.picture.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,14 +91,10 @@ int main(int argc, char** argv) {
         case shell::ParseOutcome::kRun:
             break;
     }
-    if (!options.picture.empty() && !draw::picture_type_known(options.picture.c_str())) {
-        std::fprintf(stderr,
-                     "quarv-render: --picture takes a .bmp, .pcx, .tga or .png file, not '%s'\n",
-                     options.picture.c_str());
-        return 2;
-    }
+    if (!outputs_named_well(options)) return 2;
     shell::set_message_hook(print_message);
     shell::set_fatal_hook(print_fatal);
+    if (options.variations > 0) return shell::render_variations(options);
     shell::RenderObserver observer{};
     if (!options.quiet) {
         observer.seed_chosen = print_seed;

@@ -1,0 +1,33 @@
+// Vector pictures of the turtle's path: the note pass's moves in the view the bitmap
+// pictures use, written as SVG for print and the web. Knows nothing of the GUI library.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "draw/view.h"
+#include "interp/symbols.h"
+
+namespace draw {
+
+// Whether path ends in ".svg" (any letter case).
+bool svg_type(const char* path);
+
+// The SVG text of the moves given to svg_step since svg_begin(v): a background of the
+// frame and canvas colours, a viewBox in the view's pixels (the region a bitmap picture
+// saves), and one path element for each run of connected moves of one colour.
+void svg_begin(const View& v);
+void svg_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
+std::string svg_text();
+
+// Writes svg_text() to path. Returns 0, or -1 with "Can't write PATH: REASON".
+int save_svg(const char* path, char* error, size_t error_size);
+
+// The picture of one note pass as SVG: the view from the last limits pass in plane at
+// 1/size of full size, the note pass (run even when there is no view, so that its notes
+// can be saved) drawing into it, the file written. *pass_result receives the pass's
+// result, *segments the number of moves drawn. Returns 0, or -1 with an error text.
+int render_svg(const char* path, Plane plane, int size, const interp::PassInput& input,
+               int* pass_result, long* segments, char* error, size_t error_size);
+
+}  // namespace draw
