@@ -11,7 +11,7 @@
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 

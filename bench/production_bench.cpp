@@ -10,7 +10,7 @@
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 

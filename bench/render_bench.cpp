@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/render_options.h"
-#include "shell/render_pipeline.h"
+#include "render/render_options.h"
+#include "render/render_pipeline.h"
 
 namespace {
 

@@ -37,7 +37,7 @@ TEST(HelpFile, CreditsBeginWithTheVersionLine) {
 
 // The texts of the entries that run the help command, from the main window's source.
 std::vector<std::string> help_menu_texts() {
-    std::ifstream in(std::string(QUARV_SOURCE_DIR) + "/src/shell/gui/main_window.cpp");
+    std::ifstream in(std::string(QUARV_SOURCE_DIR) + "/src/app/main_window.cpp");
     std::stringstream source;
     source << in.rdbuf();
     std::string text = source.str();

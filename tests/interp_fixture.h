@@ -15,8 +15,8 @@
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace interp_test {
 

@@ -9,7 +9,7 @@
 #include "interp/arithmetic_fault.h"
 #include "interp/pass.h"
 #include "interp_fixture.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace {
 

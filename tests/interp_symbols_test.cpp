@@ -2,7 +2,7 @@
 
 #include "interp/turtle_state.h"
 #include "interp_fixture.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "maps/map_editor_fields.h"
 #include "maps/map_model.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "maps/map_file.h"
 #include "maps/map_model.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "midi/driver_id.h"
-#include "shell/command_line.h"
+#include "app/core/command_line.h"
 
 namespace {
 

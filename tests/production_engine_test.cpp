@@ -9,9 +9,9 @@
 
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/random.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/random.h"
+#include "base/random.h"
 
 // First draws of the generator from seed 0 and seed 1, computed by hand from
 // state = state * 0x5DEECE66D + 11 (mod 2^64), draw = (state >> 16) & 0x7FFFFFFF.

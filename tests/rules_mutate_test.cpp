@@ -6,8 +6,8 @@
 
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
-#include "shell/random.h"
-#include "shell/settings.h"
+#include "base/random.h"
+#include "base/settings.h"
 
 namespace {
 

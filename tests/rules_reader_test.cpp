@@ -9,8 +9,8 @@
 #include "rules/clean_line.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 

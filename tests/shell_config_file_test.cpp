@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/config_file.h"
+#include "gui/core/config_file.h"
 
 namespace {
 

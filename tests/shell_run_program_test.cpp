@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/run_program.h"
+#include "gui/core/run_program.h"
 
 namespace {
 

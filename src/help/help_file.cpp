@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/version.h"
+#include "base/version.h"
 
 namespace help {
 

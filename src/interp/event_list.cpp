@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace interp {
 

@@ -6,9 +6,9 @@
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
 #include "interp/pass.h"
-#include "shell/clock_seed.h"
-#include "shell/random.h"
-#include "shell/settings.h"
+#include "base/clock_seed.h"
+#include "base/random.h"
+#include "base/settings.h"
 
 namespace interp {
 

@@ -10,7 +10,7 @@
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
 #include "maps/map_model.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace interp {
 

@@ -5,7 +5,7 @@
 #include "interp/notes.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace interp {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "maps/map_model.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace maps {
 

@@ -14,7 +14,7 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace maps {
 

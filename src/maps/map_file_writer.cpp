@@ -10,8 +10,8 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
-#include "shell/settings.h"
-#include "shell/version.h"
+#include "base/settings.h"
+#include "base/version.h"
 
 namespace maps {
 

@@ -13,7 +13,7 @@
 #include "midi/midi_file_writer.h"
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace midi {
 

@@ -11,10 +11,10 @@
 #include "production/production_rules.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/clock_seed.h"
-#include "shell/random.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/clock_seed.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace production {
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "shell/random.h"
-#include "shell/settings.h"
+#include "base/random.h"
+#include "base/settings.h"
 
 namespace rules {
 

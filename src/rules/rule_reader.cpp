@@ -10,8 +10,8 @@
 
 #include "rules/clean_line.h"
 #include "rules/file_names.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace rules {
 

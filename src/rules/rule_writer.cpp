@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "rules/file_names.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace rules {
 

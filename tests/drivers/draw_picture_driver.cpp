@@ -19,7 +19,7 @@
 #include "draw/gui/draw_commands.h"
 #include "draw/gui/drawing.h"
 #include "draw/picture_palette.h"
-#include "draw/render/picture.h"
+#include "draw/backend/picture.h"
 #include "draw/view.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
@@ -29,7 +29,7 @@
 #include "production/production_store.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 static draw::Plane plane_of(const char* name) {
     if (std::strcmp(name, "zy") == 0) return draw::kPlaneZY;

@@ -2,7 +2,7 @@
 // free file of a numbered series in the current directory, with the current palette.
 #include <allegro.h>
 
-#include "shell/gui/alerts.h"
+#include "gui/alerts.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/picture_names.h"
 #include "draw/view.h"

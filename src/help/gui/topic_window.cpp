@@ -8,7 +8,7 @@
 #include "help/gui/help_commands.h"
 #include "help/gui/help_window.h"
 #include "help/help_file.h"
-#include "shell/gui/alerts.h"
+#include "gui/alerts.h"
 
 namespace help {
 

@@ -13,11 +13,11 @@
 #include "midi/gui/player_window.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/data_file.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "app/commands.h"
+#include "gui/data_file.h"
+#include "app/main_window.h"
+#include "base/settings.h"
 
 namespace interp {
 

@@ -5,8 +5,8 @@
 #include <cfenv>
 
 #include "interp/pass.h"
-#include "shell/gui/main_window.h"
-#include "shell/gui/alerts.h"
+#include "app/main_window.h"
+#include "gui/alerts.h"
 
 namespace interp {
 

@@ -11,10 +11,10 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "rules/rule_set.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "base/settings.h"
 
 namespace maps {
 

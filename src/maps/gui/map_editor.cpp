@@ -19,9 +19,9 @@
 #include "maps/map_editor_fields.h"
 #include "maps/map_model.h"
 #include "rules/rule_set.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/object_flags.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "gui/object_flags.h"
+#include "base/settings.h"
 
 namespace maps {
 

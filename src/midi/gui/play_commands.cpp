@@ -10,9 +10,9 @@
 #include "midi/gui/player_window.h"
 #include "midi/gui/tick_clock.h"
 #include "midi/playback.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "app/main_window.h"
+#include "base/settings.h"
 
 namespace midi {
 

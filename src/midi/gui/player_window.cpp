@@ -16,9 +16,9 @@
 #include "midi/piano_roll.h"
 #include "midi/playback.h"
 #include "midi/tick_counter.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/data_file.h"
-#include "shell/gui/main_window.h"
+#include "app/commands.h"
+#include "gui/data_file.h"
+#include "app/main_window.h"
 
 namespace midi {
 

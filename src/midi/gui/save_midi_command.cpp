@@ -11,7 +11,7 @@
 #include "midi/midi_save_options.h"
 #include "midi/tick_counter.h"
 #include "rules/rule_set.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace midi {
 

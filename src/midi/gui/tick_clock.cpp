@@ -5,7 +5,7 @@
 #include <allegro.h>
 
 #include "midi/tick_counter.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace midi {
 

@@ -7,7 +7,7 @@
 #include "production/production_file.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/gui/main_window.h"
+#include "app/main_window.h"
 
 namespace production {
 

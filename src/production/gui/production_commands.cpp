@@ -4,9 +4,9 @@
 
 #include "production/gui/production_dialog.h"
 #include "production/production_engine.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/data_file.h"
-#include "shell/gui/main_window.h"
+#include "gui/alerts.h"
+#include "gui/data_file.h"
+#include "app/main_window.h"
 
 namespace production {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "rules/rule_set.h"
-#include "shell/gui/object_flags.h"
-#include "shell/settings.h"
+#include "gui/object_flags.h"
+#include "base/settings.h"
 
 namespace production {
 

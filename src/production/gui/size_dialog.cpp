@@ -6,8 +6,8 @@
 
 #include "production/gui/production_file_commands.h"
 #include "production/production_view.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "app/main_window.h"
+#include "base/settings.h"
 
 namespace production {
 

@@ -8,10 +8,10 @@
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/editor_commands.h"
-#include "shell/gui/main_window.h"
+#include "gui/alerts.h"
+#include "app/commands.h"
+#include "gui/editor_commands.h"
+#include "app/main_window.h"
 
 namespace rules {
 

@@ -9,8 +9,8 @@
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/main_window.h"
+#include "app/commands.h"
+#include "app/main_window.h"
 
 namespace rules {
 
