@@ -34,8 +34,8 @@ void prepare() {
     maps::init_maps();
     interp::resetChannelTables();
     interp::reset_turtle_stacks();
-    shell::settings.random_seed = 0;
-    shell::settings.seed_in_use = 1;
+    base::settings.random_seed = 0;
+    base::settings.seed_in_use = 1;
 }
 
 interp::PassInput input_of(const std::string& text) {

@@ -42,9 +42,9 @@ double memcpy_rate(long length) {
 void make_production(benchmark::State& state, const System& system) {
     rules::rule_set.axiom = system.axiom;
     rules::rule_set.rules = system.rules;
-    shell::settings.random_seed = 0;
-    shell::settings.kept_seed = 1234;
-    shell::settings.max_production_size = 96 << 20;
+    base::settings.random_seed = 0;
+    base::settings.kept_seed = 1234;
+    base::settings.max_production_size = 96 << 20;
     long length = 0;
     double seconds = 1e30;
     for (auto _ : state) {

@@ -55,16 +55,16 @@ class Interp : public ::testing::Test {
    protected:
     void SetUp() override {
         maps::init_maps();
-        shell::reset_settings();
-        shell::settings.random_seed = 0;
-        shell::settings.seed_in_use = 1234;
-        shell::set_stop_poll(nullptr);
+        base::reset_settings();
+        base::settings.random_seed = 0;
+        base::settings.seed_in_use = 1234;
+        base::set_stop_poll(nullptr);
         interp::reset_turtle_stacks();
         interp::free_all_lists();
         interp::resetChannelTables();
     }
     void TearDown() override {
-        shell::set_stop_poll(nullptr);
+        base::set_stop_poll(nullptr);
         interp::free_all_lists();
     }
 

@@ -7,18 +7,18 @@
 
 namespace {
 
-using shell::ParseOutcome;
+using render::ParseOutcome;
 
 struct Parsed {
     ParseOutcome outcome;
-    shell::RenderOptions options;
+    render::RenderOptions options;
     std::string error;
 };
 
 Parsed parse(std::vector<const char*> args) {
     args.insert(args.begin(), "quarv-render");
     Parsed p;
-    p.outcome = shell::parse_render_options(static_cast<int>(args.size()), args.data(), &p.options,
+    p.outcome = render::parse_render_options(static_cast<int>(args.size()), args.data(), &p.options,
                                             &p.error);
     return p;
 }
@@ -54,7 +54,7 @@ TEST(RenderOptions, ValuesReachTheirFields) {
                       "-q",
                       "tree.ls"});
     ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
-    const shell::RenderOptions& o = p.options;
+    const render::RenderOptions& o = p.options;
     EXPECT_EQ(o.rule_file, "tree.ls");
     EXPECT_EQ(o.midi_file, "out.mid");
     EXPECT_EQ(o.map_file, "Song.MAP");  // the case of a file name is kept
@@ -115,7 +115,7 @@ TEST(RenderOptions, PictureAndSoundOptions) {
 TEST(RenderOptions, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
     EXPECT_EQ(parse({"--version"}).outcome, ParseOutcome::kVersion);
-    EXPECT_EQ(shell::render_version_line(), "quarv-render 0.7b");
+    EXPECT_EQ(render::render_version_line(), "quarv-render 0.7b");
 }
 
 TEST(RenderOptions, BadCommandLinesAreUsageErrors) {

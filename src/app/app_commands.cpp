@@ -6,58 +6,57 @@
 #include "gui/alerts.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "gui/window.h"
 #include "gui/sound_setup.h"
 #include "base/settings.h"
 
-namespace shell {
-
-int save_succeeded = 1;
+namespace app {
 
 int quit_command() {
-    save_succeeded = 1;
-    if (settings.rules_changed || settings.maps_changed) {
-        int choice = alert_box("Really want to quit?", "", "(Changes not saved)", "Yes, quit",
+    gui::save_succeeded = 1;
+    if (base::settings.rules_changed || base::settings.maps_changed) {
+        int choice = gui::alert_box("Really want to quit?", "", "(Changes not saved)", "Yes, quit",
                                "Save, then quit", "Cancel", 'y', 's', 27);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
-            if (settings.rules_changed) rules::save_rule_file_as_command();
-            if (settings.maps_changed) maps::save_map_command();
-            if (save_succeeded) return D_CLOSE;
+            if (base::settings.rules_changed) rules::save_rule_file_as_command();
+            if (base::settings.maps_changed) maps::save_map_command();
+            if (gui::save_succeeded) return D_CLOSE;
         }
-    } else if (alert_box("Really want to quit?", nullptr, nullptr, "Yes", "Cancel", 'y', 27) ==
+    } else if (gui::alert_box("Really want to quit?", nullptr, nullptr, "Yes", "Cancel", 'y', 27) ==
                1) {
         return D_CLOSE;
     }
-    save_succeeded = 0;
+    gui::save_succeeded = 0;
     return D_O_K;
 }
 
 int sound_toggle_command() {
-    if (settings.sound_off == 0) {
+    if (base::settings.sound_off == 0) {
         remove_sound();
-        settings.sound_off = 1;
-        update_option_checks();
+        base::settings.sound_off = 1;
+        gui::update_option_checks();
         return D_O_K;
     }
-    if (settings.midi_driver == 0) settings.midi_driver = MIDI_AUTODETECT;
-    if (settings.digi_driver == 0) settings.digi_driver = DIGI_AUTODETECT;
-    settings.sound_off = 0;
-    if (sound_setup() != 0) settings.sound_off = 1;
-    update_option_checks();
+    if (base::settings.midi_driver == 0) base::settings.midi_driver = MIDI_AUTODETECT;
+    if (base::settings.digi_driver == 0) base::settings.digi_driver = DIGI_AUTODETECT;
+    base::settings.sound_off = 0;
+    if (gui::sound_setup() != 0) base::settings.sound_off = 1;
+    gui::update_option_checks();
     return D_O_K;
 }
 
 int draw_toggle_command() {
-    settings.draw = !settings.draw;
-    update_option_checks();
+    base::settings.draw = !base::settings.draw;
+    gui::update_option_checks();
     return D_O_K;
 }
 
 int auto_play_toggle_command() {
-    settings.auto_play = !settings.auto_play;
-    update_option_checks();
+    base::settings.auto_play = !base::settings.auto_play;
+    gui::update_option_checks();
     return D_O_K;
 }
 
 
-}  // namespace shell
+}  // namespace app

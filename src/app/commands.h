@@ -3,19 +3,15 @@
 // Commands of other subsystems are declared in their gui/ headers.
 #pragma once
 
-namespace shell {
+namespace app {
 
-// Set by Quit before it saves; cleared by a save whose selector was cancelled or
-// whose file could not be opened, so that a pending quit does not happen.
-extern int save_succeeded;
-
-int load_rules_command();
-int load_make_interpret_command();
-int remake_interpret_command();
 int quit_command();
 int sound_toggle_command();
 int draw_toggle_command();
 int auto_play_toggle_command();
 
+// DOS shell: the user's shell, in the terminal Quarv was started from; an alert when
+// there is none.
+int user_shell_command();
 
-}  // namespace shell
+}  // namespace app

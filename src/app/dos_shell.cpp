@@ -8,26 +8,26 @@
 #include <string>
 
 #include "gui/alerts.h"
-#include "gui/editor_commands.h"
+#include "app/commands.h"
 #include "gui/outside_program.h"
 #include "gui/core/run_program.h"
 
-namespace shell {
+namespace app {
 
 int user_shell_command() {
     if (!isatty(STDIN_FILENO)) {
-        alert_box("The DOS shell runs in the terminal",
+        gui::alert_box("The DOS shell runs in the terminal",
                   "that Quarv was started from:", "start Quarv from a terminal to use it.", "OK",
                   nullptr, 13, 0);
         return D_O_K;
     }
-    std::string program = user_shell();
+    std::string program = gui::user_shell();
     std::printf("\nQuarv waits: type exit to return to it.\n");
     std::fflush(stdout);
     std::string error;
-    if (run_outside_gui({program}, error) == -1)
-        alert_box("Can't start the shell", error.c_str(), nullptr, "OK", nullptr, 13, 0);
+    if (gui::run_outside_gui({program}, error) == -1)
+        gui::alert_box("Can't start the shell", error.c_str(), nullptr, "OK", nullptr, 13, 0);
     return D_O_K;
 }
 
-}  // namespace shell
+}  // namespace app

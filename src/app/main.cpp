@@ -17,12 +17,12 @@
 #include "gui/gui_hooks.h"
 #include "gui/gui_library.h"
 #include "app/main_window.h"
+#include "gui/window.h"
 #include "gui/sound_setup.h"
 #include "app/startup_box.h"
 #include "base/random.h"
 #include "base/settings.h"
 
-using namespace shell;
 
 static void show_data_file_failure() {
     std::printf("\nQuarv couldn't load the data file QUARV.DAT.\n");
@@ -53,10 +53,10 @@ static int ask_graphics_mode() {
         allegro_exit();
         return 1;
     }
-    settings.graphics_driver = driver;
-    settings.screen_width = width;
-    settings.screen_height = height;
-    if (settings.screen_width < 640 || settings.screen_height < 480) {
+    base::settings.graphics_driver = driver;
+    base::settings.screen_width = width;
+    base::settings.screen_height = height;
+    if (base::settings.screen_width < 640 || base::settings.screen_height < 480) {
         allegro_exit();
         std::printf("\nQuarv screen dimensions need to be at least 640x480\n");
         return 1;
@@ -65,22 +65,23 @@ static int ask_graphics_mode() {
 }
 
 int main(int argc, char** argv) {
+    app::install_main_window();
     maps::init_maps();
     interp::resetChannelTables();
-    CommandLine line = parse_command_line(argc, argv, settings);
-    if (settings.map_file_in_use) maps::read_map_file(settings.map_file_name);
-    read_configuration();
+    app::CommandLine line = app::parse_command_line(argc, argv, base::settings);
+    if (base::settings.map_file_in_use) maps::read_map_file(base::settings.map_file_name);
+    gui::read_configuration();
 
     set_uformat(U_ASCII);
-    start_gui_library();
+    gui::start_gui_library();
     // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
     // focus following the mouse, typing into a dialog stops when the pointer drifts off.
     gui_mouse_focus = FALSE;
 
-    seed_random(clock_seed());
-    settings.seed_in_use = settings.kept_seed = clock_seed();
+    base::seed_random(base::clock_seed());
+    base::settings.seed_in_use = base::settings.kept_seed = base::clock_seed();
     rules::free_rules(rules::rule_set);
-    install_gui_hooks();
+    gui::install_gui_hooks();
     midi::connect_save_options();
 
     set_color_depth(8);
@@ -88,32 +89,32 @@ int main(int argc, char** argv) {
         int status = ask_graphics_mode();
         if (status != 0) return status;
     }
-    if (set_settings_graphics_mode() != 0) {
+    if (gui::set_settings_graphics_mode() != 0) {
         allegro_exit();
         std::printf("Error initializing graphics for Quarv\n%s\n", allegro_error);
         return 1;
     }
-    centre_main_window();
-    draw::set_window_position(window_x(), window_y());
-    if (load_data_file(argv[0]) != 0) {
+    app::centre_main_window();
+    draw::set_window_position(gui::window_x(), gui::window_y());
+    if (gui::load_data_file(argv[0]) != 0) {
         allegro_exit();
         show_data_file_failure();
         return 1;
     }
 
-    set_palette(static_cast<RGB*>(data_file[kPalette].dat));
-    rectfill(screen, window_x(), window_y(), window_x() + 639, window_y() + 479, 133);
-    font = static_cast<FONT*>(data_file[kGuiFont].dat);
-    give_icons_pictures();
+    set_palette(static_cast<RGB*>(gui::data_file[gui::kPalette].dat));
+    rectfill(screen, gui::window_x(), gui::window_y(), gui::window_x() + 639, gui::window_y() + 479, 133);
+    font = static_cast<FONT*>(gui::data_file[gui::kGuiFont].dat);
+    app::give_icons_pictures();
 
-    if (settings.sound_off == 0) sound_setup();
-    settings.sound_off = settings.midi_driver == 0 ? 1 : 0;
-    update_option_checks();
+    if (base::settings.sound_off == 0) gui::sound_setup();
+    base::settings.sound_off = base::settings.midi_driver == 0 ? 1 : 0;
+    gui::update_option_checks();
     set_mouse_speed(1, 1);
     show_mouse(screen);
 
-    run_startup_box();
-    run_main_window();
+    app::run_startup_box();
+    app::run_main_window();
 
     interp::free_all_lists();
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);

@@ -4,10 +4,11 @@
 
 #include <allegro.h>
 
-#include <cstdio>
-#include <cstring>
-
-#include "gui/file_selector.h"
+#include "app/commands.h"
+#include "draw/gui/draw_commands.h"
+#include "gui/data_file.h"
+#include "gui/editor_commands.h"
+#include "gui/window_tables.h"
 #include "help/gui/help_commands.h"
 #include "interp/gui/interpret_commands.h"
 #include "maps/gui/map_commands.h"
@@ -17,33 +18,21 @@
 #include "production/gui/production_file_commands.h"
 #include "rules/gui/edit_commands.h"
 #include "rules/gui/rule_commands.h"
-#include "rules/rule_set.h"
-#include "draw/gui/draw_commands.h"
-#include "gui/alerts.h"
-#include "app/commands.h"
-#include "gui/data_file.h"
-#include "gui/editor_commands.h"
-#include "gui/object_flags.h"
-#include "base/settings.h"
 
-namespace shell {
-
-static char status_text[80] = "";
-static char rules_label[256] = "";
+namespace app {
 
 static int icon_command_proc(int msg, DIALOG* d, int c);
 static int button_command_proc(int msg, DIALOG* d, int c);
-static int status_proc(int msg, DIALOG* d, int c);
 
 // ---- menus ------------------------------------------------------------------------
 
 // clang-format off
 static MENU production_menu[] = {
-    {(char*)"Load, &Make && Interpret", load_make_interpret_command, nullptr, 0, nullptr},
-    {(char*)"     Load Rules", load_rules_command, nullptr, 0, nullptr},
+    {(char*)"Load, &Make && Interpret", rules::load_make_interpret_command, nullptr, 0, nullptr},
+    {(char*)"     Load Rules", rules::load_rules_command, nullptr, 0, nullptr},
     {(char*)"     Ma&ke Production", production::make_production_command, nullptr, D_DISABLED, nullptr},
     {(char*)"     &Interpret Production", interp::interpret_production_command, nullptr, D_DISABLED, nullptr},
-    {(char*)"  R&eMake && Interpret", remake_interpret_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"  R&eMake && Interpret", rules::remake_interpret_command, nullptr, D_DISABLED, nullptr},
     {(char*)"  &Re-Interpret (Remap)", interp::reinterpret_command, nullptr, D_DISABLED, nullptr},
     {(char*)"  &Play", midi::play_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
@@ -62,7 +51,7 @@ static MENU production_menu[] = {
     {(char*)"P&lay a MIDI file", midi::play_midi_file_command, nullptr, 0, nullptr},
     {(char*)"St&op Playing MIDI file\tCTRL-s", midi::stop_midi_file_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"&DOS shell", shell::user_shell_command, nullptr, 0, nullptr},
+    {(char*)"&DOS shell", app::user_shell_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&Quit\tCTRL-q", quit_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
@@ -87,7 +76,7 @@ static MENU maps_menu[] = {
 static MENU edit_menu[] = {
     {(char*)"&Edit rule file", rules::edit_rule_file_command, nullptr, 0, nullptr},
     {(char*)"Edit &Rules in memory\tCTRL-e", rules::edit_rules_in_memory_command, nullptr, 0, nullptr},
-    {(char*)"&Pick editor", shell::choose_editor_command, nullptr, 0, nullptr},
+    {(char*)"&Pick editor", gui::choose_editor_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -197,7 +186,7 @@ static DIALOG main_dialog[] = {
     {d_box_proc,           5,  21, 629, 454, 255, 133,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {d_menu_proc,          0,   0,   0,   0,   0,   0,  0,   0,          0,      0, menu_bar, nullptr, nullptr},
     {d_shadow_box_proc,    5,  21, 104, 450, 255, 212,  0,   0,          0,      0, nullptr, nullptr, nullptr},
-    {button_command_proc,  6, 458, 102,  16,  15,   0, 'r',  D_EXIT,     0,      0, rules_label, nullptr, nullptr},
+    {button_command_proc,  6, 458, 102,  16,  15,   0, 'r',  D_EXIT,     0,      0, gui::rules_label, nullptr, nullptr},
     {icon_command_proc,    5,  21,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
     {icon_command_proc,    5,  71,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
     {icon_command_proc,   57,  21,  52, 100, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
@@ -219,7 +208,7 @@ static DIALOG main_dialog[] = {
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  5,   0,          0,      0, (void*)rules::edit_rules_in_memory_command, nullptr, nullptr},
     {button_command_proc,  6, 440, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Load Map", nullptr, nullptr},
     {button_command_proc,  6, 422, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Save Map", nullptr, nullptr},
-    {status_proc,        400,   5, 238,  12,  18,  13,  0,   0,          0,      0, status_text, nullptr, nullptr},
+    {gui::status_line_proc, 400, 5, 238, 12, 18,  13,  0,   0,          0,      0, gui::status_text, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 16,   0,          0,      0, (void*)draw::screen_dump_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)draw::save_drawing_command, nullptr, nullptr},
     {d_yield_proc,         0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
@@ -236,15 +225,15 @@ static CommandProc object_command(int index) {
         case kRulesButton:
             return production::rules_info_command;
         case kIconLoadRulesObj:
-            return load_rules_command;
+            return rules::load_rules_command;
         case kIconMakeObj:
             return production::make_production_command;
         case kIconLoadMakeObj:
-            return load_make_interpret_command;
+            return rules::load_make_interpret_command;
         case kIconInterpretObj:
             return interp::interpret_production_command;
         case kIconRemakeObj:
-            return remake_interpret_command;
+            return rules::remake_interpret_command;
         case kIconReinterpretObj:
             return interp::reinterpret_command;
         case kIconPlayObj:
@@ -272,48 +261,64 @@ static CommandProc object_command(int index) {
     }
 }
 
-struct CommandPlace {
-    MENU* entry;  // its menu entry
-    int icon;     // its icon object, or -1
-};
-
-static CommandPlace command_place(Command command) {
+// The handler of each command whose availability changes: its menu entry and its icon
+// are the ones that run it.
+static CommandProc command_handler(gui::Command command) {
     switch (command) {
-        case kLoadRules:
-            return {&production_menu[1], kIconLoadRulesObj};
-        case kMakeProduction:
-            return {&production_menu[2], kIconMakeObj};
-        case kLoadMakeInterpret:
-            return {&production_menu[0], kIconLoadMakeObj};
-        case kInterpretProduction:
-            return {&production_menu[3], kIconInterpretObj};
-        case kRemakeInterpret:
-            return {&production_menu[4], kIconRemakeObj};
-        case kReinterpret:
-            return {&production_menu[5], kIconReinterpretObj};
-        case kPlay:
-            return {&production_menu[6], kIconPlayObj};
-        case kMutateRules:
-            return {&mutate_menu[0], kIconMutateObj};
-        case kMutateRemake:
-            return {&mutate_menu[1], kIconMutateRemakeObj};
-        case kSaveMidi:
-            return {&production_menu[13], kIconSaveMidiObj};
-        case kSaveRuleFileAs:
-            return {&production_menu[8], kIconSaveRulesObj};
-        case kEditRuleFile:
-            return {&edit_menu[0], kIconEditFileObj};
-        case kEditRulesInMemory:
-            return {&edit_menu[1], kIconEditMemoryObj};
-        case kQuit:
-            return {&production_menu[25], kIconQuitObj};
-        case kSaveMutatedRules:
-            return {&mutate_menu[2], -1};
-        case kStopPlayingMidi:
-            return {&production_menu[21], -1};
+        case gui::kLoadRules:
+            return rules::load_rules_command;
+        case gui::kMakeProduction:
+            return production::make_production_command;
+        case gui::kLoadMakeInterpret:
+            return rules::load_make_interpret_command;
+        case gui::kInterpretProduction:
+            return interp::interpret_production_command;
+        case gui::kRemakeInterpret:
+            return rules::remake_interpret_command;
+        case gui::kReinterpret:
+            return interp::reinterpret_command;
+        case gui::kPlay:
+            return midi::play_command;
+        case gui::kMutateRules:
+            return rules::mutate_rules_command;
+        case gui::kMutateRemake:
+            return rules::mutate_remake_command;
+        case gui::kSaveMidi:
+            return midi::save_midi_command;
+        case gui::kSaveRuleFileAs:
+            return rules::save_rule_file_as_command;
+        case gui::kEditRuleFile:
+            return rules::edit_rule_file_command;
+        case gui::kEditRulesInMemory:
+            return rules::edit_rules_in_memory_command;
+        case gui::kQuit:
+            return quit_command;
+        case gui::kSaveMutatedRules:
+            return rules::save_mutated_rules_command;
+        case gui::kStopPlayingMidi:
+            return midi::stop_midi_file_command;
         default:
-            return {nullptr, -1};
+            return nullptr;
     }
+}
+
+// The entry of menu or of its submenus that runs handler, or null.
+static MENU* menu_entry_of(MENU* menu, CommandProc handler) {
+    for (MENU* entry = menu; entry->text != nullptr; ++entry) {
+        if (entry->proc == handler) return entry;
+        if (entry->child != nullptr) {
+            MENU* found = menu_entry_of(entry->child, handler);
+            if (found != nullptr) return found;
+        }
+    }
+    return nullptr;
+}
+
+// The icon that runs handler, or -1.
+static int icon_of(CommandProc handler) {
+    for (int i = kIconLoadRulesObj; i <= kIconQuitObj; ++i)
+        if (object_command(i) == handler) return i;
+    return -1;
 }
 
 static int icon_command_proc(int msg, DIALOG* d, int c) {
@@ -336,108 +341,48 @@ static int button_command_proc(int msg, DIALOG* d, int c) {
     return result;
 }
 
-static int status_proc(int msg, DIALOG* d, int c) {
-    if (msg == MSG_DRAW) {
-        textout_ex(screen, font, static_cast<const char*>(d->dp), d->x, d->y, d->fg, d->bg);
-        return D_O_K;
+// ---- start-up -------------------------------------------------------------------
+
+void install_main_window() {
+    gui::WindowTables tables{};
+    tables.dialog = main_dialog;
+    tables.background = kBackground;
+    tables.menu_bar = kMenuBar;
+    tables.mutate_menu = &menu_bar[kMutateMenu];
+    tables.first_icon = kIconLoadRulesObj;
+    tables.last_icon = kIconQuitObj;
+    tables.rules_button = kRulesButton;
+    tables.status_line = kStatusLine;
+    for (int c = 0; c < gui::kCommandCount; ++c) {
+        CommandProc handler = command_handler(static_cast<gui::Command>(c));
+        tables.places[c] = {menu_entry_of(menu_bar, handler), icon_of(handler)};
     }
-    return d_text_proc(msg, d, c);
-}
-
-// ---- services ---------------------------------------------------------------------
-
-void set_enabled(Command command, bool enabled) {
-    CommandPlace place = command_place(command);
-    if (place.entry != nullptr) set_flag(place.entry->flags, D_DISABLED, !enabled);
-    if (place.icon >= 0) set_flag(main_dialog[place.icon].flags, D_DISABLED, !enabled);
-}
-
-void set_mutate_menu_enabled(bool enabled) {
-    set_flag(menu_bar[kMutateMenu].flags, D_DISABLED, !enabled);
-    // The menu bar is drawn from the table: show the change at once.
-    object_message(&main_dialog[kMenuBar], MSG_DRAW, 0);
-}
-
-bool is_enabled(Command command) {
-    CommandPlace place = command_place(command);
-    return place.entry != nullptr && (place.entry->flags & D_DISABLED) == 0;
-}
-
-void redraw_icon_panel() {
-    scare_mouse();
-    for (int i = kIconLoadRulesObj; i <= kIconQuitObj; ++i)
-        object_message(&main_dialog[i], MSG_DRAW, 0);
-    unscare_mouse();
-}
-
-void show_status(const char* text) {
-    DIALOG* d = &main_dialog[kStatusLine];
-    scare_mouse();
-    rectfill(screen, d->x, d->y, d->x + text_length(font, status_text), d->y + d->h - 1, 13);
-    // Progress texts carry line ends ("\nMaking Production: Level 1\n"); the font has
-    // no glyphs for them, so the line shows the printable characters only.
-    size_t n = 0;
-    for (const char* c = text; *c != '\0' && n + 1 < sizeof status_text; ++c)
-        if (static_cast<unsigned char>(*c) >= 32) status_text[n++] = *c;
-    status_text[n] = '\0';
-    d->w = text_length(font, status_text);
-    object_message(d, MSG_DRAW, 0);
-    unscare_mouse();
-}
-
-void update_rules_button(int background) {
-    DIALOG* d = &main_dialog[kRulesButton];
-    std::snprintf(rules_label, sizeof rules_label, "%s", rules::rule_set.rule_file_name);
-    d->bg = background;
-    scare_mouse();
-    object_message(d, MSG_DRAW, 0);
-    unscare_mouse();
-}
-
-int open_file_prompt(const char* title, char* path, const char* filter) {
-    for (;;) {
-        if (gui::file_selector(title, path, filter) == 0) return 0;
-        if (exists(path)) return 1;
-        char line[300];
-        std::snprintf(line, sizeof line, "Can't find %s", path);
-        int choice = alert_box(line, nullptr, nullptr, "OK", "Try again", "Cancel", 13, 't', 27);
-        if (choice != 2) return 0;
-    }
-}
-
-int window_x() {
-    return main_dialog[kBackground].x;
-}
-int window_y() {
-    return main_dialog[kBackground].y;
-}
-
-void update_option_checks() {
-    set_flag(options_menu[kOptionSound].flags, D_SELECTED, settings.sound_off == 0);
-    set_flag(options_menu[kOptionDraw].flags, D_SELECTED, settings.draw != 0);
-    set_flag(options_menu[kOptionAutoPlay].flags, D_SELECTED, settings.auto_play != 0);
+    tables.sound_check = &options_menu[kOptionSound];
+    tables.draw_check = &options_menu[kOptionDraw];
+    tables.auto_play_check = &options_menu[kOptionAutoPlay];
+    gui::install_window_tables(tables);
 }
 
 void give_icons_pictures() {
-    static const int icon_pictures[] = {kIconLoadRules,
-                                        kIconMakeProduction,
-                                        kIconLoadMakeInterpret,
-                                        kIconInterpret,
-                                        kIconRemakeInterpret,
-                                        kIconReinterpret,
-                                        kIconPlay,
-                                        kIconMutate,
-                                        kIconMutateRemake,
-                                        kIconSaveMidi,
-                                        kIconSaveRules,
-                                        kIconEditFile,
-                                        kIconEditMemory,
-                                        kIconQuit};
+    static const int icon_pictures[] = {gui::kIconLoadRules,
+                                        gui::kIconMakeProduction,
+                                        gui::kIconLoadMakeInterpret,
+                                        gui::kIconInterpret,
+                                        gui::kIconRemakeInterpret,
+                                        gui::kIconReinterpret,
+                                        gui::kIconPlay,
+                                        gui::kIconMutate,
+                                        gui::kIconMutateRemake,
+                                        gui::kIconSaveMidi,
+                                        gui::kIconSaveRules,
+                                        gui::kIconEditFile,
+                                        gui::kIconEditMemory,
+                                        gui::kIconQuit};
     for (int i = 0; i < 14; ++i) {
         DIALOG& icon = main_dialog[kIconLoadRulesObj + i];
-        icon.dp = data_bitmap(icon_pictures[i]);
-        icon.dp2 = data_bitmap(icon_pictures[i] + 2);
-        icon.dp3 = data_bitmap(icon_pictures[i] + 1);
+        icon.dp = gui::data_bitmap(icon_pictures[i]);
+        icon.dp2 = gui::data_bitmap(icon_pictures[i] + 2);
+        icon.dp3 = gui::data_bitmap(icon_pictures[i] + 1);
     }
 }
 
@@ -449,4 +394,4 @@ void run_main_window() {
     do_dialog(main_dialog, -1);
 }
 
-}  // namespace shell
+}  // namespace app

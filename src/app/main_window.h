@@ -1,56 +1,12 @@
 // The main window: menu bar, icon panel, Rules info button, status line and key
-// shortcuts over the drawing area; and the services other commands use from it.
+// shortcuts over the drawing area. The services the commands use of it are in
+// gui/window.h.
 #pragma once
 
-namespace shell {
+namespace app {
 
-// Commands whose availability changes; each has a menu entry and most an icon.
-enum Command {
-    kLoadRules,
-    kMakeProduction,
-    kLoadMakeInterpret,
-    kInterpretProduction,
-    kRemakeInterpret,
-    kReinterpret,
-    kPlay,
-    kMutateRules,
-    kMutateRemake,
-    kSaveMidi,
-    kSaveRuleFileAs,
-    kEditRuleFile,
-    kEditRulesInMemory,
-    kQuit,
-    kSaveMutatedRules,
-    kStopPlayingMidi,
-    kCommandCount
-};
-
-// Enables or disables a command's menu entry and its icon together (no redraw).
-void set_enabled(Command command, bool enabled);
-bool is_enabled(Command command);
-
-// The "m&Utate" menu of the menu bar, enabled once rules are loaded.
-void set_mutate_menu_enabled(bool enabled);
-
-// Redraws the fourteen icons with the mouse pointer hidden.
-void redraw_icon_panel();
-
-// Replaces the status line text (at most 79 characters), clearing what the old one covered.
-void show_status(const char* text);
-
-// Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label.
-void update_rules_button(int background);
-
-// The file selector for an existing file: 1 when one was chosen, else 0; a name
-// that does not exist gets "Can't find %s" with "Try again".
-int open_file_prompt(const char* title, char* path, const char* filter);
-
-// The main window's position on the screen (it keeps its 640 x 480 layout, centred).
-int window_x();
-int window_y();
-
-// Sets the check marks of the Options menu from the settings.
-void update_option_checks();
+// Hands the window's tables to the window helpers (gui/window.h); first thing at start-up.
+void install_main_window();
 
 // Centres the window on the screen (start-up, before anything is drawn).
 void centre_main_window();
@@ -61,4 +17,4 @@ void give_icons_pictures();
 // Runs the main window until Quit closes it.
 void run_main_window();
 
-}  // namespace shell
+}  // namespace app

@@ -8,7 +8,7 @@
 #include "gui/data_file.h"
 #include "base/version.h"
 
-namespace shell {
+namespace app {
 
 static char version_line[64];
 
@@ -28,12 +28,12 @@ static_assert(sizeof startup_dialog / sizeof startup_dialog[0] == kStartupObject
               "start-up table and its index list disagree");
 
 void run_startup_box() {
-    std::snprintf(version_line, sizeof version_line, kVersionFormat, kVersion, kBuildDate);
-    startup_dialog[kPicture].dp = data_bitmap(kStartupPicture);
+    std::snprintf(version_line, sizeof version_line, base::kVersionFormat, base::kVersion, base::kBuildDate);
+    startup_dialog[kPicture].dp = gui::data_bitmap(gui::kStartupPicture);
     centre_dialog(startup_dialog);
     const DIALOG& ok = startup_dialog[kOkButton];
     position_mouse(ok.x + ok.w / 2, ok.y + ok.h / 2);
     popup_dialog(startup_dialog, kOkButton);
 }
 
-}  // namespace shell
+}  // namespace app

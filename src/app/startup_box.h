@@ -1,8 +1,8 @@
 // The start-up box: the start-up picture, the version line and an OK button.
 #pragma once
 
-namespace shell {
+namespace app {
 
 void run_startup_box();
 
-}  // namespace shell
+}  // namespace app

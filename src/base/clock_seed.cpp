@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-namespace shell {
+namespace base {
 
 unsigned clock_seed() {
     timeval now;
@@ -16,4 +16,4 @@ unsigned clock_seed() {
     return static_cast<unsigned>(local.tm_sec % 60) * hundredths;
 }
 
-}  // namespace shell
+}  // namespace base

@@ -1,7 +1,7 @@
 // state = state * 0x5DEECE66D + 11 (mod 2^64); the draw is (state >> 16) & 0x7FFFFFFF.
 #include "base/random.h"
 
-namespace shell {
+namespace base {
 
 static uint64_t random_state = 0;
 
@@ -18,4 +18,4 @@ double random_fraction() {
     return draw_random() / 2147483648.0;
 }
 
-}  // namespace shell
+}  // namespace base

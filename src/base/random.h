@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace base {
 
 constexpr uint32_t kRandomMax = 2147483647u;  // largest value of draw_random()
 
@@ -17,4 +17,4 @@ uint32_t draw_random();
 // A fresh draw divided by 2^31: from 0 up to, never reaching, 1.0.
 double random_fraction();
 
-}  // namespace shell
+}  // namespace base

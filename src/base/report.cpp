@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace shell {
+namespace base {
 
 static MessageHook message_hook = nullptr;
 static MessageHook fatal_hook = nullptr;
@@ -36,4 +36,4 @@ void set_stop_poll(StopPoll poll) {
     stop_poll = poll;
 }
 
-}  // namespace shell
+}  // namespace base

@@ -3,7 +3,7 @@
 // that print to standard error. With no hook installed messages go to standard error.
 #pragma once
 
-namespace shell {
+namespace base {
 
 using MessageHook = void (*)(const char* text);
 using StopPoll = bool (*)();
@@ -24,4 +24,4 @@ inline bool stop_requested() {
     return stop_poll != nullptr && stop_poll();
 }
 
-}  // namespace shell
+}  // namespace base

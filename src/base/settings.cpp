@@ -1,7 +1,7 @@
 // The one Settings record of the program.
 #include "base/settings.h"
 
-namespace shell {
+namespace base {
 
 Settings settings;
 
@@ -9,4 +9,4 @@ void reset_settings() {
     settings = Settings();
 }
 
-}  // namespace shell
+}  // namespace base

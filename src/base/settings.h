@@ -2,7 +2,7 @@
 // commands that own a field write. Lives for the whole run; nothing is saved on exit.
 #pragma once
 
-namespace shell {
+namespace base {
 
 struct Settings {
     int graphics_driver = 0;            // driver number for set_gfx_mode (0 autodetects)
@@ -29,4 +29,4 @@ extern Settings settings;
 // Puts every field back to its initial value (seeds become 0; start-up sets them).
 void reset_settings();
 
-}  // namespace shell
+}  // namespace base

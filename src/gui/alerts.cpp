@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace shell {
+namespace gui {
 
 static void log_alert(const char* line1, const char* line2, const char* line3) {
     const char* path = std::getenv("QUARVALERTLOG");
@@ -23,4 +23,4 @@ int alert_box(const char* line1, const char* line2, const char* line3, const cha
     return alert3(line1, line2, line3, button1, button2, button3, key1, key2, key3);
 }
 
-}  // namespace shell
+}  // namespace gui

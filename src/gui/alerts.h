@@ -3,7 +3,7 @@
 // each alert's lines are appended to that file before it shows.
 #pragma once
 
-namespace shell {
+namespace gui {
 
 // Shows the alert; returns the number (1-3) of the chosen button.
 int alert_box(const char* line1, const char* line2, const char* line3, const char* button1,
@@ -19,4 +19,4 @@ inline void alert_ok(const char* line) {
     alert_box(line, nullptr, nullptr, "OK", nullptr, 13, 0);
 }
 
-}  // namespace shell
+}  // namespace gui

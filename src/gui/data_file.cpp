@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace shell {
+namespace gui {
 
 DATAFILE* data_file = nullptr;
 
@@ -46,4 +46,4 @@ int load_data_file(const char* argv0) {
     return data_file != nullptr ? 0 : -1;
 }
 
-}  // namespace shell
+}  // namespace gui

@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-namespace shell {
+namespace gui {
 
 enum DataIndex {
     kIconEditFile = 0,
@@ -41,4 +41,4 @@ inline BITMAP* data_bitmap(int index) {
     return static_cast<BITMAP*>(data_file[index].dat);
 }
 
-}  // namespace shell
+}  // namespace gui

@@ -9,11 +9,11 @@
 
 #include "gui/core/config_file.h"
 #include "gui/alerts.h"
-#include "app/main_window.h"
+#include "gui/window.h"
 #include "gui/outside_program.h"
 #include "gui/core/run_program.h"
 
-namespace shell {
+namespace gui {
 
 // Returns 1 when an editor was chosen and stored.
 static int pick_editor() {
@@ -44,4 +44,4 @@ int run_editor(const char* file_path) {
     return 0;
 }
 
-}  // namespace shell
+}  // namespace gui

@@ -1,9 +1,8 @@
-// The external editor and the command shell: Pick editor, running the editor on a file,
-// and the DOS shell entry, which runs the user's shell in the terminal Quarv came from.
+// The external editor: Pick editor and running the editor on a file.
 // The editor path itself and the configuration file are in gui/core/config_file.h.
 #pragma once
 
-namespace shell {
+namespace gui {
 
 // Pick editor: the open-file prompt "Use DOS editor:"; a chosen program becomes the editor
 // path and is written to quarv.cfg.
@@ -14,8 +13,4 @@ int choose_editor_command();
 // is available or it could not be started (an alert has said why).
 int run_editor(const char* file_path);
 
-// DOS shell: the user's shell, in the terminal Quarv was started from; an alert when
-// there is none.
-int user_shell_command();
-
-}  // namespace shell
+}  // namespace gui

@@ -6,7 +6,7 @@
 #include "gui/alerts.h"
 #include "base/report.h"
 
-namespace shell {
+namespace gui {
 
 static void alert_message(const char* text) {
     alert_box(text, nullptr, nullptr, "OK", nullptr, 13, 0);
@@ -35,9 +35,9 @@ static void leave_graphics() {
 
 void install_gui_hooks() {
     interp::set_fault_leave_hook(leave_graphics);
-    set_message_hook(alert_message);
-    set_fatal_hook(alert_fatal);
-    set_stop_poll(keyboard_or_mouse_stop);
+    base::set_message_hook(alert_message);
+    base::set_fatal_hook(alert_fatal);
+    base::set_stop_poll(keyboard_or_mouse_stop);
 }
 
-}  // namespace shell
+}  // namespace gui

@@ -3,8 +3,8 @@
 // the right mouse button.
 #pragma once
 
-namespace shell {
+namespace gui {
 
 void install_gui_hooks();
 
-}  // namespace shell
+}  // namespace gui

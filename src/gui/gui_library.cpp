@@ -5,7 +5,7 @@
 #include "midi/backend/midi_drivers.h"
 #include "base/settings.h"
 
-namespace shell {
+namespace gui {
 
 void start_gui_library() {
     allegro_init();
@@ -17,9 +17,9 @@ void start_gui_library() {
 }
 
 int set_settings_graphics_mode() {
-    int driver = settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
-                                                            : settings.graphics_driver;
-    return set_gfx_mode(driver, settings.screen_width, settings.screen_height, 0, 0);
+    int driver = base::settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
+                                                            : base::settings.graphics_driver;
+    return set_gfx_mode(driver, base::settings.screen_width, base::settings.screen_height, 0, 0);
 }
 
-}  // namespace shell
+}  // namespace gui

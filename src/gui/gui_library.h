@@ -1,7 +1,7 @@
 // Bringing the GUI library up, at start-up and again after an outside program ran.
 #pragma once
 
-namespace shell {
+namespace gui {
 
 // allegro_init, keyboard, mouse, timer (their results are ignored), the program's own
 // MIDI drivers ahead of Allegro's, and the window title.
@@ -11,4 +11,4 @@ void start_gui_library();
 // another driver; returns set_gfx_mode's result.
 int set_settings_graphics_mode();
 
-}  // namespace shell
+}  // namespace gui

@@ -1,7 +1,7 @@
 // Setting one flag bit of a dialog object or menu entry on or off.
 #pragma once
 
-namespace shell {
+namespace gui {
 
 inline void set_flag(int& flags, int flag, bool on) {
     if (on)
@@ -10,4 +10,4 @@ inline void set_flag(int& flags, int flag, bool on) {
         flags &= ~flag;
 }
 
-}  // namespace shell
+}  // namespace gui

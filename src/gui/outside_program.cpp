@@ -11,7 +11,7 @@
 #include "gui/sound_setup.h"
 #include "base/settings.h"
 
-namespace shell {
+namespace gui {
 
 static BITMAP* keep_screen() {
     BITMAP* kept = create_bitmap(SCREEN_W, SCREEN_H);
@@ -39,7 +39,7 @@ static void restore_screen(BITMAP* kept) {
     } else {
         // The windows redraw themselves as they get control again.
         clear_bitmap(screen);
-        rectfill(screen, 0, 0, settings.screen_width, settings.screen_height, 13);
+        rectfill(screen, 0, 0, base::settings.screen_width, base::settings.screen_height, 13);
     }
 }
 
@@ -49,7 +49,7 @@ int run_outside_gui(const ArgumentVector& command, std::string& error) {
     int result = run_program(command, error);
     bring_gui_back();
     restore_screen(kept);
-    if (settings.sound_off == 0) sound_setup();
+    if (base::settings.sound_off == 0) sound_setup();
     show_mouse(screen);
     set_mouse_speed(1, 1);
     // Keys pressed for the outside program are not the main window's.
@@ -57,4 +57,4 @@ int run_outside_gui(const ArgumentVector& command, std::string& error) {
     return result;
 }
 
-}  // namespace shell
+}  // namespace gui

@@ -7,10 +7,10 @@
 
 #include "gui/core/run_program.h"
 
-namespace shell {
+namespace gui {
 
 // Suspends the GUI, runs command as run_program does, brings the GUI and the screen back.
 // Returns run_program's result: -1 with the reason in error when it could not start.
 int run_outside_gui(const ArgumentVector& command, std::string& error);
 
-}  // namespace shell
+}  // namespace gui

@@ -81,7 +81,7 @@ static Vec3 negated(Vec3 v) {
 
 // One random angle of ~: within (-a, a] for a > 0, else within [0, 2 pi).
 static float random_angle(float a) {
-    const double u = 2.0 * shell::draw_random() / 2147483648.0;
+    const double u = 2.0 * base::draw_random() / 2147483648.0;
     if (a > 0.0f) return static_cast<float>(a - u * a);
     return static_cast<float>(u * kPi);
 }

@@ -132,7 +132,7 @@ static bool is_regular_file(std::FILE* file) {
 
 static int fail(const char* text) {
     last_error = text;
-    shell::report_message(text);
+    base::report_message(text);
     return -1;
 }
 

@@ -10,7 +10,7 @@
 
 #include "base/version.h"
 
-namespace shell {
+namespace render {
 
 namespace {
 
@@ -123,7 +123,7 @@ const char* render_usage() {
 }
 
 std::string render_version_line() {
-    return std::string("quarv-render ") + kVersion;
+    return std::string("quarv-render ") + base::kVersion;
 }
 
 static const OptionSpec* find_option(const std::string& name) {
@@ -345,4 +345,4 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
     return ParseOutcome::kRun;
 }
 
-}  // namespace shell
+}  // namespace render

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shell {
+namespace render {
 
 struct RenderOptions {
     std::string rule_file;          // the one operand
@@ -55,4 +55,4 @@ const char* render_usage();
 // "quarv-render 0.7b".
 std::string render_version_line();
 
-}  // namespace shell
+}  // namespace render

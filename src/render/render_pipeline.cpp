@@ -28,7 +28,7 @@
 #include "base/report.h"
 #include "base/settings.h"
 
-namespace shell {
+namespace render {
 
 namespace {
 
@@ -54,7 +54,7 @@ static void tell_end(const RenderObserver* observer, RenderStage stage) {
 }
 
 static void reset_state() {
-    reset_settings();
+    base::reset_settings();
     maps::init_maps();
     interp::free_all_lists();
     interp::resetChannelTables();
@@ -70,7 +70,7 @@ static void report_alert(const interp::PassAlert& alert) {
         std::string report = interp::interpret_report;
         while (!report.empty() && report.back() == '\n') report.pop_back();
         if (!report.empty()) text += "\n" + report;
-        report_message(text.c_str());
+        base::report_message(text.c_str());
         return;
     }
     std::string text;
@@ -79,31 +79,31 @@ static void report_alert(const interp::PassAlert& alert) {
         if (!text.empty()) text += ": ";
         text += line;
     }
-    report_message(text.c_str());
+    base::report_message(text.c_str());
 }
 
 static int load_inputs(const RenderOptions& o, bool* seed_read) {
     *seed_read = false;
     if (!o.map_file.empty()) {
-        std::snprintf(settings.map_file_name, sizeof settings.map_file_name, "%s",
+        std::snprintf(base::settings.map_file_name, sizeof base::settings.map_file_name, "%s",
                       o.map_file.c_str());
-        settings.map_file_in_use = 1;
+        base::settings.map_file_in_use = 1;
         if (maps::read_map_file(o.map_file.c_str(), seed_read) != 0) {
             std::string text = "Can't find " + o.map_file;
-            report_message(text.c_str());
+            base::report_message(text.c_str());
             return -1;
         }
     }
     rules::RuleSet& set = rules::rule_set;
     char path[rules::kFileNameSize];
     if (o.rule_file.size() >= sizeof path) {
-        report_message("File not found");
+        base::report_message("File not found");
         return -1;
     }
     std::snprintf(path, sizeof path, "%s", o.rule_file.c_str());
     if (rules::load_rule_file(set, path) != 0) {
         // An empty path after cleaning fails without a message of its own.
-        if (path[0] == '\0') report_message("File not found");
+        if (path[0] == '\0') base::report_message("File not found");
         return -1;
     }
     if (o.depth_given) std::snprintf(set.depth_text, sizeof set.depth_text, "%d", o.depth);
@@ -121,16 +121,16 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
 
 // -s beats the map file's randomseed, which beats a clock seed.
 static uint32_t choose_seed(const RenderOptions& o, bool map_seed_read) {
-    uint32_t seed = o.seed_given ? o.seed : map_seed_read ? settings.kept_seed : clock_seed();
-    settings.random_seed = 0;
-    settings.seed_in_use = seed;
-    settings.kept_seed = seed;
+    uint32_t seed = o.seed_given ? o.seed : map_seed_read ? base::settings.kept_seed : base::clock_seed();
+    base::settings.random_seed = 0;
+    base::settings.seed_in_use = seed;
+    base::settings.kept_seed = seed;
     return seed;
 }
 
 static int run_mutations(const RenderOptions& o, uint32_t seed) {
     if (o.mutations > 0) {
-        seed_random(seed);
+        base::seed_random(seed);
         for (int i = 0; i < o.mutations; ++i) rules::mutate_rules(rules::rule_set);
     }
     if (o.save_mutated.empty()) return 0;
@@ -138,7 +138,7 @@ static int run_mutations(const RenderOptions& o, uint32_t seed) {
 }
 
 static int make(const RenderOptions& o, const RenderObserver* observer) {
-    if (o.size_given) settings.max_production_size = o.max_production_kb * 1024;
+    if (o.size_given) base::settings.max_production_size = o.max_production_kb * 1024;
     const int depth = std::atoi(rules::rule_set.depth_text);
     tell_begin(observer, RenderStage::kProduction, static_cast<long>(rules::rule_set.axiom.size()),
                depth);
@@ -146,11 +146,11 @@ static int make(const RenderOptions& o, const RenderObserver* observer) {
     tell_end(observer, RenderStage::kProduction);
     if (result == -1) {
         std::string text = std::string("production failed: ") + production::error_text();
-        report_message(text.c_str());
+        base::report_message(text.c_str());
         return -1;
     }
     if (result == 1) {
-        report_message("production aborted");
+        base::report_message("production aborted");
         return -1;
     }
     if (!o.production_file.empty() &&
@@ -204,7 +204,7 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     midi::save_options.loop_count = o.loop_count;
     midi::MidiFileInfo info;
     info.title.rule_file = set.rule_file_path;
-    info.title.mutated = settings.mutated != 0;
+    info.title.mutated = base::settings.mutated != 0;
     info.title.depth_text = set.depth_text;
     info.title.angle = set.basic_angle;
     info.title.map_file = o.map_file.empty() ? nullptr : o.map_file.c_str();
@@ -221,7 +221,7 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
 static int render_audio(const RenderOptions& o) {
     const char* soundfont = o.soundfont.empty() ? nullptr : o.soundfont.c_str();
     if (midi::render_wav(midi_path(o), o.wav.c_str(), soundfont) == 0) return 0;
-    report_message(midi::render_wav_error());
+    base::report_message(midi::render_wav_error());
     return -1;
 }
 
@@ -273,4 +273,4 @@ int render(const RenderOptions& options, const RenderObserver* observer, RenderT
     return status;
 }
 
-}  // namespace shell
+}  // namespace render

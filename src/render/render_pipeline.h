@@ -6,7 +6,7 @@
 #include "interp/symbols.h"
 #include "render/render_options.h"
 
-namespace shell {
+namespace render {
 
 enum class RenderStage { kProduction, kLimitsPass, kNotePass, kMidiFile };
 
@@ -40,10 +40,10 @@ struct RenderTimings {
 
 // Runs the whole chain on options from a fresh start (settings, maps, channel tables,
 // rules and save options back to their start-up values). Failures are told through
-// shell::report_message. Returns the exit status: 0 when what was asked for was written
+// base::report_message. Returns the exit status: 0 when what was asked for was written
 // (the MIDI file, or the production with --make-only, and the picture), 1 otherwise. A
 // picture that cannot be made costs the exit status only: the MIDI file is still written.
 int render(const RenderOptions& options, const RenderObserver* observer, RenderTimings* timings,
            const RenderExtras* extras = nullptr);
 
-}  // namespace shell
+}  // namespace render

@@ -12,7 +12,7 @@
 #include "base/report.h"
 #include "base/settings.h"
 
-namespace shell {
+namespace render {
 
 namespace {
 
@@ -101,7 +101,7 @@ static long terminated_length(const char* text, long size) {
 // symbols ticked through in that level: so the source is the buffer that does not have
 // that length (either, when both have it).
 static long level_source_length(long previous_ticks) {
-    const long size = settings.max_production_size;
+    const long size = base::settings.max_production_size;
     const long first = terminated_length(production::buffer(0), size);
     const long second = terminated_length(production::buffer(1), size);
     if (first == previous_ticks) return second;
@@ -121,7 +121,7 @@ static void level_begins(const char*) {
 }
 
 void start_progress() {
-    set_stop_poll(tick);
+    base::set_stop_poll(tick);
     production::set_progress_hook(level_begins);
 }
 
@@ -142,4 +142,4 @@ void progress_stage_ends(RenderStage) {
     clear_progress_line();
 }
 
-}  // namespace shell
+}  // namespace render

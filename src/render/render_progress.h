@@ -5,7 +5,7 @@
 
 #include "render/render_pipeline.h"
 
-namespace shell {
+namespace render {
 
 // Installs the ticks (the stop poll, called once per symbol) and the production hook.
 void start_progress();
@@ -17,4 +17,4 @@ void progress_stage_ends(RenderStage stage);
 // Wipes the progress line, so that a message starts at the left margin.
 void clear_progress_line();
 
-}  // namespace shell
+}  // namespace render

@@ -175,8 +175,8 @@ static int view_dialog(char** argv) {
 int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
-    shell::settings.random_seed = 0;
-    shell::settings.seed_in_use = shell::settings.kept_seed = 1;
+    base::settings.random_seed = 0;
+    base::settings.seed_in_use = base::settings.kept_seed = 1;
     if ((argc == 7 || argc == 8) && std::strcmp(argv[1], "picture") == 0) return picture(argv);
     if (argc == 5 && std::strcmp(argv[1], "screen") == 0) return screen_dumps(argv);
     if (argc == 9 && std::strcmp(argv[1], "save") == 0) return save_drawing(argv);

@@ -10,9 +10,9 @@
 
 #include "midi/driver_id.h"
 
-namespace shell {
+namespace app {
 
-static void apply_graphics_choice(int choice, Settings& settings, CommandLine& result) {
+static void apply_graphics_choice(int choice, base::Settings& settings, CommandLine& result) {
     static const int widths[] = {640, 800, 1024, 1280, 1600};
     static const int heights[] = {480, 600, 768, 1024, 1200};
     if (choice >= 1 && choice <= 5) {
@@ -32,7 +32,7 @@ static int driver_value(const char* value) {
     return midi::parse_driver_value(upper.c_str());
 }
 
-CommandLine parse_command_line(int argc, const char* const* argv, Settings& settings) {
+CommandLine parse_command_line(int argc, const char* const* argv, base::Settings& settings) {
     CommandLine result;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -70,4 +70,4 @@ CommandLine parse_command_line(int argc, const char* const* argv, Settings& sett
     return result;
 }
 
-}  // namespace shell
+}  // namespace app

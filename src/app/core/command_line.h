@@ -3,7 +3,7 @@
 
 #include "base/settings.h"
 
-namespace shell {
+namespace app {
 
 struct CommandLine {
     bool ask_graphics_mode = false;  // option G with a value other than 1-5
@@ -11,6 +11,6 @@ struct CommandLine {
 
 // Reads arguments 1..argc-1 in order into settings; later ones override earlier ones.
 // Arguments without a leading "-" and unknown letters are ignored.
-CommandLine parse_command_line(int argc, const char* const* argv, Settings& settings);
+CommandLine parse_command_line(int argc, const char* const* argv, base::Settings& settings);
 
-}  // namespace shell
+}  // namespace app

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace shell {
+namespace gui {
 
 char editor_path[kEditorPathSize] = "";
 
@@ -35,4 +35,4 @@ int write_configuration() {
     return failed ? -1 : 0;
 }
 
-}  // namespace shell
+}  // namespace gui

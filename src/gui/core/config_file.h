@@ -3,7 +3,7 @@
 // quarv.cfg in the current directory.
 #pragma once
 
-namespace shell {
+namespace gui {
 
 constexpr int kEditorPathSize = 256;  // bytes of the editor path
 constexpr const char* kConfigFileName = "quarv.cfg";
@@ -23,4 +23,4 @@ int read_configuration();
 // current directory. Returns 0, or -1 when the file cannot be written.
 int write_configuration();
 
-}  // namespace shell
+}  // namespace gui

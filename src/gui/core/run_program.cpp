@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace shell {
+namespace gui {
 
 static bool is_regular_file(const std::string& path) {
     struct stat info;
@@ -110,4 +110,4 @@ int run_program(const ArgumentVector& command, std::string& error) {
     return wait_for(child);
 }
 
-}  // namespace shell
+}  // namespace gui

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace gui {
 
 using ArgumentVector = std::vector<std::string>;
 
@@ -33,4 +33,4 @@ std::string user_shell();
 // ended it), or -1 with the reason in error when it could not be started.
 int run_program(const ArgumentVector& command, std::string& error);
 
-}  // namespace shell
+}  // namespace gui

@@ -42,7 +42,7 @@ static std::string program_folder() {
 
 // Both buttons answer Enter: there is nothing to choose.
 static void tell_unreadable() {
-    shell::alert_box("Error reading help.dat", nullptr, nullptr, "Oh well", "Curses!", 13, 13);
+    gui::alert_box("Error reading help.dat", nullptr, nullptr, "Oh well", "Curses!", 13, 13);
 }
 
 DATAFILE* load_help_file() {

@@ -73,7 +73,7 @@ static_assert(sizeof production_dialog_table / sizeof production_dialog_table[0]
 
 int production_dialog() {
     rules::RuleSet& set = rules::rule_set;
-    shell::Settings& settings = shell::settings;
+    base::Settings& settings = base::settings;
     DIALOG* d = production_dialog_table;
 
     std::snprintf(megabyte_text, sizeof megabyte_text, "%ld",
@@ -88,8 +88,8 @@ int production_dialog() {
     d[kRuleHeading].dp = set.rule_heading;
     d[kRuleBox].dp = const_cast<char*>(rule_list.c_str());
     d[kAxiomBox].d2 = d[kRuleBox].d2 = 0;  // scrolled to the top
-    shell::set_flag(d[kRandomSeedBox].flags, D_SELECTED, settings.random_seed != 0);
-    shell::set_flag(d[kMutatedLabel].flags, D_HIDDEN, settings.mutated == 0);
+    gui::set_flag(d[kRandomSeedBox].flags, D_SELECTED, settings.random_seed != 0);
+    gui::set_flag(d[kMutatedLabel].flags, D_HIDDEN, settings.mutated == 0);
 
     centre_dialog(d);
     if (popup_dialog(d, kDepthField) != kContinueButton) return -1;

@@ -11,16 +11,15 @@
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "gui/alerts.h"
-#include "app/commands.h"
-#include "app/main_window.h"
+#include "gui/window.h"
 #include "base/settings.h"
 
-namespace shell {
+namespace rules {
 
 int load_rules_command() {
     rules::RuleSet& set = rules::rule_set;
-    if (settings.rules_changed) {
-        int choice = alert_box("Unsaved rule changes", "Do you want to save?", "", "Save",
+    if (base::settings.rules_changed) {
+        int choice = gui::alert_box("Unsaved rule changes", "Do you want to save?", "", "Save",
                                "Don't save", "Cancel", 13, 0, 27);
         if (choice == 3) {
             production::stop_flag = 1;
@@ -33,29 +32,29 @@ int load_rules_command() {
     // changes only with a file that loads.
     char path[sizeof set.rule_file_path];
     std::memcpy(path, set.rule_file_path, sizeof path);
-    if (!open_file_prompt("Load Rule File:", path, "l;ls;qv")) {
+    if (!gui::open_file_prompt("Load Rule File:", path, "l;ls;qv")) {
         production::stop_flag = 1;
         return D_O_K;
     }
-    set_enabled(kMakeProduction, false);
-    set_enabled(kReinterpret, false);
-    set_enabled(kInterpretProduction, false);
+    gui::set_enabled(gui::kMakeProduction, false);
+    gui::set_enabled(gui::kReinterpret, false);
+    gui::set_enabled(gui::kInterpretProduction, false);
     if (rules::load_rule_file(set, path) != 0) {
         // The table is empty now: saving or mutating it would only overwrite good rules.
-        for (Command c : {kMutateRules, kMutateRemake, kRemakeInterpret, kSaveRuleFileAs})
-            set_enabled(c, false);
-        set_mutate_menu_enabled(false);
+        for (gui::Command c : {gui::kMutateRules, gui::kMutateRemake, gui::kRemakeInterpret, gui::kSaveRuleFileAs})
+            gui::set_enabled(c, false);
+        gui::set_mutate_menu_enabled(false);
         production::stop_flag = 1;
-        redraw_icon_panel();
+        gui::redraw_icon_panel();
         return D_O_K;
     }
-    for (Command c : {kEditRuleFile, kMutateRules, kMutateRemake, kMakeProduction, kRemakeInterpret,
-                      kSaveRuleFileAs})
-        set_enabled(c, true);
-    set_mutate_menu_enabled(true);
-    set_enabled(kSaveMutatedRules, false);
-    update_rules_button(0);
-    redraw_icon_panel();
+    for (gui::Command c : {gui::kEditRuleFile, gui::kMutateRules, gui::kMutateRemake, gui::kMakeProduction, gui::kRemakeInterpret,
+                      gui::kSaveRuleFileAs})
+        gui::set_enabled(c, true);
+    gui::set_mutate_menu_enabled(true);
+    gui::set_enabled(gui::kSaveMutatedRules, false);
+    gui::update_rules_button(0);
+    gui::redraw_icon_panel();
     return D_O_K;
 }
 
@@ -73,4 +72,4 @@ int remake_interpret_command() {
     return interp::interpret_production_command();
 }
 
-}  // namespace shell
+}  // namespace rules
