@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "base/random.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
@@ -35,7 +36,7 @@ void prepare() {
     interp::resetChannelTables();
     interp::reset_turtle_stacks();
     base::settings.random_seed = 0;
-    base::settings.seed_in_use = 1;
+    base::seeds.seed_in_use = 1;
 }
 
 interp::PassInput input_of(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
@@ -43,7 +44,7 @@ void make_production(benchmark::State& state, const System& system) {
     rules::rule_set.axiom = system.axiom;
     rules::rule_set.rules = system.rules;
     base::settings.random_seed = 0;
-    base::settings.kept_seed = 1234;
+    base::seeds.kept_seed = 1234;
     base::settings.max_production_size = 96 << 20;
     long length = 0;
     double seconds = 1e30;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
@@ -56,8 +57,9 @@ class Interp : public ::testing::Test {
     void SetUp() override {
         maps::init_maps();
         base::reset_settings();
+        base::seeds = base::Seeds();
         base::settings.random_seed = 0;
-        base::settings.seed_in_use = 1234;
+        base::seeds.seed_in_use = 1234;
         base::set_stop_poll(nullptr);
         interp::reset_turtle_stacks();
         interp::free_all_lists();

@@ -244,9 +244,9 @@ TEST_F(Interp, BothPassesWalkTheSamePathFromTheSeedInUse) {
     // With the random-seed flag a fresh clock seed becomes the seed in use, and the
     // note pass follows it.
     base::settings.random_seed = 1;
-    base::settings.seed_in_use = 99999;
+    base::seeds.seed_in_use = 99999;
     ASSERT_EQ(limits(production), interp::kPassDone);
-    EXPECT_LE(base::settings.seed_in_use, 5841u);
+    EXPECT_LE(base::seeds.seed_in_use, 5841u);
     const interp::TurtleState fresh = interp::last_pass().turtle;
     ASSERT_EQ(interp::run_note_pass(input(production), nullptr), interp::kPassDone);
     EXPECT_EQ(fresh.x, interp::last_pass().turtle.x);

@@ -255,7 +255,7 @@ TEST_F(Interp, PopFromAnEmptyStackLoadsTheBottomSlotOnceAnythingWasPushed) {
 TEST_F(Interp, RandomTurnsDrawThreeNumbersEach) {
     // Each angle u * pi (no parameter) or a - u * a, applied about x, then y, then z.
     const auto expect_turns = [&](const char* production, float a) {
-        base::seed_random(base::settings.seed_in_use);
+        base::seed_random(base::seeds.seed_in_use);
         interp::TurtleState want = interp::initial_turtle(90.0, kThickness);
         Vec3* vectors[] = {&want.fdirection, &want.udirection, &want.ldirection};
         for (int axis = 0; axis < 3; ++axis) {

@@ -14,6 +14,7 @@ class MapsEditorFields : public ::testing::Test {
     void SetUp() override {
         maps::init_maps();
         base::reset_settings();
+        maps::maps_changed = 0;
         std::memset(&fields, 0, sizeof fields);
     }
     maps::EditorFields fields;
@@ -187,13 +188,13 @@ TEST_F(MapsEditorFields, SlidersWriteTheirFieldsAndMarkTheMapsChanged) {
         {maps::kMultiplierSlider, 400, "4.000"},
     };
     for (const Move& move : moves) {
-        base::settings.maps_changed = 0;
+        maps::maps_changed = 0;
         maps::move_slider(fields, move.slider, move.position);
         const char* text = move.slider == maps::kMultiplierSlider
                                ? fields.multiplier_text
                                : fields.spread_text[move.slider - maps::kPitchSpreadSlider];
         EXPECT_STREQ(text, move.text) << move.slider << " at " << move.position;
-        EXPECT_EQ(base::settings.maps_changed, 1);
+        EXPECT_EQ(maps::maps_changed, 1);
     }
     // What a slider writes is what Done stores.
     maps::move_slider(fields, maps::kMultiplierSlider, 250);

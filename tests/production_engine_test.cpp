@@ -23,13 +23,17 @@ struct Outcome {
 
 class ProductionEngine : public ::testing::Test {
    protected:
-    void SetUp() override { base::reset_settings(); }
+    void SetUp() override {
+        base::reset_settings();
+        base::seeds = base::Seeds();
+    }
     void TearDown() override {
         base::set_stop_poll(nullptr);
         production::set_progress_hook(nullptr);
         production::release_buffers();
         rules::rule_set = rules::RuleSet();
         base::reset_settings();
+        base::seeds = base::Seeds();
     }
 
     Outcome make(const std::string& axiom, const std::vector<std::string>& rules, int depth,
@@ -37,7 +41,7 @@ class ProductionEngine : public ::testing::Test {
         rules::rule_set.axiom = axiom;
         rules::rule_set.rules = rules;
         base::settings.random_seed = 0;
-        base::settings.kept_seed = seed;
+        base::seeds.kept_seed = seed;
         base::settings.max_production_size = size;
         int result = production::make_production(depth);
         std::string text = production::production_text();
@@ -299,16 +303,16 @@ TEST_F(ProductionEngine, SeedsFromTheClockOrTheKeptSeed) {
     rules::rule_set.axiom = "FFFFFFFFFFFFFFFF";
     rules::rule_set.rules = {"F(0.5)=G"};
     base::settings.random_seed = 0;
-    base::settings.kept_seed = 1234;
+    base::seeds.kept_seed = 1234;
     production::make_production(1);
     std::string first = production::production_text();
-    EXPECT_EQ(base::settings.seed_in_use, 1234u);
+    EXPECT_EQ(base::seeds.seed_in_use, 1234u);
     production::make_production(1);
     EXPECT_EQ(production::production_text(), first);
     EXPECT_EQ(make("FFFFFFFFFFFFFFFF", {"F(0.5)=G"}, 1, 1234).production, first);
 
     base::settings.random_seed = 1;
     production::make_production(1);
-    EXPECT_LE(base::settings.seed_in_use, 5841u);
-    EXPECT_EQ(base::settings.kept_seed, base::settings.seed_in_use);
+    EXPECT_LE(base::seeds.seed_in_use, 5841u);
+    EXPECT_EQ(base::seeds.kept_seed, base::seeds.seed_in_use);
 }

@@ -51,9 +51,10 @@ TEST(RulesMutate, NoRulesIsAFailure) {
     rules::RuleSet set;
     EXPECT_EQ(rules::mutate(set), -1);
     base::reset_settings();
+    rules::rule_status = rules::RuleStatus();
     EXPECT_EQ(rules::mutate_rules(set), -1);
-    EXPECT_EQ(base::settings.mutated, 0);
-    EXPECT_EQ(base::settings.rules_changed, 0);
+    EXPECT_EQ(rules::rule_status.mutated, 0);
+    EXPECT_EQ(rules::rule_status.rules_changed, 0);
 }
 
 // Kind 0 draws: kind, rule i, rule j, position, bracket shape.
@@ -173,11 +174,13 @@ TEST(RulesMutate, FlipTablesPairEveryCharacterWithItsCounterpart) {
 
 TEST(RulesMutate, MutateRulesMarksTheRulesChanged) {
     base::reset_settings();
+    rules::rule_status = rules::RuleStatus();
     rules::RuleSet set = with_rules({"F=F+F", "G=F-G"});
     base::seed_random(7);
     EXPECT_EQ(rules::mutate_rules(set), 1);
     EXPECT_NE(set.rules, (std::vector<std::string>{"F=F+F", "G=F-G"}));
-    EXPECT_EQ(base::settings.mutated, 1);
-    EXPECT_EQ(base::settings.rules_changed, 1);
+    EXPECT_EQ(rules::rule_status.mutated, 1);
+    EXPECT_EQ(rules::rule_status.rules_changed, 1);
     base::reset_settings();
+    rules::rule_status = rules::RuleStatus();
 }

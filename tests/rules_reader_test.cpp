@@ -139,18 +139,20 @@ class RulesLoad : public ::testing::Test {
    protected:
     void SetUp() override {
         base::reset_settings();
+        rules::rule_status = rules::RuleStatus();
         messages.clear();
         base::set_message_hook(keep_message);
     }
     void TearDown() override {
         base::set_message_hook(nullptr);
         base::reset_settings();
+        rules::rule_status = rules::RuleStatus();
     }
 };
 
 TEST_F(RulesLoad, LoadsAFileAndDerivesItsNames) {
-    base::settings.mutated = 1;
-    base::settings.rules_changed = 1;
+    rules::rule_status.mutated = 1;
+    rules::rule_status.rules_changed = 1;
     base::settings.map_file_in_use = 1;
     rules::RuleSet set;
     std::string path = tree_path();
@@ -166,8 +168,8 @@ TEST_F(RulesLoad, LoadsAFileAndDerivesItsNames) {
     EXPECT_STREQ(set.angle_text, "22.50");
     EXPECT_STREQ(set.thickness_text, "1.50");
     EXPECT_STREQ(set.rule_heading, "transformation rules (2):");
-    EXPECT_EQ(base::settings.mutated, 0);
-    EXPECT_EQ(base::settings.rules_changed, 0);
+    EXPECT_EQ(rules::rule_status.mutated, 0);
+    EXPECT_EQ(rules::rule_status.rules_changed, 0);
     EXPECT_EQ(base::settings.map_file_in_use, 1);
     std::string stem = path.substr(0, path.size() - 2);
     EXPECT_EQ(set.rule_file_path, path);

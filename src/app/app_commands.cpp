@@ -2,6 +2,7 @@
 #include <allegro.h>
 
 #include "maps/gui/map_commands.h"
+#include "maps/map_model.h"
 #include "rules/gui/rule_commands.h"
 #include "gui/alerts.h"
 #include "app/commands.h"
@@ -9,18 +10,19 @@
 #include "gui/window.h"
 #include "gui/sound_setup.h"
 #include "base/settings.h"
+#include "rules/rule_set.h"
 
 namespace app {
 
 int quit_command() {
     gui::save_succeeded = 1;
-    if (base::settings.rules_changed || base::settings.maps_changed) {
+    if (rules::rule_status.rules_changed || maps::maps_changed) {
         int choice = gui::alert_box("Really want to quit?", "", "(Changes not saved)", "Yes, quit",
                                "Save, then quit", "Cancel", 'y', 's', 27);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
-            if (base::settings.rules_changed) rules::save_rule_file_as_command();
-            if (base::settings.maps_changed) maps::save_map_command();
+            if (rules::rule_status.rules_changed) rules::save_rule_file_as_command();
+            if (maps::maps_changed) maps::save_map_command();
             if (gui::save_succeeded) return D_CLOSE;
         }
     } else if (gui::alert_box("Really want to quit?", nullptr, nullptr, "Yes", "Cancel", 'y', 27) ==

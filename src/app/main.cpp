@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     gui_mouse_focus = FALSE;
 
     base::seed_random(base::clock_seed());
-    base::settings.seed_in_use = base::settings.kept_seed = base::clock_seed();
+    base::seeds.seed_in_use = base::seeds.kept_seed = base::clock_seed();
     rules::free_rules(rules::rule_set);
     gui::install_gui_hooks();
     midi::connect_save_options();

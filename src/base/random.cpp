@@ -3,6 +3,8 @@
 
 namespace base {
 
+Seeds seeds;
+
 static uint64_t random_state = 0;
 
 void seed_random(uint32_t seed) {

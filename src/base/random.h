@@ -8,6 +8,14 @@ namespace base {
 
 constexpr uint32_t kRandomMax = 2147483647u;  // largest value of draw_random()
 
+// The seeds of the productions and interpretations.
+struct Seeds {
+    unsigned seed_in_use = 0;  // seed of the last production or interpretation
+    unsigned kept_seed = 0;    // seed reused when Settings::random_seed is 0
+};
+
+extern Seeds seeds;
+
 // Sets the state to seed (upper 32 bits zero).
 void seed_random(uint32_t seed);
 

@@ -1,5 +1,6 @@
-// The application-wide settings: one record that every subsystem reads and the
-// commands that own a field write. Lives for the whole run; nothing is saved on exit.
+// The application-wide settings: what the user chose (drivers, sizes, switches, the map
+// file), one record that every subsystem reads and the commands that own a field write.
+// The state of the rules, the maps and the seeds lives with its owner. Lives for the whole run; nothing is saved on exit.
 #pragma once
 
 namespace base {
@@ -16,17 +17,12 @@ struct Settings {
     int auto_play = 1;                  // start playback after a successful interpretation
     int map_file_in_use = 0;            // a map file has been read or written
     char map_file_name[256] = "quarv.ini";  // the map file to read and write
-    int rules_changed = 0;                  // the rules in memory differ from any saved file
-    int maps_changed = 0;                   // maps differ from any saved file
-    int mutated = 0;                        // the rules were mutated since loading
     int random_seed = 1;                    // take a new clock seed for every production
-    unsigned seed_in_use = 0;               // seed of the last production or interpretation
-    unsigned kept_seed = 0;                 // seed reused when random_seed is 0
 };
 
 extern Settings settings;
 
-// Puts every field back to its initial value (seeds become 0; start-up sets them).
+// Puts every field back to its initial value.
 void reset_settings();
 
 }  // namespace base

@@ -25,8 +25,8 @@ static int finish(int result) {
 int run_limits_pass(const PassInput& input) {
     init_interpret_limits(interpret_limits, input.thickness);
     object_count = 0;
-    if (base::settings.random_seed) base::settings.seed_in_use = base::clock_seed();
-    base::seed_random(base::settings.seed_in_use);
+    if (base::settings.random_seed) base::seeds.seed_in_use = base::clock_seed();
+    base::seed_random(base::seeds.seed_in_use);
     return finish(interpret(kLimitsPass, input, nullptr));
 }
 
@@ -50,7 +50,7 @@ PassAlert limits_pass_alert(int result) {
 
 int run_note_pass(const PassInput& input, DrawHook draw) {
     free_all_lists();
-    base::seed_random(base::settings.seed_in_use);
+    base::seed_random(base::seeds.seed_in_use);
     return finish(interpret(kNotePass, input, draw));
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/random.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
@@ -181,8 +182,8 @@ static void apply(const std::string& key, const char* value, int* selected, bool
         map.factorStacks = read_switch(word);
         active_factor_stacks = map.factorStacks;
     } else if (same(key, "seed") || same(key, "randomseed")) {
-        base::settings.seed_in_use = read_unsigned(value);
-        base::settings.kept_seed = base::settings.seed_in_use;
+        base::seeds.seed_in_use = read_unsigned(value);
+        base::seeds.kept_seed = base::seeds.seed_in_use;
         if (seed_read != nullptr) *seed_read = true;
     }
     bound_map(map);

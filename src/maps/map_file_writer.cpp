@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/random.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
@@ -135,7 +136,7 @@ static void write_header(std::FILE* file, const char* path, const char* rule_fil
     std::fputs(kFactorStacksComments, file);
     std::fprintf(file, "factorstacks=%d\n", first.factorStacks != 0 ? 1 : 0);
     std::fputs(kSeedComments, file);
-    std::fprintf(file, "randomseed=%u\n", base::settings.seed_in_use);
+    std::fprintf(file, "randomseed=%u\n", base::seeds.seed_in_use);
     std::fputs(kMapNumberComments, file);
     std::fprintf(file, "mapnumber=%d\n", 0);
 }
@@ -184,7 +185,7 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     for (int m = 1; m < kMapCount; ++m) write_other_map(file, m);
     const bool written = std::ferror(file) == 0;
     if (std::fclose(file) != 0 || !written) return -1;
-    base::settings.maps_changed = 0;
+    maps::maps_changed = 0;
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
     return 0;

@@ -174,8 +174,8 @@ static void show_progress(int pass) {
 }
 
 static void seed_production() {
-    base::Settings& s = base::settings;
-    if (s.random_seed) {
+    base::Seeds& s = base::seeds;
+    if (base::settings.random_seed) {
         s.seed_in_use = base::clock_seed();
         s.kept_seed = s.seed_in_use;
     } else {

@@ -55,6 +55,9 @@ static void tell_end(const RenderObserver* observer, RenderStage stage) {
 
 static void reset_state() {
     base::reset_settings();
+    base::seeds = base::Seeds();
+    rules::rule_status = rules::RuleStatus();
+    maps::maps_changed = 0;
     maps::init_maps();
     interp::free_all_lists();
     interp::resetChannelTables();
@@ -121,10 +124,10 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
 
 // -s beats the map file's randomseed, which beats a clock seed.
 static uint32_t choose_seed(const RenderOptions& o, bool map_seed_read) {
-    uint32_t seed = o.seed_given ? o.seed : map_seed_read ? base::settings.kept_seed : base::clock_seed();
+    uint32_t seed = o.seed_given ? o.seed : map_seed_read ? base::seeds.kept_seed : base::clock_seed();
     base::settings.random_seed = 0;
-    base::settings.seed_in_use = seed;
-    base::settings.kept_seed = seed;
+    base::seeds.seed_in_use = seed;
+    base::seeds.kept_seed = seed;
     return seed;
 }
 
@@ -204,7 +207,7 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     midi::save_options.loop_count = o.loop_count;
     midi::MidiFileInfo info;
     info.title.rule_file = set.rule_file_path;
-    info.title.mutated = base::settings.mutated != 0;
+    info.title.mutated = rules::rule_status.mutated != 0;
     info.title.depth_text = set.depth_text;
     info.title.angle = set.basic_angle;
     info.title.map_file = o.map_file.empty() ? nullptr : o.map_file.c_str();

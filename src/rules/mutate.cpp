@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/random.h"
-#include "base/settings.h"
+#include "rules/rule_set.h"
 
 namespace rules {
 
@@ -169,8 +169,8 @@ int mutate_rules(RuleSet& set) {
     int result = 0;
     for (int step = 0; step < kMutateTries && result == 0; ++step) result = mutate(set);
     if (result == 1) {
-        base::settings.mutated = 1;
-        base::settings.rules_changed = 1;
+        rules::rule_status.mutated = 1;
+        rules::rule_status.rules_changed = 1;
     }
     return result;
 }

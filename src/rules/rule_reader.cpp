@@ -12,6 +12,7 @@
 #include "rules/file_names.h"
 #include "base/report.h"
 #include "base/settings.h"
+#include "rules/rule_set.h"
 
 namespace rules {
 
@@ -81,8 +82,8 @@ int load_rule_file(RuleSet& set, char* path) {
     }
     int depth = read_rule_stream(set, in);
     if (depth < 0) base::fatal_error("Memory Allocation Error");
-    base::settings.mutated = 0;
-    base::settings.rules_changed = 0;
+    rules::rule_status.mutated = 0;
+    rules::rule_status.rules_changed = 0;
     set_text_forms(set, depth);
     std::fclose(in);
     set_rule_file_names(set, path);
@@ -96,7 +97,7 @@ int read_edited_rules(RuleSet& set, const char* path) {
     std::FILE* in = std::fopen(path, "r");
     if (in == nullptr) return -1;
     int depth = read_rule_stream(set, in);
-    base::settings.rules_changed = 1;
+    rules::rule_status.rules_changed = 1;
     set_text_forms(set, depth);
     std::fclose(in);
     return 0;

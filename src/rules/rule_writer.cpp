@@ -6,7 +6,7 @@
 
 #include "rules/file_names.h"
 #include "base/report.h"
-#include "base/settings.h"
+#include "rules/rule_set.h"
 
 namespace rules {
 
@@ -97,7 +97,7 @@ int save_rule_file(RuleSet& set, const char* path, std::time_t when) {
     });
     if (result != 0) return result;
     set_rule_file_names(set, path);
-    base::settings.rules_changed = 0;
+    rules::rule_status.rules_changed = 0;
     return 0;
 }
 
@@ -106,7 +106,7 @@ int save_mutated_rules(const RuleSet& set, const char* path, std::time_t when) {
         return write_mutated_rules(out, set, name_part(path), when);
     });
     if (result != 0) return result;
-    base::settings.rules_changed = 0;
+    rules::rule_status.rules_changed = 0;
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/random.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/gui/drawing.h"
 #include "draw/picture_palette.h"
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
     base::settings.random_seed = 0;
-    base::settings.seed_in_use = base::settings.kept_seed = 1;
+    base::seeds.seed_in_use = base::seeds.kept_seed = 1;
     if ((argc == 7 || argc == 8) && std::strcmp(argv[1], "picture") == 0) return picture(argv);
     if (argc == 5 && std::strcmp(argv[1], "screen") == 0) return screen_dumps(argv);
     if (argc == 9 && std::strcmp(argv[1], "save") == 0) return save_drawing(argv);

@@ -64,7 +64,7 @@ int save_map_command() {
     // The user reviews the map before it is saved; Cancel there still saves.
     open_map_editor(current_map);
     if (write_map_file(settings.map_file_name, rules::rule_set.rule_file_path,
-                       settings.mutated != 0) != 0) {
+                       rules::rule_status.mutated != 0) != 0) {
         gui::alert_ok("Unable to open file for writing.");
         gui::save_succeeded = 0;
     }

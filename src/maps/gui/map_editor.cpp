@@ -21,7 +21,6 @@
 #include "rules/rule_set.h"
 #include "gui/alerts.h"
 #include "gui/object_flags.h"
-#include "base/settings.h"
 
 namespace maps {
 
@@ -253,7 +252,7 @@ static bool inside(const DIALOG& d, int x, int y) {
 
 // Dropping the cord on a variable button connects the role; anywhere else disconnects it.
 static void drag_from_role(DIALOG* d, int role) {
-    base::settings.maps_changed = 1;
+    maps::maps_changed = 1;
     redraw_editor();
     const DIALOG& panel = editor[kPanel];
     int x, y;
@@ -277,7 +276,7 @@ static void drag_from_variable(DIALOG* d, int variable) {
     for (int role = 0; role < kRoleCount; ++role) {
         if (inside(editor[kPitchButton + role], x, y)) {
             fields.connection[role] = variable;
-            base::settings.maps_changed = 1;
+            maps::maps_changed = 1;
             break;
         }
     }
@@ -367,7 +366,7 @@ static int scale_button_proc(int msg, DIALOG* d, int c) {
     } else if (choice == kUserScaleIndex) {
         define_user_scale_dialog();
     }
-    base::settings.maps_changed = 1;
+    maps::maps_changed = 1;
     show_pressed(d, false);
     return D_O_K;
 }
@@ -378,7 +377,7 @@ static int scalefn_button_proc(int msg, DIALOG* d, int c) {
     const int choice = do_menu(scalefn_menu, d->x + 30, d->y);
     if (choice >= 0) {
         set_scalefn_by_menu(choice);
-        base::settings.maps_changed = 1;
+        maps::maps_changed = 1;
     }
     show_pressed(d, false);
     return D_O_K;

@@ -30,7 +30,7 @@ static void save_midi_file() {
     if (gui::save_file_selector("Save MIDI file as:", set.midi_file_name, "mid") <= 0) return;
     MidiFileInfo info;
     info.title.rule_file = set.rule_file_path;
-    info.title.mutated = base::settings.mutated != 0;
+    info.title.mutated = rules::rule_status.mutated != 0;
     info.title.depth_text = set.depth_text;
     info.title.angle = set.basic_angle;
     info.title.map_file = maps::map_file_in_maps[0] != '\0' ? maps::map_file_in_maps : nullptr;

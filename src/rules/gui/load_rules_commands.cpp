@@ -12,13 +12,12 @@
 #include "rules/rule_set.h"
 #include "gui/alerts.h"
 #include "gui/window.h"
-#include "base/settings.h"
 
 namespace rules {
 
 int load_rules_command() {
     rules::RuleSet& set = rules::rule_set;
-    if (base::settings.rules_changed) {
+    if (rules::rule_status.rules_changed) {
         int choice = gui::alert_box("Unsaved rule changes", "Do you want to save?", "", "Save",
                                "Don't save", "Cancel", 13, 0, 27);
         if (choice == 3) {
