@@ -4,12 +4,15 @@
 
 #include <allegro.h>
 
+#include <iterator>
+
 #include "app/commands.h"
 #include "draw/gui/draw_commands.h"
 #include "gui/data_file.h"
 #include "gui/editor_commands.h"
 #include "gui/window_tables.h"
 #include "help/gui/help_commands.h"
+#include "help/help_menu.h"
 #include "interp/gui/interpret_commands.h"
 #include "maps/gui/map_commands.h"
 #include "midi/gui/play_commands.h"
@@ -100,35 +103,9 @@ static MENU options_menu[] = {
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
-// clang-format off
-static MENU help_buttons_menu[] = {
-    {(char*)"&Production", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Maps", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Edit", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"m&Utate", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Options", help::help_topic_command, nullptr, 0, nullptr},
-    {nullptr, nullptr, nullptr, 0, nullptr}};
-// clang-format on
-
-// clang-format off
-static MENU help_menu[] = {
-    {(char*)"process &Overview", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Menus && buttons", nullptr, help_buttons_menu, 0, nullptr},
-    {(char*)"&Symbol alphabet", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"m&Aps && map files", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Rule file format", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"s&Cales", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"instrument/timbre &Numbers", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"m&Idi files", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Play", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&DOS command line", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&Trouble", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"&L-systems", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"rules c&Ompatibility", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"s&Yystem info", help::help_topic_command, nullptr, 0, nullptr},
-    {(char*)"Quarv c&Redits", help::help_topic_command, nullptr, 0, nullptr},
-    {nullptr, nullptr, nullptr, 0, nullptr}};
-// clang-format on
+// The Help menu and its submenu, filled from the help entries at start-up.
+static MENU help_buttons_menu[std::size(help::kMenusAndButtonsMenu) + 1];
+static MENU help_menu[std::size(help::kHelpMenu) + 1];
 
 enum MenuBarEntry { kProductionMenu, kMapsMenu, kEditMenu, kMutateMenu, kOptionsMenu, kHelpMenu };
 
@@ -361,6 +338,7 @@ void install_main_window() {
     tables.draw_check = &options_menu[kOptionDraw];
     tables.auto_play_check = &options_menu[kOptionAutoPlay];
     gui::install_window_tables(tables);
+    help::fill_help_menus(help_menu, help_buttons_menu);
 }
 
 void give_icons_pictures() {
