@@ -19,7 +19,7 @@ Parsed parse(std::vector<const char*> args) {
     args.insert(args.begin(), "quarv-render");
     Parsed p;
     p.outcome = render::parse_render_options(static_cast<int>(args.size()), args.data(), &p.options,
-                                            &p.error);
+                                             &p.error);
     return p;
 }
 
@@ -116,6 +116,39 @@ TEST(RenderOptions, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
     EXPECT_EQ(parse({"--version"}).outcome, ParseOutcome::kVersion);
     EXPECT_EQ(render::render_version_line(), "quarv-render 0.7b");
+}
+
+// The usage text is made from the option table: its columns and its continued line
+// must come out as they always read.
+TEST(RenderOptions, UsageTextAsPublished) {
+    EXPECT_STREQ(
+        render::render_usage(),
+        "usage: quarv-render [options] RULEFILE\n"
+        "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File.\n"
+        "  -o FILE              MIDI file to write (default: RULEFILE with the extension mid)\n"
+        "  -m FILE              map file to read first\n"
+        "  -d N                 recursion depth (0 or more) instead of the rule file's\n"
+        "  -a DEG               basic angle in degrees instead of the rule file's\n"
+        "  -t T                 thickness instead of the rule file's\n"
+        "  -s SEED              seed (unsigned 32-bit) for mutation, production and passes\n"
+        "  -S KB                maximum production size in kilobytes (default 2048)\n"
+        "  --tempo BPM          tempo in beats per minute (1 or more)\n"
+        "  --split              one track per channel and program\n"
+        "  --no-text            no title line in the MIDI file\n"
+        "  --loops N            write the piece N times in a row (1 or more)\n"
+        "  --mutate N           mutate the rules N times before the production\n"
+        "  --save-mutated FILE  write the (mutated) rules to FILE\n"
+        "  --production FILE    write the production to FILE\n"
+        "  --make-only          stop after the production: no interpretation, no MIDI file\n"
+        "  --picture FILE       also draw the path into FILE (.bmp, .pcx, .tga or .png)\n"
+        "  --plane xy|zy|zx     the plane the picture shows (default xy)\n"
+        "  --size 1|2|3|4|8     the picture's drawing at full size or a fraction of it\n"
+        "  --wav FILE           also render the MIDI file to FILE as audio\n"
+        "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
+        "                       the system's)\n"
+        "  -q                   no progress and no seed on standard error\n"
+        "  --help               this text\n"
+        "  --version            the version\n");
 }
 
 TEST(RenderOptions, BadCommandLinesAreUsageErrors) {

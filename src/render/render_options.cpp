@@ -2,6 +2,7 @@
 // with a mistyped option should stop before it spends minutes on the wrong piece.
 #include "render/render_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -14,112 +15,131 @@ namespace render {
 
 namespace {
 
-enum class Kind { kFlag, kText, kInt, kFloat, kSeed, kPlane, kSize };
+enum class Kind { kFlag, kHelp, kVersion, kText, kInt, kFloat, kSeed, kPlane, kSize };
 
-enum class Id {
-    kOutput,
-    kMap,
-    kDepth,
-    kAngle,
-    kThickness,
-    kSeed,
-    kSize,
-    kQuiet,
-    kTempo,
-    kSplit,
-    kNoText,
-    kLoops,
-    kMutate,
-    kSaveMutated,
-    kProduction,
-    kMakeOnly,
-    kHelp,
-    kVersion,
-    kPicture,
-    kPlane,
-    kPictureSize,
-    kWav,
-    kSoundfont,
-};
-
-struct OptionSpec {
-    const char* name;  // as typed: "-d" or "--tempo"
-    Id id;
-    Kind kind;
-    long minimum;  // kInt: smallest accepted value
-    long maximum;  // kInt: largest accepted value
-};
-
-constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
-
-const OptionSpec kOptions[] = {
-    {"-o", Id::kOutput, Kind::kText, 0, 0},
-    {"-m", Id::kMap, Kind::kText, 0, 0},
-    {"-d", Id::kDepth, Kind::kInt, 0, INT_MAX},
-    {"-a", Id::kAngle, Kind::kFloat, 0, 0},
-    {"-t", Id::kThickness, Kind::kFloat, 0, 0},
-    {"-s", Id::kSeed, Kind::kSeed, 0, 0},
-    {"-S", Id::kSize, Kind::kInt, 0, kMaxKilobytes},
-    {"-q", Id::kQuiet, Kind::kFlag, 0, 0},
-    {"--tempo", Id::kTempo, Kind::kInt, 1, INT_MAX},
-    {"--split", Id::kSplit, Kind::kFlag, 0, 0},
-    {"--no-text", Id::kNoText, Kind::kFlag, 0, 0},
-    {"--loops", Id::kLoops, Kind::kInt, 1, INT_MAX},
-    {"--mutate", Id::kMutate, Kind::kInt, 0, INT_MAX},
-    {"--save-mutated", Id::kSaveMutated, Kind::kText, 0, 0},
-    {"--production", Id::kProduction, Kind::kText, 0, 0},
-    {"--make-only", Id::kMakeOnly, Kind::kFlag, 0, 0},
-    {"--help", Id::kHelp, Kind::kFlag, 0, 0},
-    {"--version", Id::kVersion, Kind::kFlag, 0, 0},
-    {"--picture", Id::kPicture, Kind::kText, 0, 0},
-    {"--plane", Id::kPlane, Kind::kPlane, 0, 0},
-    {"--size", Id::kPictureSize, Kind::kSize, 0, 0},
-    {"--wav", Id::kWav, Kind::kText, 0, 0},
-    {"--soundfont", Id::kSoundfont, Kind::kText, 0, 0},
-};
-
-const char* const kPlaneNames[] = {"xy", "zy", "zx"};
+struct OptionSpec;
 
 // One option with its value as typed.
 struct Given {
     const OptionSpec* spec;
     const char* value;  // null for flags
-    long number;        // kInt and kSeed
+    long number;        // kInt, kSeed, kPlane and kSize
     float real;         // kFloat
 };
 
+// An option, described once: the parser, the checks and the usage text all read it.
+struct OptionSpec {
+    const char* name;      // as typed: "-d" or "--tempo"
+    const char* argument;  // the value's name in the usage text, "" for flags
+    Kind kind;
+    long minimum;       // kInt: smallest accepted value
+    long maximum;       // kInt: largest accepted value
+    const char* usage;  // the usage line's description; "\n" continues it on the next line
+    void (*store)(const Given& given, RenderOptions& o);  // null for kHelp and kVersion
+};
+
+constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
+
+int number_of(const Given& given) {
+    return static_cast<int>(given.number);
+}
+
+// In the order of the usage text.
+const OptionSpec kOptions[] = {
+    {"-o", "FILE", Kind::kText, 0, 0,
+     "MIDI file to write (default: RULEFILE with the extension mid)",
+     [](const Given& g, RenderOptions& o) { o.midi_file = g.value; }},
+    {"-m", "FILE", Kind::kText, 0, 0, "map file to read first",
+     [](const Given& g, RenderOptions& o) { o.map_file = g.value; }},
+    {"-d", "N", Kind::kInt, 0, INT_MAX, "recursion depth (0 or more) instead of the rule file's",
+     [](const Given& g, RenderOptions& o) {
+         o.depth_given = true;
+         o.depth = number_of(g);
+     }},
+    {"-a", "DEG", Kind::kFloat, 0, 0, "basic angle in degrees instead of the rule file's",
+     [](const Given& g, RenderOptions& o) {
+         o.angle_given = true;
+         o.angle = g.real;
+     }},
+    {"-t", "T", Kind::kFloat, 0, 0, "thickness instead of the rule file's",
+     [](const Given& g, RenderOptions& o) {
+         o.thickness_given = true;
+         o.thickness = g.real;
+     }},
+    {"-s", "SEED", Kind::kSeed, 0, 0, "seed (unsigned 32-bit) for mutation, production and passes",
+     [](const Given& g, RenderOptions& o) {
+         o.seed_given = true;
+         o.seed = static_cast<uint32_t>(g.number);
+     }},
+    {"-S", "KB", Kind::kInt, 0, kMaxKilobytes,
+     "maximum production size in kilobytes (default 2048)",
+     [](const Given& g, RenderOptions& o) {
+         o.size_given = true;
+         o.max_production_kb = number_of(g);
+     }},
+    {"--tempo", "BPM", Kind::kInt, 1, INT_MAX, "tempo in beats per minute (1 or more)",
+     [](const Given& g, RenderOptions& o) { o.tempo = number_of(g); }},
+    {"--split", "", Kind::kFlag, 0, 0, "one track per channel and program",
+     [](const Given&, RenderOptions& o) { o.split_by_program = true; }},
+    {"--no-text", "", Kind::kFlag, 0, 0, "no title line in the MIDI file",
+     [](const Given&, RenderOptions& o) { o.no_text = true; }},
+    {"--loops", "N", Kind::kInt, 1, INT_MAX, "write the piece N times in a row (1 or more)",
+     [](const Given& g, RenderOptions& o) { o.loop_count = number_of(g); }},
+    {"--mutate", "N", Kind::kInt, 0, INT_MAX, "mutate the rules N times before the production",
+     [](const Given& g, RenderOptions& o) { o.mutations = number_of(g); }},
+    {"--save-mutated", "FILE", Kind::kText, 0, 0, "write the (mutated) rules to FILE",
+     [](const Given& g, RenderOptions& o) { o.save_mutated = g.value; }},
+    {"--production", "FILE", Kind::kText, 0, 0, "write the production to FILE",
+     [](const Given& g, RenderOptions& o) { o.production_file = g.value; }},
+    {"--make-only", "", Kind::kFlag, 0, 0,
+     "stop after the production: no interpretation, no MIDI file",
+     [](const Given&, RenderOptions& o) { o.make_only = true; }},
+    {"--picture", "FILE", Kind::kText, 0, 0,
+     "also draw the path into FILE (.bmp, .pcx, .tga or .png)",
+     [](const Given& g, RenderOptions& o) { o.picture = g.value; }},
+    {"--plane", "xy|zy|zx", Kind::kPlane, 0, 0, "the plane the picture shows (default xy)",
+     [](const Given& g, RenderOptions& o) { o.plane = number_of(g); }},
+    {"--size", "1|2|3|4|8", Kind::kSize, 0, 0,
+     "the picture's drawing at full size or a fraction of it",
+     [](const Given& g, RenderOptions& o) { o.picture_size = number_of(g); }},
+    {"--wav", "FILE", Kind::kText, 0, 0, "also render the MIDI file to FILE as audio",
+     [](const Given& g, RenderOptions& o) { o.wav = g.value; }},
+    {"--soundfont", "SF2", Kind::kText, 0, 0,
+     "the General MIDI SoundFont for --wav (default: QUARVSF2 or\nthe system's)",
+     [](const Given& g, RenderOptions& o) { o.soundfont = g.value; }},
+    {"-q", "", Kind::kFlag, 0, 0, "no progress and no seed on standard error",
+     [](const Given&, RenderOptions& o) { o.quiet = true; }},
+    {"--help", "", Kind::kHelp, 0, 0, "this text", nullptr},
+    {"--version", "", Kind::kVersion, 0, 0, "the version", nullptr},
+};
+
+const char* const kPlaneNames[] = {"xy", "zy", "zx"};
+
+constexpr size_t kUsageColumn = 21;  // where the descriptions start, after the two-space indent
+
+std::string make_usage() {
+    std::string text =
+        "usage: quarv-render [options] RULEFILE\n"
+        "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File.\n";
+    for (const OptionSpec& spec : kOptions) {
+        std::string left = spec.name;
+        if (*spec.argument != '\0') left = left + " " + spec.argument;
+        left.resize(std::max(left.size() + 2, kUsageColumn), ' ');
+        text += "  " + left;
+        for (const char* c = spec.usage; *c != '\0'; ++c) {
+            text += *c;
+            if (*c == '\n') text += std::string(2 + kUsageColumn, ' ');
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
-static const char kUsage[] =
-    "usage: quarv-render [options] RULEFILE\n"
-    "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File.\n"
-    "  -o FILE              MIDI file to write (default: RULEFILE with the extension mid)\n"
-    "  -m FILE              map file to read first\n"
-    "  -d N                 recursion depth (0 or more) instead of the rule file's\n"
-    "  -a DEG               basic angle in degrees instead of the rule file's\n"
-    "  -t T                 thickness instead of the rule file's\n"
-    "  -s SEED              seed (unsigned 32-bit) for mutation, production and passes\n"
-    "  -S KB                maximum production size in kilobytes (default 2048)\n"
-    "  --tempo BPM          tempo in beats per minute (1 or more)\n"
-    "  --split              one track per channel and program\n"
-    "  --no-text            no title line in the MIDI file\n"
-    "  --loops N            write the piece N times in a row (1 or more)\n"
-    "  --mutate N           mutate the rules N times before the production\n"
-    "  --save-mutated FILE  write the (mutated) rules to FILE\n"
-    "  --production FILE    write the production to FILE\n"
-    "  --make-only          stop after the production: no interpretation, no MIDI file\n"
-    "  --picture FILE       also draw the path into FILE (.bmp, .pcx, .tga or .png)\n"
-    "  --plane xy|zy|zx     the plane the picture shows (default xy)\n"
-    "  --size 1|2|3|4|8     the picture's drawing at full size or a fraction of it\n"
-    "  --wav FILE           also render the MIDI file to FILE as audio\n"
-    "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
-    "                       the system's)\n"
-    "  -q                   no progress and no seed on standard error\n"
-    "  --help               this text\n"
-    "  --version            the version\n";
-
 const char* render_usage() {
-    return kUsage;
+    static const std::string usage = make_usage();
+    return usage.c_str();
 }
 
 std::string render_version_line() {
@@ -211,83 +231,6 @@ static bool read_value(Given* given, std::string* error) {
     }
 }
 
-static void store(const Given& given, RenderOptions* o) {
-    const int number = static_cast<int>(given.number);
-    switch (given.spec->id) {
-        case Id::kOutput:
-            o->midi_file = given.value;
-            break;
-        case Id::kMap:
-            o->map_file = given.value;
-            break;
-        case Id::kDepth:
-            o->depth_given = true;
-            o->depth = number;
-            break;
-        case Id::kAngle:
-            o->angle_given = true;
-            o->angle = given.real;
-            break;
-        case Id::kThickness:
-            o->thickness_given = true;
-            o->thickness = given.real;
-            break;
-        case Id::kSeed:
-            o->seed_given = true;
-            o->seed = static_cast<uint32_t>(given.number);
-            break;
-        case Id::kSize:
-            o->size_given = true;
-            o->max_production_kb = number;
-            break;
-        case Id::kQuiet:
-            o->quiet = true;
-            break;
-        case Id::kTempo:
-            o->tempo = number;
-            break;
-        case Id::kSplit:
-            o->split_by_program = true;
-            break;
-        case Id::kNoText:
-            o->no_text = true;
-            break;
-        case Id::kLoops:
-            o->loop_count = number;
-            break;
-        case Id::kMutate:
-            o->mutations = number;
-            break;
-        case Id::kSaveMutated:
-            o->save_mutated = given.value;
-            break;
-        case Id::kProduction:
-            o->production_file = given.value;
-            break;
-        case Id::kMakeOnly:
-            o->make_only = true;
-            break;
-        case Id::kPicture:
-            o->picture = given.value;
-            break;
-        case Id::kPlane:
-            o->plane = number;
-            break;
-        case Id::kPictureSize:
-            o->picture_size = number;
-            break;
-        case Id::kWav:
-            o->wav = given.value;
-            break;
-        case Id::kSoundfont:
-            o->soundfont = given.value;
-            break;
-        case Id::kHelp:
-        case Id::kVersion:
-            break;
-    }
-}
-
 ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptions* options,
                                   std::string* error) {
     int operands = 0;
@@ -320,13 +263,14 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
             *error = "unknown option " + arg;
             return ParseOutcome::kUsageError;
         }
-        if (given.spec->kind == Kind::kFlag) {
+        const Kind kind = given.spec->kind;
+        if (kind == Kind::kFlag || kind == Kind::kHelp || kind == Kind::kVersion) {
             if (attached != nullptr) {
                 *error = name + " takes no value";
                 return ParseOutcome::kUsageError;
             }
-            if (given.spec->id == Id::kHelp) return ParseOutcome::kHelp;
-            if (given.spec->id == Id::kVersion) return ParseOutcome::kVersion;
+            if (kind == Kind::kHelp) return ParseOutcome::kHelp;
+            if (kind == Kind::kVersion) return ParseOutcome::kVersion;
         } else if (attached != nullptr) {
             given.value = attached;
         } else if (i + 1 < argc) {
@@ -336,7 +280,7 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
             return ParseOutcome::kUsageError;
         }
         if (!read_value(&given, error)) return ParseOutcome::kUsageError;
-        store(given, options);
+        given.spec->store(given, *options);
     }
     if (operands != 1) {
         *error = operands == 0 ? "no rule file given" : "more than one rule file given";
