@@ -6,12 +6,13 @@
 #include <chrono>
 #include <string>
 
+#include "base/random.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ void prepare() {
     maps::init_maps();
     interp::resetChannelTables();
     interp::reset_turtle_stacks();
-    shell::settings.random_seed = 0;
-    shell::settings.seed_in_use = 1;
+    base::settings.random_seed = 0;
+    base::seeds.seed_in_use = 1;
 }
 
 interp::PassInput input_of(const std::string& text) {

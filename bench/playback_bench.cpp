@@ -15,7 +15,7 @@
 
 #include "interp/event_list.h"
 #include "midi/driver_id.h"
-#include "midi/gui/midi_drivers.h"
+#include "midi/backend/midi_drivers.h"
 #include "midi/gui/tick_clock.h"
 #include "midi/playback.h"
 #include "midi/tick_counter.h"

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ double memcpy_rate(long length) {
 void make_production(benchmark::State& state, const System& system) {
     rules::rule_set.axiom = system.axiom;
     rules::rule_set.rules = system.rules;
-    shell::settings.random_seed = 0;
-    shell::settings.kept_seed = 1234;
-    shell::settings.max_production_size = 96 << 20;
+    base::settings.random_seed = 0;
+    base::seeds.kept_seed = 1234;
+    base::settings.max_production_size = 96 << 20;
     long length = 0;
     double seconds = 1e30;
     for (auto _ : state) {

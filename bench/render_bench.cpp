@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/render_options.h"
-#include "shell/render_pipeline.h"
+#include "render/render_options.h"
+#include "render/render_pipeline.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ long file_size(const std::string& path) {
 
 void render_pipeline(benchmark::State& state, const Piece& piece) {
     const std::string folder = make_folder();
-    shell::RenderOptions options;
+    render::RenderOptions options;
     options.rule_file = write_rule_file(folder, piece);
     options.midi_file = folder + "/forest.mid";
     options.seed_given = true;
@@ -55,11 +55,11 @@ void render_pipeline(benchmark::State& state, const Piece& piece) {
     options.max_production_kb = 64 * 1024;
     options.quiet = true;
 
-    shell::RenderTimings sum{};
+    render::RenderTimings sum{};
     long length = 0;
     for (auto _ : state) {
-        shell::RenderTimings t;
-        if (shell::render(options, nullptr, &t) != 0) {
+        render::RenderTimings t;
+        if (render::render(options, nullptr, &t) != 0) {
             state.SkipWithError("the render failed");
             break;
         }

@@ -2,19 +2,19 @@
 
 #include <vector>
 
-#include "shell/command_line.h"
+#include "app/core/command_line.h"
 
 namespace {
 
 struct Parsed {
-    shell::Settings settings;
-    shell::CommandLine line;
+    base::Settings settings;
+    app::CommandLine line;
 };
 
 Parsed parse(std::vector<const char*> args) {
     args.insert(args.begin(), "quarv");
     Parsed p;
-    p.line = shell::parse_command_line(static_cast<int>(args.size()), args.data(), p.settings);
+    p.line = app::parse_command_line(static_cast<int>(args.size()), args.data(), p.settings);
     return p;
 }
 
@@ -55,7 +55,7 @@ TEST(CommandLine, MapFileOption) {
 
 TEST(CommandLine, IgnoredArguments) {
     Parsed p = parse({"file.ls", "-X7", "-", "S9"});
-    shell::Settings fresh;
+    base::Settings fresh;
     EXPECT_EQ(p.settings.max_production_size, fresh.max_production_size);
     EXPECT_EQ(p.settings.midi_driver, fresh.midi_driver);
     EXPECT_FALSE(p.line.ask_graphics_mode);

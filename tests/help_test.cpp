@@ -1,12 +1,10 @@
 // The help file's paths, the credits and System Information texts, and the Help menu's
-// table against the menu the main window really has.
+// entries.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <regex>
+#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,69 +33,78 @@ TEST(HelpFile, CreditsBeginWithTheVersionLine) {
     EXPECT_STREQ(small, "Quarv version 0");
 }
 
-// The texts of the entries that run the help command, from the main window's source.
-std::vector<std::string> help_menu_texts() {
-    std::ifstream in(std::string(QUARV_SOURCE_DIR) + "/src/shell/gui/main_window.cpp");
-    std::stringstream source;
-    source << in.rdbuf();
-    std::string text = source.str();
-    std::vector<std::string> texts;
-    std::regex entry("\\{\\(char\\*\\)\"([^\"]*)\", help::help_topic_command,");
-    for (std::sregex_iterator i(text.begin(), text.end(), entry), end; i != end; ++i)
-        texts.push_back((*i)[1]);
-    return texts;
-}
+// Every command of the Help menu and its submenu has its entry, appears in exactly one
+// of the two menus once, and shows something; every text object of the help file is
+// reachable from the menu.
+TEST(HelpMenu, EveryEntryOfTheMenuHasItsTopic) {
+    std::vector<help::HelpCommand> rows(std::begin(help::kHelpMenu), std::end(help::kHelpMenu));
+    rows.insert(rows.end(), std::begin(help::kMenusAndButtonsMenu),
+                std::end(help::kMenusAndButtonsMenu));
+    ASSERT_EQ(rows.size(), 20u) << "fifteen entries and five in the submenu";
 
-TEST(HelpMenu, EveryEntryOfTheMenuShowsSomething) {
-    std::vector<std::string> texts = help_menu_texts();
-    ASSERT_EQ(texts.size(), 19u) << "fourteen entries and five in the submenu";
-    std::set<int> topics;
-    for (const std::string& text : texts) {
-        const help::HelpEntry* entry = help::help_entry(text.c_str());
-        ASSERT_NE(entry, nullptr) << text;
-        if (entry->action == help::HelpAction::kPicture) {
-            EXPECT_EQ(entry->object, help::kOverviewPicture) << text;
-            continue;
-        }
-        EXPECT_GT(entry->width, 27) << text;
-        EXPECT_GT(entry->height, 27) << text;
-        if (entry->action == help::HelpAction::kTopic) {
-            EXPECT_TRUE(topics.insert(entry->object).second) << text << " repeats a topic";
+    std::set<int> commands, topics;
+    std::set<std::string> texts;
+    int submenus = 0;
+    for (help::HelpCommand command : rows) {
+        const help::HelpEntry& entry = help::help_entry(command);
+        const std::string text = entry.menu_text;
+        EXPECT_EQ(entry.command, command) << text << " is the entry of another command";
+        EXPECT_TRUE(commands.insert(static_cast<int>(command)).second) << text << " twice";
+        EXPECT_TRUE(texts.insert(text).second) << text << " repeats a menu text";
+        switch (entry.action) {
+            case help::HelpAction::kSubmenu:
+                ++submenus;
+                break;
+            case help::HelpAction::kPicture:
+                EXPECT_EQ(entry.object, help::kOverviewPicture) << text;
+                break;
+            case help::HelpAction::kTopic:
+                EXPECT_TRUE(topics.insert(entry.object).second) << text << " repeats a topic";
+                [[fallthrough]];
+            case help::HelpAction::kSystemInfo:
+                EXPECT_GT(entry.width, 27) << text;
+                EXPECT_GT(entry.height, 27) << text;
+                break;
         }
     }
-    // Every text object of the file is reachable from the menu.
+    EXPECT_EQ(submenus, 1);
+    EXPECT_EQ(commands.size(), static_cast<size_t>(help::HelpCommand::kCount))
+        << "a help command is in neither menu";
     for (int i = 0; i < help::kHelpObjectCount; ++i) {
         if (i == help::kHelpFont || i == help::kOverviewPicture) continue;
         EXPECT_EQ(topics.count(i), 1u) << "topic " << i << " has no menu entry";
     }
-    EXPECT_EQ(help::help_entry("&Quit\tCTRL-q"), nullptr);
-    EXPECT_EQ(help::help_entry(nullptr), nullptr);
 }
 
 TEST(HelpMenu, EntriesOpenTheirTopicsAtTheirSizes) {
+    using help::HelpCommand;
     struct Case {
+        HelpCommand command;
         const char* text;
         int object, width, height;
     } cases[] = {
-        {"&Production", help::kProductionMenuTopic, 350, 440},
-        {"m&Aps && map files", help::kMapsTopic, 450, 440},
-        {"&Rule file format", help::kRuleFormatTopic, 400, 340},
-        {"&Play", help::kPlayTopic, 400, 240},
-        {"Quarv c&Redits", help::kCreditsTopic, 250, 290},
+        {HelpCommand::kProductionMenu, "&Production", help::kProductionMenuTopic, 350, 440},
+        {HelpCommand::kMaps, "m&Aps && map files", help::kMapsTopic, 450, 440},
+        {HelpCommand::kRuleFormat, "&Rule file format", help::kRuleFormatTopic, 400, 340},
+        {HelpCommand::kPlay, "&Play", help::kPlayTopic, 400, 240},
+        {HelpCommand::kCredits, "Quarv c&Redits", help::kCreditsTopic, 250, 290},
     };
     for (const Case& c : cases) {
-        const help::HelpEntry* entry = help::help_entry(c.text);
-        ASSERT_NE(entry, nullptr) << c.text;
-        EXPECT_EQ(entry->action, help::HelpAction::kTopic) << c.text;
-        EXPECT_EQ(entry->object, c.object) << c.text;
-        EXPECT_EQ(entry->width, c.width) << c.text;
-        EXPECT_EQ(entry->height, c.height) << c.text;
+        const help::HelpEntry& entry = help::help_entry(c.command);
+        EXPECT_STREQ(entry.menu_text, c.text);
+        EXPECT_EQ(entry.action, help::HelpAction::kTopic) << c.text;
+        EXPECT_EQ(entry.object, c.object) << c.text;
+        EXPECT_EQ(entry.width, c.width) << c.text;
+        EXPECT_EQ(entry.height, c.height) << c.text;
     }
-    const help::HelpEntry* info = help::help_entry("s&Yystem info");
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->action, help::HelpAction::kSystemInfo);
-    EXPECT_EQ(info->width, 350);
-    EXPECT_EQ(info->height, 240);
+    const help::HelpEntry& info = help::help_entry(HelpCommand::kSystemInfo);
+    EXPECT_STREQ(info.menu_text, "s&Yystem info");
+    EXPECT_EQ(info.action, help::HelpAction::kSystemInfo);
+    EXPECT_EQ(info.width, 350);
+    EXPECT_EQ(info.height, 240);
+    const help::HelpEntry& overview = help::help_entry(HelpCommand::kOverview);
+    EXPECT_STREQ(overview.menu_text, "process &Overview");
+    EXPECT_STREQ(help::help_entry(HelpCommand::kMenusAndButtons).menu_text, "&Menus && buttons");
 }
 
 constexpr int id(char a, char b, char c, char d) {

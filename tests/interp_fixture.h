@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace interp_test {
 
@@ -55,16 +56,17 @@ class Interp : public ::testing::Test {
    protected:
     void SetUp() override {
         maps::init_maps();
-        shell::reset_settings();
-        shell::settings.random_seed = 0;
-        shell::settings.seed_in_use = 1234;
-        shell::set_stop_poll(nullptr);
+        base::reset_settings();
+        base::seeds = base::Seeds();
+        base::settings.random_seed = 0;
+        base::seeds.seed_in_use = 1234;
+        base::set_stop_poll(nullptr);
         interp::reset_turtle_stacks();
         interp::free_all_lists();
         interp::resetChannelTables();
     }
     void TearDown() override {
-        shell::set_stop_poll(nullptr);
+        base::set_stop_poll(nullptr);
         interp::free_all_lists();
     }
 

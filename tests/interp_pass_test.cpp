@@ -9,7 +9,7 @@
 #include "interp/arithmetic_fault.h"
 #include "interp/pass.h"
 #include "interp_fixture.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace {
 
@@ -132,18 +132,18 @@ TEST_F(Interp, StopIsPolledAfterEverySymbol) {
     static int stop_at;
     polls = 0;
     stop_at = 1;
-    shell::set_stop_poll([] { return ++polls >= stop_at; });
+    base::set_stop_poll([] { return ++polls >= stop_at; });
     EXPECT_EQ(limits("F"), interp::kPassStopped) << "also after the last symbol";
     PassAlert alert = interp::limits_pass_alert(interp::kPassStopped);
     EXPECT_EQ(alert.kind, AlertKind::kAborted);
     EXPECT_STREQ(alert.lines[0], "Interpret aborted");
     EXPECT_STREQ(alert.lines[1], "(too soon to have anything to play)");
 
-    shell::set_stop_poll(nullptr);
+    base::set_stop_poll(nullptr);
     ASSERT_EQ(limits("FFFFF"), interp::kPassDone);
     polls = 0;
     stop_at = 3;
-    shell::set_stop_poll([] { return ++polls >= stop_at; });
+    base::set_stop_poll([] { return ++polls >= stop_at; });
     EXPECT_EQ(interp::run_note_pass(input("FFFFF"), nullptr), interp::kPassStopped);
     EXPECT_EQ(polls, 3);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 9u) << "three notes stay";
@@ -243,10 +243,10 @@ TEST_F(Interp, BothPassesWalkTheSamePathFromTheSeedInUse) {
 
     // With the random-seed flag a fresh clock seed becomes the seed in use, and the
     // note pass follows it.
-    shell::settings.random_seed = 1;
-    shell::settings.seed_in_use = 99999;
+    base::settings.random_seed = 1;
+    base::seeds.seed_in_use = 99999;
     ASSERT_EQ(limits(production), interp::kPassDone);
-    EXPECT_LE(shell::settings.seed_in_use, 5841u);
+    EXPECT_LE(base::seeds.seed_in_use, 5841u);
     const interp::TurtleState fresh = interp::last_pass().turtle;
     ASSERT_EQ(interp::run_note_pass(input(production), nullptr), interp::kPassDone);
     EXPECT_EQ(fresh.x, interp::last_pass().turtle.x);
@@ -274,7 +274,7 @@ bool fault_handler_installed() {
 TEST_F(Interp, FaultHandlerIsInstalledOnlyDuringAPass) {
     static bool seen_during;
     seen_during = false;
-    shell::set_stop_poll([] {
+    base::set_stop_poll([] {
         seen_during = fault_handler_installed();
         return false;
     });
@@ -293,7 +293,7 @@ void leave_graphics() {
 
 TEST_F(Interp, ArithmeticFaultPrintsTheStateAndFails) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    shell::set_stop_poll([] {
+    base::set_stop_poll([] {
         std::raise(SIGFPE);
         return false;
     });

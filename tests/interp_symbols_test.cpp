@@ -2,7 +2,7 @@
 
 #include "interp/turtle_state.h"
 #include "interp_fixture.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace {
 
@@ -255,11 +255,11 @@ TEST_F(Interp, PopFromAnEmptyStackLoadsTheBottomSlotOnceAnythingWasPushed) {
 TEST_F(Interp, RandomTurnsDrawThreeNumbersEach) {
     // Each angle u * pi (no parameter) or a - u * a, applied about x, then y, then z.
     const auto expect_turns = [&](const char* production, float a) {
-        shell::seed_random(shell::settings.seed_in_use);
+        base::seed_random(base::seeds.seed_in_use);
         interp::TurtleState want = interp::initial_turtle(90.0, kThickness);
         Vec3* vectors[] = {&want.fdirection, &want.udirection, &want.ldirection};
         for (int axis = 0; axis < 3; ++axis) {
-            const double u = 2.0 * shell::draw_random() / 2147483648.0;
+            const double u = 2.0 * base::draw_random() / 2147483648.0;
             const float angle =
                 a > 0 ? static_cast<float>(a - u * a) : static_cast<float>(u * interp::kPi);
             for (Vec3* v : vectors)
@@ -267,9 +267,9 @@ TEST_F(Interp, RandomTurnsDrawThreeNumbersEach) {
                      : axis == 1 ? interp::rotateY(*v, angle)
                                  : interp::rotateZ(*v, angle);
         }
-        const uint32_t next = shell::draw_random();
+        const uint32_t next = base::draw_random();
         ASSERT_EQ(limits(production), interp::kPassDone);
-        EXPECT_EQ(shell::draw_random(), next) << production << ": three draws";
+        EXPECT_EQ(base::draw_random(), next) << production << ": three draws";
         const interp::TurtleState& t = final_state();
         for (int i = 0; i < 3; ++i) {
             const Vec3 got = i == 0 ? t.fdirection : i == 1 ? t.udirection : t.ldirection;

@@ -5,7 +5,7 @@
 
 #include "maps/map_editor_fields.h"
 #include "maps/map_model.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ class MapsEditorFields : public ::testing::Test {
    protected:
     void SetUp() override {
         maps::init_maps();
-        shell::reset_settings();
+        base::reset_settings();
+        maps::maps_changed = 0;
         std::memset(&fields, 0, sizeof fields);
     }
     maps::EditorFields fields;
@@ -187,13 +188,13 @@ TEST_F(MapsEditorFields, SlidersWriteTheirFieldsAndMarkTheMapsChanged) {
         {maps::kMultiplierSlider, 400, "4.000"},
     };
     for (const Move& move : moves) {
-        shell::settings.maps_changed = 0;
+        maps::maps_changed = 0;
         maps::move_slider(fields, move.slider, move.position);
         const char* text = move.slider == maps::kMultiplierSlider
                                ? fields.multiplier_text
                                : fields.spread_text[move.slider - maps::kPitchSpreadSlider];
         EXPECT_STREQ(text, move.text) << move.slider << " at " << move.position;
-        EXPECT_EQ(shell::settings.maps_changed, 1);
+        EXPECT_EQ(maps::maps_changed, 1);
     }
     // What a slider writes is what Done stores.
     maps::move_slider(fields, maps::kMultiplierSlider, 250);

@@ -10,9 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/random.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::tm sample_time() {
 // Maps that use every kind of value the writer has to spell out.
 void fill_sample_maps() {
     maps::tempo = 96;
-    shell::settings.seed_in_use = 3141592653u;
+    base::seeds.seed_in_use = 3141592653u;
 
     maps::MusicMap& first = maps::music_maps[0];
     first.pitchVar = 3;
@@ -106,7 +107,9 @@ class MapsFile : public ::testing::Test {
    protected:
     void SetUp() override {
         maps::init_maps();
-        shell::reset_settings();
+        base::reset_settings();
+        maps::maps_changed = 0;
+        base::seeds = base::Seeds();
         maps::active_transpose_stack = 0;
         maps::active_factor_stacks = 0;
         path_ = temp_path(".map");
@@ -124,7 +127,7 @@ class MapsFile : public ::testing::Test {
 
 TEST_F(MapsFile, WriterProducesTheGoldenFile) {
     fill_sample_maps();
-    shell::settings.maps_changed = 1;
+    maps::maps_changed = 1;
     const std::tm when = sample_time();
     // The header names the file without its directories.
     const std::string dir = temp_path("_dir");
@@ -132,8 +135,8 @@ TEST_F(MapsFile, WriterProducesTheGoldenFile) {
     const std::string path = dir + "/quarv.ini";
     ASSERT_EQ(maps::write_map_file(path.c_str(), "/rules/bush.ls", true, &when), 0);
     EXPECT_EQ(slurp(path), slurp(QUARV_TEST_DATA "/maps_golden.ini"));
-    EXPECT_EQ(shell::settings.maps_changed, 0);
-    EXPECT_EQ(shell::settings.map_file_in_use, 1);
+    EXPECT_EQ(maps::maps_changed, 0);
+    EXPECT_EQ(base::settings.map_file_in_use, 1);
     // The writer leaves the dialog texts at the last user scale and scale function it wrote.
     EXPECT_STREQ(maps::user_scale_text, "1 3 5 8 10 ");
     EXPECT_STREQ(maps::scalefn_display, "constant");
@@ -174,14 +177,16 @@ TEST_F(MapsFile, WrittenFileReadsBackIntoTheSameMaps) {
     std::memcpy(lines, maps::assignment_lines, sizeof lines);
 
     maps::init_maps();
-    shell::reset_settings();
+    base::reset_settings();
+    maps::maps_changed = 0;
+    base::seeds = base::Seeds();
     bool seed_read = false;
     ASSERT_EQ(maps::read_map_file(path_.c_str(), &seed_read), 0);
     EXPECT_TRUE(seed_read);
     EXPECT_EQ(maps::tempo, 96);
-    EXPECT_EQ(shell::settings.seed_in_use, 3141592653u);
-    EXPECT_EQ(shell::settings.kept_seed, 3141592653u);
-    EXPECT_EQ(shell::settings.map_file_in_use, 1);
+    EXPECT_EQ(base::seeds.seed_in_use, 3141592653u);
+    EXPECT_EQ(base::seeds.kept_seed, 3141592653u);
+    EXPECT_EQ(base::settings.map_file_in_use, 1);
     for (int m = 0; m < maps::kMapCount; ++m) {
         const maps::MusicMap& a = written[m];
         const maps::MusicMap& b = maps::music_maps[m];
@@ -354,13 +359,13 @@ TEST_F(MapsFile, GlobalsTempoAndSeed) {
     };
     for (const Case& c : cases) {
         maps::init_maps();
-        shell::settings.seed_in_use = 5;
-        shell::settings.kept_seed = 5;
+        base::seeds.seed_in_use = 5;
+        base::seeds.kept_seed = 5;
         bool seed_read = !c.seed_read;
         ASSERT_EQ(read_text(c.text, &seed_read), 0) << c.text;
         EXPECT_EQ(maps::tempo, c.tempo) << c.text;
-        EXPECT_EQ(shell::settings.seed_in_use, c.seed) << c.text;
-        EXPECT_EQ(shell::settings.kept_seed, c.seed) << c.text;
+        EXPECT_EQ(base::seeds.seed_in_use, c.seed) << c.text;
+        EXPECT_EQ(base::seeds.kept_seed, c.seed) << c.text;
         EXPECT_EQ(seed_read, c.seed_read) << c.text;
     }
 }
@@ -386,20 +391,20 @@ TEST_F(MapsFile, LongLinesAreReadInPiecesOf254) {
 
 TEST_F(MapsFile, FailuresChangeNothing) {
     maps::map_file_in_maps[0] = '\0';
-    shell::settings.maps_changed = 1;
+    maps::maps_changed = 1;
     maps::music_maps[0].pspread = 3.0f;
     EXPECT_EQ(maps::read_map_file(temp_path("_no_such_dir/none.map").c_str()), -1);
-    EXPECT_EQ(shell::settings.map_file_in_use, 0);
+    EXPECT_EQ(base::settings.map_file_in_use, 0);
     EXPECT_EQ(maps::write_map_file(temp_path("_no_such_dir/none.map").c_str(), nullptr, false), -1);
-    EXPECT_EQ(shell::settings.maps_changed, 1);
-    EXPECT_EQ(shell::settings.map_file_in_use, 0);
+    EXPECT_EQ(maps::maps_changed, 1);
+    EXPECT_EQ(base::settings.map_file_in_use, 0);
     EXPECT_STREQ(maps::map_file_in_maps, "");
 
     // An empty file is read successfully and sets nothing.
     ASSERT_EQ(read_text(""), 0);
     EXPECT_EQ(maps::music_maps[0].pspread, 3.0f);
-    EXPECT_EQ(shell::settings.map_file_in_use, 1);
-    EXPECT_EQ(shell::settings.maps_changed, 1);  // reading leaves it alone
+    EXPECT_EQ(base::settings.map_file_in_use, 1);
+    EXPECT_EQ(maps::maps_changed, 1);  // reading leaves it alone
     EXPECT_NE(std::string(maps::map_file_in_maps).find("maps_FailuresChangeNothing"), std::string::npos);
 }
 

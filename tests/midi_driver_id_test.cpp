@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "midi/driver_id.h"
-#include "shell/command_line.h"
+#include "app/core/command_line.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ TEST(DriverIds, CommandLineValues) {
     };
     for (const Case& c : cases) {
         const char* argv[] = {"quarv", c.arg};
-        shell::Settings settings;
-        shell::parse_command_line(2, argv, settings);
+        base::Settings settings;
+        app::parse_command_line(2, argv, settings);
         EXPECT_EQ(settings.midi_driver, c.midi_driver) << c.arg;
         EXPECT_EQ(settings.digi_driver, c.digi_driver) << c.arg;
     }

@@ -9,7 +9,7 @@
 
 #include "midi/capture_log.h"
 #include "midi/midi_message.h"
-#include "midi/seq_event.h"
+#include "midi/backend/seq_event.h"
 #include "midi_test_support.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "midi/midi_export.h"
 #include "midi/midi_save_options.h"
-#include "midi/soundfont.h"
-#include "midi/wav_render.h"
+#include "midi/backend/soundfont.h"
+#include "midi/backend/wav_render.h"
 #include "midi_test_support.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
 #include "midi_test_support.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 using midi_test::add_event;
 using midi_test::add_note;
@@ -37,13 +37,13 @@ class MidiExportTest : public ::testing::Test {
         clear_lists();
         midi::reset_save_options();
         messages.clear();
-        shell::set_message_hook(capture_message);
+        base::set_message_hook(capture_message);
         info.title = {"bush.ls", false, "5", 22.5f, nullptr};
     }
     void TearDown() override {
         clear_lists();
         midi::reset_save_options();
-        shell::set_message_hook(nullptr);
+        base::set_message_hook(nullptr);
         std::remove(path.c_str());
     }
     Lines save() {

@@ -9,9 +9,9 @@
 
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/random.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -23,22 +23,26 @@ struct Outcome {
 
 class ProductionEngine : public ::testing::Test {
    protected:
-    void SetUp() override { shell::reset_settings(); }
+    void SetUp() override {
+        base::reset_settings();
+        base::seeds = base::Seeds();
+    }
     void TearDown() override {
-        shell::set_stop_poll(nullptr);
+        base::set_stop_poll(nullptr);
         production::set_progress_hook(nullptr);
         production::release_buffers();
         rules::rule_set = rules::RuleSet();
-        shell::reset_settings();
+        base::reset_settings();
+        base::seeds = base::Seeds();
     }
 
     Outcome make(const std::string& axiom, const std::vector<std::string>& rules, int depth,
                  unsigned seed = 1, int size = 1 << 20) {
         rules::rule_set.axiom = axiom;
         rules::rule_set.rules = rules;
-        shell::settings.random_seed = 0;
-        shell::settings.kept_seed = seed;
-        shell::settings.max_production_size = size;
+        base::settings.random_seed = 0;
+        base::seeds.kept_seed = seed;
+        base::settings.max_production_size = size;
         int result = production::make_production(depth);
         std::string text = production::production_text();
         EXPECT_EQ(production::production_length(), static_cast<long>(text.size()));
@@ -50,7 +54,7 @@ class ProductionEngine : public ::testing::Test {
 // engine must give, draw for draw.
 Outcome reference(const std::string& axiom, const std::vector<std::string>& rules, int depth,
                   unsigned seed, long limit) {
-    shell::seed_random(seed);
+    base::seed_random(seed);
     if (static_cast<long>(axiom.size()) > limit) return {-1, "", "Ran out of string space"};
     std::string source = axiom;
     for (int pass = 0; pass < depth; ++pass) {
@@ -79,7 +83,7 @@ Outcome reference(const std::string& axiom, const std::vector<std::string>& rule
                 if (lt < equals && left != static_cast<unsigned char>(rule[lt + 1])) continue;
                 if (gt < equals && right != static_cast<unsigned char>(rule[gt + 1])) continue;
                 if (open < equals) {
-                    if (std::atof(rule.c_str() + open + 1) < shell::random_fraction()) continue;
+                    if (std::atof(rule.c_str() + open + 1) < base::random_fraction()) continue;
                     size_t close = rule.find(')', open + 1);
                     if (close == std::string::npos || close > equals + 1)
                         return {-1, "", "Badly formed stochastic rule"};
@@ -234,9 +238,9 @@ TEST_F(ProductionEngine, AgreesWithTheStepByStepRewriting) {
         int size = pick() % 5 == 0 ? 10 + pick() % 40 : 1 << 16;
         unsigned seed = pick();
         Outcome want = reference(axiom, rules, depth, seed, size - 10);
-        uint32_t after_reference = shell::draw_random();
+        uint32_t after_reference = base::draw_random();
         Outcome got = make(axiom, rules, depth, seed, size);
-        EXPECT_EQ(shell::draw_random(), after_reference) << system;  // as many draws
+        EXPECT_EQ(base::draw_random(), after_reference) << system;  // as many draws
         ASSERT_EQ(got.result, want.result) << system;
         ASSERT_EQ(got.production, want.production) << system;
         ASSERT_EQ(got.error, want.error) << system;
@@ -256,7 +260,7 @@ void keep_progress(const char* text) {
 }  // namespace
 
 TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) {
-    shell::set_stop_poll(count_polls);
+    base::set_stop_poll(count_polls);
     production::set_progress_hook(keep_progress);
     polls = 0, stop_at = 0;
     progress.clear();
@@ -276,7 +280,7 @@ TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) 
 TEST_F(ProductionEngine, RunProductionSetsTheCommandFlags) {
     rules::rule_set.axiom = "F";
     rules::rule_set.rules = {"F=FF"};
-    shell::settings.random_seed = 0;
+    base::settings.random_seed = 0;
     production::stop_flag = production::failed_flag = 1;
     EXPECT_EQ(production::run_production(2), 0);
     EXPECT_EQ(production::stop_flag, 0);
@@ -284,12 +288,12 @@ TEST_F(ProductionEngine, RunProductionSetsTheCommandFlags) {
     EXPECT_EQ(production::run_production(-5), 0);  // a stopped dialog: the axiom, aborted
     EXPECT_STREQ(production::production_text(), "F");
     EXPECT_EQ(production::stop_flag, 1);
-    shell::settings.max_production_size = 11;
+    base::settings.max_production_size = 11;
     EXPECT_EQ(production::run_production(1), -1);
     EXPECT_EQ(production::failed_flag, 1);
     EXPECT_EQ(production::stop_flag, 0);
-    shell::settings.max_production_size = 100;
-    shell::set_stop_poll([] { return true; });
+    base::settings.max_production_size = 100;
+    base::set_stop_poll([] { return true; });
     EXPECT_EQ(production::run_production(1), 1);
     EXPECT_EQ(production::stop_flag, 1);
     EXPECT_EQ(production::failed_flag, 0);
@@ -298,17 +302,17 @@ TEST_F(ProductionEngine, RunProductionSetsTheCommandFlags) {
 TEST_F(ProductionEngine, SeedsFromTheClockOrTheKeptSeed) {
     rules::rule_set.axiom = "FFFFFFFFFFFFFFFF";
     rules::rule_set.rules = {"F(0.5)=G"};
-    shell::settings.random_seed = 0;
-    shell::settings.kept_seed = 1234;
+    base::settings.random_seed = 0;
+    base::seeds.kept_seed = 1234;
     production::make_production(1);
     std::string first = production::production_text();
-    EXPECT_EQ(shell::settings.seed_in_use, 1234u);
+    EXPECT_EQ(base::seeds.seed_in_use, 1234u);
     production::make_production(1);
     EXPECT_EQ(production::production_text(), first);
     EXPECT_EQ(make("FFFFFFFFFFFFFFFF", {"F(0.5)=G"}, 1, 1234).production, first);
 
-    shell::settings.random_seed = 1;
+    base::settings.random_seed = 1;
     production::make_production(1);
-    EXPECT_LE(shell::settings.seed_in_use, 5841u);
-    EXPECT_EQ(shell::settings.kept_seed, shell::settings.seed_in_use);
+    EXPECT_LE(base::seeds.seed_in_use, 5841u);
+    EXPECT_EQ(base::seeds.kept_seed, base::seeds.seed_in_use);
 }

@@ -10,8 +10,8 @@
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -23,15 +23,15 @@ void keep_message(const char* text) {
 class ProductionFile : public ::testing::Test {
    protected:
     void SetUp() override {
-        shell::reset_settings();
+        base::reset_settings();
         messages.clear();
-        shell::set_message_hook(keep_message);
+        base::set_message_hook(keep_message);
     }
     void TearDown() override {
-        shell::set_message_hook(nullptr);
+        base::set_message_hook(nullptr);
         production::release_buffers();
         rules::rule_set = rules::RuleSet();
-        shell::reset_settings();
+        base::reset_settings();
         std::remove(path.c_str());
     }
     void write(const std::string& text) {
@@ -51,7 +51,7 @@ class ProductionFile : public ::testing::Test {
 TEST_F(ProductionFile, SavedProductionComesBackWithOneMoreNewline) {
     rules::rule_set.axiom = "F";
     rules::rule_set.rules = {"F=F[+F]F"};
-    shell::settings.random_seed = 0;
+    base::settings.random_seed = 0;
     ASSERT_EQ(production::make_production(3), 0);
     std::string made = production::production_text();
     ASSERT_EQ(production::save_production_file(path.c_str()), 0);
@@ -74,7 +74,7 @@ TEST_F(ProductionFile, ReadsAtMostMaximumSizeMinusTen) {
     for (const Case& c : cases) {
         messages.clear();
         write(std::string(c.characters, 'F'));
-        shell::settings.max_production_size = c.size;
+        base::settings.max_production_size = c.size;
         EXPECT_EQ(production::get_production_file(set, path.c_str()), c.result) << c.characters;
         if (c.result == 0) {
             EXPECT_EQ(production::production_length(), c.characters);
@@ -88,9 +88,9 @@ TEST_F(ProductionFile, ReadsAtMostMaximumSizeMinusTen) {
 
 TEST_F(ProductionFile, ReadsIntoABufferOfTheSizeThatHoldsNow) {
     rules::rule_set.axiom = "F";
-    shell::settings.max_production_size = 20;
+    base::settings.max_production_size = 20;
     ASSERT_EQ(production::make_production(0), 0);
-    shell::settings.max_production_size = 2000;
+    base::settings.max_production_size = 2000;
     write(std::string(1990, 'G'));
     ASSERT_EQ(production::get_production_file(set, path.c_str()), 0);
     EXPECT_EQ(production::production_length(), 1990);
@@ -102,7 +102,7 @@ TEST_F(ProductionFile, FailuresOfOpeningAndAllocating) {
     EXPECT_STREQ(set.midi_file_name, "");
     EXPECT_EQ(production::save_production_file("/nonexistent/P.OUT"), -1);
     write("F");
-    shell::settings.max_production_size = -1024;
+    base::settings.max_production_size = -1024;
     EXPECT_EQ(production::get_production_file(set, path.c_str()), -1);
     EXPECT_EQ(messages, (std::vector<std::string>{"Unable to open file for writing.",
                                                   "Memory Allocation Error"}));

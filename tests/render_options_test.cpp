@@ -1,4 +1,4 @@
-#include "shell/render_options.h"
+#include "render/render_options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +7,19 @@
 
 namespace {
 
-using shell::ParseOutcome;
+using render::ParseOutcome;
 
 struct Parsed {
     ParseOutcome outcome;
-    shell::RenderOptions options;
+    render::RenderOptions options;
     std::string error;
 };
 
 Parsed parse(std::vector<const char*> args) {
     args.insert(args.begin(), "quarv-render");
     Parsed p;
-    p.outcome = shell::parse_render_options(static_cast<int>(args.size()), args.data(), &p.options,
-                                            &p.error);
+    p.outcome = render::parse_render_options(static_cast<int>(args.size()), args.data(), &p.options,
+                                             &p.error);
     return p;
 }
 
@@ -54,7 +54,7 @@ TEST(RenderOptions, ValuesReachTheirFields) {
                       "-q",
                       "tree.ls"});
     ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
-    const shell::RenderOptions& o = p.options;
+    const render::RenderOptions& o = p.options;
     EXPECT_EQ(o.rule_file, "tree.ls");
     EXPECT_EQ(o.midi_file, "out.mid");
     EXPECT_EQ(o.map_file, "Song.MAP");  // the case of a file name is kept
@@ -115,7 +115,47 @@ TEST(RenderOptions, PictureAndSoundOptions) {
 TEST(RenderOptions, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
     EXPECT_EQ(parse({"--version"}).outcome, ParseOutcome::kVersion);
-    EXPECT_EQ(shell::render_version_line(), "quarv-render 0.7b");
+    EXPECT_EQ(render::render_version_line(), "quarv-render 0.7b");
+}
+
+// The usage text is made from the option table: its columns and its continued line
+// must come out as they always read.
+TEST(RenderOptions, UsageTextAsPublished) {
+    EXPECT_STREQ(
+        render::render_usage(),
+        "usage: quarv-render [options] RULEFILE\n"
+        "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File.\n"
+        "  -o FILE              MIDI file to write (default: RULEFILE with the extension mid)\n"
+        "  -m FILE              map file to read first\n"
+        "  -d N                 recursion depth (0 or more) instead of the rule file's\n"
+        "  -a DEG               basic angle in degrees instead of the rule file's\n"
+        "  -t T                 thickness instead of the rule file's\n"
+        "  -s SEED              seed (unsigned 32-bit) for mutation, production and passes\n"
+        "  -S KB                maximum production size in kilobytes (default 2048)\n"
+        "  --tempo BPM          tempo in beats per minute (1 or more)\n"
+        "  --split              one track per channel and program\n"
+        "  --no-text            no title line in the MIDI file\n"
+        "  --loops N            write the piece N times in a row (1 or more)\n"
+        "  --mutate N           mutate the rules N times before the production\n"
+        "  --save-mutated FILE  write the (mutated) rules to FILE\n"
+        "  --production FILE    write the production to FILE\n"
+        "  --make-only          stop after the production: no interpretation, no MIDI file\n"
+        "  --picture FILE       also draw the path into FILE (.bmp, .pcx, .tga, .png or .svg)\n"
+        "  --plane xy|zy|zx     the plane the picture shows (default xy)\n"
+        "  --size 1|2|3|4|8     the picture's drawing at full size or a fraction of it\n"
+        "  --wav FILE           also render the MIDI file to FILE as audio\n"
+        "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
+        "                       the system's)\n"
+        "  --picture-scale K    bitmap pictures at K times the window's size (1 to 8)\n"
+        "  --variations N       render N pieces, seeds S to S+N-1, into --out-dir; --picture\n"
+        "                       and --wav then take a format (png, svg, wav)\n"
+        "  -j JOBS              variations rendered at once (default: one per processor)\n"
+        "  --out-dir DIR        the folder of the variations, their index.csv and sheet.png\n"
+        "  --first K            render the variations from index K on (default 0)\n"
+        "  --count N            render N of them (default: to the last)\n"
+        "  -q                   no progress and no seed on standard error\n"
+        "  --help               this text\n"
+        "  --version            the version\n");
 }
 
 TEST(RenderOptions, BadCommandLinesAreUsageErrors) {

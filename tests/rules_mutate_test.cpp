@@ -6,16 +6,16 @@
 
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
-#include "shell/random.h"
-#include "shell/settings.h"
+#include "base/random.h"
+#include "base/settings.h"
 
 namespace {
 
 // The first n fractions the generator gives after seed: the draws a step will make.
 std::vector<double> fractions(uint32_t seed, int n) {
-    shell::seed_random(seed);
+    base::seed_random(seed);
     std::vector<double> f;
-    for (int i = 0; i < n; ++i) f.push_back(shell::random_fraction());
+    for (int i = 0; i < n; ++i) f.push_back(base::random_fraction());
     return f;
 }
 
@@ -38,7 +38,7 @@ rules::RuleSet with_rules(std::vector<std::string> rules) {
 std::pair<int, std::vector<std::string>> step(uint32_t seed,
                                               const std::vector<std::string>& rules) {
     rules::RuleSet set = with_rules(rules);
-    shell::seed_random(seed);
+    base::seed_random(seed);
     int result = rules::mutate(set);
     EXPECT_EQ(set.axiom, "F");
     EXPECT_EQ(set.rules.size(), rules.size());
@@ -50,10 +50,11 @@ std::pair<int, std::vector<std::string>> step(uint32_t seed,
 TEST(RulesMutate, NoRulesIsAFailure) {
     rules::RuleSet set;
     EXPECT_EQ(rules::mutate(set), -1);
-    shell::reset_settings();
+    base::reset_settings();
+    rules::rule_status = rules::RuleStatus();
     EXPECT_EQ(rules::mutate_rules(set), -1);
-    EXPECT_EQ(shell::settings.mutated, 0);
-    EXPECT_EQ(shell::settings.rules_changed, 0);
+    EXPECT_EQ(rules::rule_status.mutated, 0);
+    EXPECT_EQ(rules::rule_status.rules_changed, 0);
 }
 
 // Kind 0 draws: kind, rule i, rule j, position, bracket shape.
@@ -172,12 +173,14 @@ TEST(RulesMutate, FlipTablesPairEveryCharacterWithItsCounterpart) {
 }
 
 TEST(RulesMutate, MutateRulesMarksTheRulesChanged) {
-    shell::reset_settings();
+    base::reset_settings();
+    rules::rule_status = rules::RuleStatus();
     rules::RuleSet set = with_rules({"F=F+F", "G=F-G"});
-    shell::seed_random(7);
+    base::seed_random(7);
     EXPECT_EQ(rules::mutate_rules(set), 1);
     EXPECT_NE(set.rules, (std::vector<std::string>{"F=F+F", "G=F-G"}));
-    EXPECT_EQ(shell::settings.mutated, 1);
-    EXPECT_EQ(shell::settings.rules_changed, 1);
-    shell::reset_settings();
+    EXPECT_EQ(rules::rule_status.mutated, 1);
+    EXPECT_EQ(rules::rule_status.rules_changed, 1);
+    base::reset_settings();
+    rules::rule_status = rules::RuleStatus();
 }

@@ -9,8 +9,8 @@
 #include "rules/clean_line.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -138,20 +138,22 @@ TEST(RulesReader, IgnoresRuleLinesPastOneHundred) {
 class RulesLoad : public ::testing::Test {
    protected:
     void SetUp() override {
-        shell::reset_settings();
+        base::reset_settings();
+        rules::rule_status = rules::RuleStatus();
         messages.clear();
-        shell::set_message_hook(keep_message);
+        base::set_message_hook(keep_message);
     }
     void TearDown() override {
-        shell::set_message_hook(nullptr);
-        shell::reset_settings();
+        base::set_message_hook(nullptr);
+        base::reset_settings();
+        rules::rule_status = rules::RuleStatus();
     }
 };
 
 TEST_F(RulesLoad, LoadsAFileAndDerivesItsNames) {
-    shell::settings.mutated = 1;
-    shell::settings.rules_changed = 1;
-    shell::settings.map_file_in_use = 1;
+    rules::rule_status.mutated = 1;
+    rules::rule_status.rules_changed = 1;
+    base::settings.map_file_in_use = 1;
     rules::RuleSet set;
     std::string path = tree_path();
     char buffer[rules::kFileNameSize];
@@ -166,9 +168,9 @@ TEST_F(RulesLoad, LoadsAFileAndDerivesItsNames) {
     EXPECT_STREQ(set.angle_text, "22.50");
     EXPECT_STREQ(set.thickness_text, "1.50");
     EXPECT_STREQ(set.rule_heading, "transformation rules (2):");
-    EXPECT_EQ(shell::settings.mutated, 0);
-    EXPECT_EQ(shell::settings.rules_changed, 0);
-    EXPECT_EQ(shell::settings.map_file_in_use, 1);
+    EXPECT_EQ(rules::rule_status.mutated, 0);
+    EXPECT_EQ(rules::rule_status.rules_changed, 0);
+    EXPECT_EQ(base::settings.map_file_in_use, 1);
     std::string stem = path.substr(0, path.size() - 2);
     EXPECT_EQ(set.rule_file_path, path);
     EXPECT_STREQ(set.rule_file_name, "rules_tree.qv");
@@ -176,7 +178,7 @@ TEST_F(RulesLoad, LoadsAFileAndDerivesItsNames) {
     EXPECT_EQ(set.midi_file_name, stem + "mid");
     EXPECT_EQ(set.mutation_file_name, stem + "qv");
     EXPECT_STREQ(set.production_title, "rules_tree.");
-    EXPECT_EQ(shell::settings.map_file_name, stem + "ini");
+    EXPECT_EQ(base::settings.map_file_name, stem + "ini");
     EXPECT_EQ(rules::rule_list_text(set), "F=F[+F]F[-F]F\nB<F>A(0.5)=FF\n");
 }
 
@@ -190,7 +192,7 @@ TEST_F(RulesLoad, MissingFileEmptiesTheTableWithAMessage) {
     EXPECT_TRUE(set.rules.empty());
     EXPECT_STREQ(set.rule_file_path, "");
     EXPECT_STREQ(set.production_file_name, "prod.out");
-    EXPECT_STREQ(shell::settings.map_file_name, "quarv.ini");
+    EXPECT_STREQ(base::settings.map_file_name, "quarv.ini");
 }
 
 TEST_F(RulesLoad, BlankPathChangesNothingAndSaysNothing) {

@@ -10,8 +10,8 @@
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -140,14 +140,16 @@ TEST(RulesWriter, EveryFormatReadsBackToTheSameRules) {
 class RulesSave : public ::testing::Test {
    protected:
     void SetUp() override {
-        shell::reset_settings();
+        base::reset_settings();
+        rules::rule_status = rules::RuleStatus();
         messages.clear();
-        shell::set_message_hook(keep_message);
+        base::set_message_hook(keep_message);
         make_dir();
     }
     void TearDown() override {
-        shell::set_message_hook(nullptr);
-        shell::reset_settings();
+        base::set_message_hook(nullptr);
+        base::reset_settings();
+        rules::rule_status = rules::RuleStatus();
         rmdir(dir.c_str());
     }
     // A folder per process: test runs of several builds may share the temporary folder.
@@ -161,8 +163,8 @@ class RulesSave : public ::testing::Test {
 TEST_F(RulesSave, SaveRuleFileMakesItTheCurrentRuleFile) {
     rules::RuleSet set = sample_set();
     std::string path = dir + "quarv_saved_TREE.QV";
-    shell::settings.rules_changed = 1;
-    shell::settings.mutated = 1;
+    rules::rule_status.rules_changed = 1;
+    rules::rule_status.mutated = 1;
     ASSERT_EQ(rules::save_rule_file(set, path.c_str(), kWhen), 0);
     EXPECT_EQ(read_file(path), written([&](std::FILE* f) {
                   return rules::write_rule_file(f, set, "quarv_saved_TREE.QV", kWhen);
@@ -170,24 +172,24 @@ TEST_F(RulesSave, SaveRuleFileMakesItTheCurrentRuleFile) {
     EXPECT_EQ(set.rule_file_path, path);
     EXPECT_STREQ(set.rule_file_name, "quarv_saved_TREE.QV");
     EXPECT_EQ(set.production_file_name, dir + "quarv_saved_TREE.out");
-    EXPECT_STREQ(shell::settings.map_file_name, "quarv.ini");
-    EXPECT_EQ(shell::settings.rules_changed, 0);
-    EXPECT_EQ(shell::settings.mutated, 1);
+    EXPECT_STREQ(base::settings.map_file_name, "quarv.ini");
+    EXPECT_EQ(rules::rule_status.rules_changed, 0);
+    EXPECT_EQ(rules::rule_status.mutated, 1);
     std::remove(path.c_str());
 }
 
 TEST_F(RulesSave, SaveMutatedRulesKeepsTheRuleFile) {
     rules::RuleSet set = sample_set();
     std::string path = dir + "quarv_saved_mutation.qv";
-    shell::settings.rules_changed = 1;
-    shell::settings.mutated = 1;
+    rules::rule_status.rules_changed = 1;
+    rules::rule_status.mutated = 1;
     ASSERT_EQ(rules::save_mutated_rules(set, path.c_str(), kWhen), 0);
     EXPECT_EQ(read_file(path), written([&](std::FILE* f) {
                   return rules::write_mutated_rules(f, set, "quarv_saved_mutation.qv", kWhen);
               }));
     EXPECT_STREQ(set.rule_file_path, "");
-    EXPECT_EQ(shell::settings.rules_changed, 0);
-    EXPECT_EQ(shell::settings.mutated, 1);
+    EXPECT_EQ(rules::rule_status.rules_changed, 0);
+    EXPECT_EQ(rules::rule_status.mutated, 1);
     std::remove(path.c_str());
 }
 
@@ -201,7 +203,7 @@ TEST_F(RulesSave, TemporaryFileGoesBackThroughReadEditedRules) {
     EXPECT_STREQ(back.depth_text, "4");
     EXPECT_STREQ(back.angle_text, "22.50");
     EXPECT_STREQ(back.rule_heading, "transformation rules (2):");
-    EXPECT_EQ(shell::settings.rules_changed, 1);
+    EXPECT_EQ(rules::rule_status.rules_changed, 1);
     std::remove(path.c_str());
     EXPECT_EQ(rules::read_edited_rules(back, path.c_str()), -1);
     EXPECT_TRUE(back.rules.empty());
@@ -209,7 +211,7 @@ TEST_F(RulesSave, TemporaryFileGoesBackThroughReadEditedRules) {
 
 TEST_F(RulesSave, UnwritablePathsAreReported) {
     rules::RuleSet set = sample_set();
-    shell::settings.rules_changed = 1;
+    rules::rule_status.rules_changed = 1;
     EXPECT_EQ(rules::save_rule_file(set, "/nonexistent/T.QV", kWhen), -1);
     EXPECT_EQ(rules::save_mutated_rules(set, "/nonexistent/M.QV", kWhen), -1);
     EXPECT_EQ(rules::save_temporary_rule_file(set, "/nonexistent/QUARVDIT.TMP", kWhen), -1);
@@ -217,5 +219,5 @@ TEST_F(RulesSave, UnwritablePathsAreReported) {
                                                   "Unable to open file for writing.",
                                                   "Unable to open temporary file for writing."}));
     EXPECT_STREQ(set.rule_file_path, "");
-    EXPECT_EQ(shell::settings.rules_changed, 1);
+    EXPECT_EQ(rules::rule_status.rules_changed, 1);
 }

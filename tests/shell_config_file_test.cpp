@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/config_file.h"
+#include "gui/core/config_file.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ class ConfigFile : public ::testing::Test {
         ASSERT_NE(mkdtemp(directory), nullptr);
         ASSERT_EQ(chdir(directory), 0);
         unsetenv("QUARVCFG");
-        shell::editor_path[0] = '\0';
+        gui::editor_path[0] = '\0';
     }
     void TearDown() override {
         unsetenv("QUARVCFG");
-        shell::editor_path[0] = '\0';
+        gui::editor_path[0] = '\0';
         ASSERT_EQ(chdir(old_directory), 0);
         std::string clean = std::string("rm -rf '") + directory + "'";
         ASSERT_EQ(std::system(clean.c_str()), 0);
@@ -58,59 +58,59 @@ TEST_F(ConfigFile, ReadsTheFirstLineWithoutItsLineEnd) {
         {"/opt/My Editor/ed --wait\n/second/line\n", "/opt/My Editor/ed --wait"},
         {"", ""},
         {"\n/usr/bin/vi\n", ""},
-        {long_line, long_line.substr(0, shell::kEditorPathSize - 1)},
+        {long_line, long_line.substr(0, gui::kEditorPathSize - 1)},
     };
     for (const Case& c : cases) {
-        std::strcpy(shell::editor_path, "before");
+        std::strcpy(gui::editor_path, "before");
         write("quarv.cfg", c.file);
-        EXPECT_EQ(shell::read_configuration(), 0);
-        EXPECT_EQ(shell::editor_path, c.editor) << c.file;
+        EXPECT_EQ(gui::read_configuration(), 0);
+        EXPECT_EQ(gui::editor_path, c.editor) << c.file;
     }
 }
 
 TEST_F(ConfigFile, MissingFileLeavesTheEditorPath) {
-    EXPECT_EQ(shell::read_configuration(), -1);
-    EXPECT_STREQ(shell::editor_path, "");
+    EXPECT_EQ(gui::read_configuration(), -1);
+    EXPECT_STREQ(gui::editor_path, "");
     setenv("QUARVCFG", "/nonexistent/quarv.cfg", 1);
     write("quarv.cfg", "/usr/bin/vi");  // not read: the variable names the file
-    EXPECT_EQ(shell::read_configuration(), -1);
-    EXPECT_STREQ(shell::editor_path, "");
+    EXPECT_EQ(gui::read_configuration(), -1);
+    EXPECT_STREQ(gui::editor_path, "");
 }
 
 TEST_F(ConfigFile, ReadsTheNamedFileButWritesHere) {
     mkdir("elsewhere", 0700);
     write("elsewhere/my.cfg", "/usr/bin/emacs\n");
     setenv("QUARVCFG", "elsewhere/my.cfg", 1);
-    EXPECT_STREQ(shell::configuration_path(), "elsewhere/my.cfg");
-    ASSERT_EQ(shell::read_configuration(), 0);
-    EXPECT_STREQ(shell::editor_path, "/usr/bin/emacs");
+    EXPECT_STREQ(gui::configuration_path(), "elsewhere/my.cfg");
+    ASSERT_EQ(gui::read_configuration(), 0);
+    EXPECT_STREQ(gui::editor_path, "/usr/bin/emacs");
 
-    std::strcpy(shell::editor_path, "/usr/bin/nano");
-    EXPECT_EQ(shell::write_configuration(), 0);
+    std::strcpy(gui::editor_path, "/usr/bin/nano");
+    EXPECT_EQ(gui::write_configuration(), 0);
     EXPECT_EQ(read("quarv.cfg"), "/usr/bin/nano");  // no line end
     EXPECT_EQ(read("elsewhere/my.cfg"), "/usr/bin/emacs\n");
 
     // An empty variable counts as not set.
     setenv("QUARVCFG", "", 1);
-    EXPECT_STREQ(shell::configuration_path(), "quarv.cfg");
+    EXPECT_STREQ(gui::configuration_path(), "quarv.cfg");
 }
 
 TEST_F(ConfigFile, WrittenPathReadsBackWhole) {
     // The longest path the buffer holds, far beyond one short line.
-    std::string path = "/opt/" + std::string(shell::kEditorPathSize - 9, 'x') + "/ed";
-    ASSERT_EQ(path.size(), static_cast<size_t>(shell::kEditorPathSize - 1));
-    std::strcpy(shell::editor_path, path.c_str());
-    ASSERT_EQ(shell::write_configuration(), 0);
-    shell::editor_path[0] = '\0';
-    ASSERT_EQ(shell::read_configuration(), 0);
-    EXPECT_EQ(shell::editor_path, path);
+    std::string path = "/opt/" + std::string(gui::kEditorPathSize - 9, 'x') + "/ed";
+    ASSERT_EQ(path.size(), static_cast<size_t>(gui::kEditorPathSize - 1));
+    std::strcpy(gui::editor_path, path.c_str());
+    ASSERT_EQ(gui::write_configuration(), 0);
+    gui::editor_path[0] = '\0';
+    ASSERT_EQ(gui::read_configuration(), 0);
+    EXPECT_EQ(gui::editor_path, path);
 }
 
 TEST_F(ConfigFile, UnwritableFileFails) {
     mkdir("quarv.cfg", 0700);  // a directory cannot be opened for writing
-    std::strcpy(shell::editor_path, "/usr/bin/vi");
-    EXPECT_EQ(shell::write_configuration(), -1);
-    EXPECT_STREQ(shell::editor_path, "/usr/bin/vi");
+    std::strcpy(gui::editor_path, "/usr/bin/vi");
+    EXPECT_EQ(gui::write_configuration(), -1);
+    EXPECT_STREQ(gui::editor_path, "/usr/bin/vi");
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "shell/run_program.h"
+#include "gui/core/run_program.h"
 
 namespace {
 
-using shell::ArgumentVector;
+using gui::ArgumentVector;
 
 // A fresh directory with a recording program ("ed" and "my editor": they write their
 // arguments one per line to args.log) and a file that is not executable.
@@ -69,8 +69,8 @@ TEST_F(RunProgram, FindsProgramsAsExecvpDoes) {
         {"no-such-program-anywhere", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(shell::find_program(c.program), c.found) << c.program;
-    EXPECT_NE(shell::find_program("sh"), "");
+    for (const Case& c : cases) EXPECT_EQ(gui::find_program(c.program), c.found) << c.program;
+    EXPECT_NE(gui::find_program("sh"), "");
 }
 
 TEST_F(RunProgram, EditorCommandKeepsTheFileOneArgument) {
@@ -97,14 +97,14 @@ TEST_F(RunProgram, EditorCommandKeepsTheFileOneArgument) {
         {"   ", "x.ls", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(shell::editor_command(c.editor.c_str(), c.file.c_str()), c.command)
+        EXPECT_EQ(gui::editor_command(c.editor.c_str(), c.file.c_str()), c.command)
             << c.editor << " / " << c.file;
 }
 
 TEST_F(RunProgram, ArgumentsReachTheProgramUnread) {
     const std::string tricky = "it's \"a\" b; touch " + dir + "/pwned $(touch " + dir + "/pwned) *";
     std::string error;
-    ASSERT_EQ(shell::run_program({dir + "/my editor", tricky, "", "two"}, error), 0) << error;
+    ASSERT_EQ(gui::run_program({dir + "/my editor", tricky, "", "two"}, error), 0) << error;
     EXPECT_EQ(args_log(), tricky + "\n\ntwo\n");
     EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(RunProgram, ResultsAndFailures) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(shell::run_program(c.command, error), c.result);
+        EXPECT_EQ(gui::run_program(c.command, error), c.result);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         if (c.result >= 0) {
             EXPECT_EQ(error, "");
@@ -139,7 +139,7 @@ TEST_F(RunProgram, TerminalInterruptsStopOnlyTheProgram) {
     std::string error;
     // What Ctrl-C does in the terminal: the interrupt goes to both processes.
     EXPECT_EQ(
-        shell::run_program({"sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; kill -INT $$"}, error),
+        gui::run_program({"sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; kill -INT $$"}, error),
         128 + SIGINT);
     struct sigaction after;
     sigaction(SIGINT, nullptr, &after);
@@ -150,11 +150,11 @@ TEST(UserShell, TakesShellOrTheStandardOne) {
     const char* old = std::getenv("SHELL");
     std::string saved = old != nullptr ? old : "";
     setenv("SHELL", "/usr/bin/fish", 1);
-    EXPECT_EQ(shell::user_shell(), "/usr/bin/fish");
+    EXPECT_EQ(gui::user_shell(), "/usr/bin/fish");
     setenv("SHELL", "", 1);
-    EXPECT_EQ(shell::user_shell(), "/bin/sh");
+    EXPECT_EQ(gui::user_shell(), "/bin/sh");
     unsetenv("SHELL");
-    EXPECT_EQ(shell::user_shell(), "/bin/sh");
+    EXPECT_EQ(gui::user_shell(), "/bin/sh");
     if (old != nullptr) setenv("SHELL", saved.c_str(), 1);
 }
 

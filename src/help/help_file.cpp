@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/version.h"
+#include "base/version.h"
 
 namespace help {
 
@@ -15,8 +15,8 @@ std::vector<std::string> help_file_paths(const char* quarvhelp, const std::strin
 }
 
 int compose_credits(const char* topic, char* buffer, size_t size) {
-    int n = std::snprintf(buffer, size, "Quarv version %s, %s\n%s", shell::kVersion,
-                          shell::kBuildDate, topic);
+    int n = std::snprintf(buffer, size, "Quarv version %s, %s\n%s", base::kVersion,
+                          base::kBuildDate, topic);
     return n >= 0 && static_cast<size_t>(n) < size ? 0 : -1;
 }
 

@@ -1,41 +1,40 @@
 #include "help/help_menu.h"
 
-#include <cstring>
-
 #include "help/help_file.h"
 
 namespace help {
 
 // clang-format off
 static const HelpEntry entries[] = {
-    /* (menu text)                    (action)                (object)              (w)  (h) */
-    {"process &Overview",            HelpAction::kPicture,    kOverviewPicture,      0,   0},
-    {"&Production",                  HelpAction::kTopic,      kProductionMenuTopic, 350, 440},
-    {"&Maps",                        HelpAction::kTopic,      kMapsMenuTopic,       350, 440},
-    {"&Edit",                        HelpAction::kTopic,      kEditMenuTopic,       350, 440},
-    {"m&Utate",                      HelpAction::kTopic,      kMutateMenuTopic,     350, 440},
-    {"&Options",                     HelpAction::kTopic,      kOptionsMenuTopic,    350, 440},
-    {"&Symbol alphabet",             HelpAction::kTopic,      kSymbolsTopic,        370, 440},
-    {"m&Aps && map files",           HelpAction::kTopic,      kMapsTopic,           kMapsTopicWidth, kMapsTopicHeight},
-    {"&Rule file format",            HelpAction::kTopic,      kRuleFormatTopic,     400, 340},
-    {"s&Cales",                      HelpAction::kTopic,      kScalesTopic,         250, 440},
-    {"instrument/timbre &Numbers",   HelpAction::kTopic,      kNumbersTopic,        550, 440},
-    {"m&Idi files",                  HelpAction::kTopic,      kMidiFilesTopic,      350, 440},
-    {"&Play",                        HelpAction::kTopic,      kPlayTopic,           kPlayTopicWidth, kPlayTopicHeight},
-    {"&DOS command line",            HelpAction::kTopic,      kCommandLineTopic,    500, 440},
-    {"&Trouble",                     HelpAction::kTopic,      kTroubleTopic,        450, 440},
-    {"&L-systems",                   HelpAction::kTopic,      kLSystemsTopic,       500, 440},
-    {"rules c&Ompatibility",         HelpAction::kTopic,      kCompatibilityTopic,  450, 440},
-    {"s&Yystem info",                HelpAction::kSystemInfo, -1,                   350, 240},
-    {"Quarv c&Redits",               HelpAction::kTopic,      kCreditsTopic,        250, 290},
+    /* (command)                      (menu text)                     (action)                (object)              (w)  (h) */
+    {HelpCommand::kOverview,          "process &Overview",            HelpAction::kPicture,    kOverviewPicture,      0,   0},
+    {HelpCommand::kMenusAndButtons,   "&Menus && buttons",            HelpAction::kSubmenu,    -1,                    0,   0},
+    {HelpCommand::kProductionMenu,    "&Production",                  HelpAction::kTopic,      kProductionMenuTopic, 350, 440},
+    {HelpCommand::kMapsMenu,          "&Maps",                        HelpAction::kTopic,      kMapsMenuTopic,       350, 440},
+    {HelpCommand::kEditMenu,          "&Edit",                        HelpAction::kTopic,      kEditMenuTopic,       350, 440},
+    {HelpCommand::kMutateMenu,        "m&Utate",                      HelpAction::kTopic,      kMutateMenuTopic,     350, 440},
+    {HelpCommand::kOptionsMenu,       "&Options",                     HelpAction::kTopic,      kOptionsMenuTopic,    350, 440},
+    {HelpCommand::kSymbols,           "&Symbol alphabet",             HelpAction::kTopic,      kSymbolsTopic,        370, 440},
+    {HelpCommand::kMaps,              "m&Aps && map files",           HelpAction::kTopic,      kMapsTopic,           kMapsTopicWidth, kMapsTopicHeight},
+    {HelpCommand::kRuleFormat,        "&Rule file format",            HelpAction::kTopic,      kRuleFormatTopic,     400, 340},
+    {HelpCommand::kScales,            "s&Cales",                      HelpAction::kTopic,      kScalesTopic,         250, 440},
+    {HelpCommand::kNumbers,           "instrument/timbre &Numbers",   HelpAction::kTopic,      kNumbersTopic,        550, 440},
+    {HelpCommand::kMidiFiles,         "m&Idi files",                  HelpAction::kTopic,      kMidiFilesTopic,      350, 440},
+    {HelpCommand::kPlay,              "&Play",                        HelpAction::kTopic,      kPlayTopic,           kPlayTopicWidth, kPlayTopicHeight},
+    {HelpCommand::kCommandLine,       "&DOS command line",            HelpAction::kTopic,      kCommandLineTopic,    500, 440},
+    {HelpCommand::kTrouble,           "&Trouble",                     HelpAction::kTopic,      kTroubleTopic,        450, 440},
+    {HelpCommand::kLSystems,          "&L-systems",                   HelpAction::kTopic,      kLSystemsTopic,       500, 440},
+    {HelpCommand::kCompatibility,     "rules c&Ompatibility",         HelpAction::kTopic,      kCompatibilityTopic,  450, 440},
+    {HelpCommand::kSystemInfo,        "s&Yystem info",                HelpAction::kSystemInfo, -1,                   350, 240},
+    {HelpCommand::kCredits,           "Quarv c&Redits",               HelpAction::kTopic,      kCreditsTopic,        250, 290},
 };
 // clang-format on
+static_assert(sizeof entries / sizeof entries[0] == static_cast<int>(HelpCommand::kCount),
+              "one help entry per help command");
 
-const HelpEntry* help_entry(const char* text) {
-    if (text == nullptr) return nullptr;
-    for (const HelpEntry& entry : entries)
-        if (std::strcmp(entry.menu_text, text) == 0) return &entry;
-    return nullptr;
+const HelpEntry& help_entry(HelpCommand command) {
+    // The table is in command order.
+    return entries[static_cast<int>(command)];
 }
 
 }  // namespace help

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace interp {
 
@@ -28,7 +28,7 @@ MidiEventNode* newEventNode() {
     } else {
         if (block_used == kBlockNodes) {
             auto* block = static_cast<MidiEventNode*>(std::malloc(kBlockNodes * sizeof(MidiEventNode)));
-            if (block == nullptr) shell::fatal_error("midinotelist allocation error");
+            if (block == nullptr) base::fatal_error("midinotelist allocation error");
             node_blocks.push_back(block);
             block_used = 0;
         }

@@ -6,9 +6,9 @@
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
 #include "interp/pass.h"
-#include "shell/clock_seed.h"
-#include "shell/random.h"
-#include "shell/settings.h"
+#include "base/clock_seed.h"
+#include "base/random.h"
+#include "base/settings.h"
 
 namespace interp {
 
@@ -25,8 +25,8 @@ static int finish(int result) {
 int run_limits_pass(const PassInput& input) {
     init_interpret_limits(interpret_limits, input.thickness);
     object_count = 0;
-    if (shell::settings.random_seed) shell::settings.seed_in_use = shell::clock_seed();
-    shell::seed_random(shell::settings.seed_in_use);
+    if (base::settings.random_seed) base::seeds.seed_in_use = base::clock_seed();
+    base::seed_random(base::seeds.seed_in_use);
     return finish(interpret(kLimitsPass, input, nullptr));
 }
 
@@ -50,7 +50,7 @@ PassAlert limits_pass_alert(int result) {
 
 int run_note_pass(const PassInput& input, DrawHook draw) {
     free_all_lists();
-    shell::seed_random(shell::settings.seed_in_use);
+    base::seed_random(base::seeds.seed_in_use);
     return finish(interpret(kNotePass, input, draw));
 }
 

@@ -10,7 +10,7 @@
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
 #include "maps/map_model.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace interp {
 
@@ -76,7 +76,7 @@ static int run_symbols(Pass& p) {
         if (result != kPassDone) return result;
         if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
         if (t.time > total_time) total_time = t.time;
-        if (shell::stop_requested()) return kPassStopped;
+        if (base::stop_requested()) return kPassStopped;
         sym = p.cursor.current();
         if (sym == '\0') return kPassDone;
     }

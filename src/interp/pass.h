@@ -19,7 +19,7 @@ extern char interpret_report[kReportSize];  // why the last pass ended with kPas
 // pass widens interpret_limits (initialise them first) and sets object_count; the note
 // pass fills the midinotelists (free them first) and calls draw for every drawing move
 // (null: no drawing). Seed the random generator before calling. The user's stop is
-// polled once per symbol through shell::stop_requested().
+// polled once per symbol through base::stop_requested().
 int interpret(int pass, const PassInput& input, DrawHook draw);
 
 // The most recent pass as it ended: its turtle and drawlength (its cursor may point into

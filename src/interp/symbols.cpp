@@ -5,7 +5,7 @@
 #include "interp/notes.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace interp {
 
@@ -81,7 +81,7 @@ static Vec3 negated(Vec3 v) {
 
 // One random angle of ~: within (-a, a] for a > 0, else within [0, 2 pi).
 static float random_angle(float a) {
-    const double u = 2.0 * shell::draw_random() / 2147483648.0;
+    const double u = 2.0 * base::draw_random() / 2147483648.0;
     if (a > 0.0f) return static_cast<float>(a - u * a);
     return static_cast<float>(u * kPi);
 }

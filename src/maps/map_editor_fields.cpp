@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "maps/map_model.h"
-#include "shell/settings.h"
 
 namespace maps {
 
@@ -109,7 +108,7 @@ void move_slider(EditorFields& fields, EditorSlider slider, int position) {
         std::snprintf(fields.spread_text[role], sizeof fields.spread_text[role], "%1.3f",
                       position * 2.0 * bound / kSpreadSliderEnd - bound);
     }
-    shell::settings.maps_changed = 1;
+    maps::maps_changed = 1;
 }
 
 static const char* const kLimitFormats[kVariableCount] = {

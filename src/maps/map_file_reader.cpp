@@ -11,10 +11,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/random.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace maps {
 
@@ -181,8 +182,8 @@ static void apply(const std::string& key, const char* value, int* selected, bool
         map.factorStacks = read_switch(word);
         active_factor_stacks = map.factorStacks;
     } else if (same(key, "seed") || same(key, "randomseed")) {
-        shell::settings.seed_in_use = read_unsigned(value);
-        shell::settings.kept_seed = shell::settings.seed_in_use;
+        base::seeds.seed_in_use = read_unsigned(value);
+        base::seeds.kept_seed = base::seeds.seed_in_use;
         if (seed_read != nullptr) *seed_read = true;
     }
     bound_map(map);
@@ -213,7 +214,7 @@ int read_map_file(const char* path, bool* seed_read) {
         if (!read_line(line, &selected, seed_read)) break;
     }
     std::fclose(file);
-    shell::settings.map_file_in_use = 1;
+    base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
     return 0;
 }

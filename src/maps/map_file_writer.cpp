@@ -7,11 +7,12 @@
 #include <ctime>
 #include <string>
 
+#include "base/random.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
-#include "shell/settings.h"
-#include "shell/version.h"
+#include "base/settings.h"
+#include "base/version.h"
 
 namespace maps {
 
@@ -123,7 +124,7 @@ static void write_spreads(std::FILE* file, const MusicMap& map) {
 static void write_header(std::FILE* file, const char* path, const char* rule_file, bool mutated,
                          const std::tm& when) {
     const MusicMap& first = music_maps[0];
-    std::fprintf(file, "# Quarv v%s map file %s\n# ", shell::kVersion, file_name_part(path));
+    std::fprintf(file, "# Quarv v%s map file %s\n# ", base::kVersion, file_name_part(path));
     write_date(file, when);
     const bool has_rules = rule_file != nullptr && *rule_file != '\0';
     std::fprintf(file, "# Current rulefile: %s %s\n",
@@ -135,7 +136,7 @@ static void write_header(std::FILE* file, const char* path, const char* rule_fil
     std::fputs(kFactorStacksComments, file);
     std::fprintf(file, "factorstacks=%d\n", first.factorStacks != 0 ? 1 : 0);
     std::fputs(kSeedComments, file);
-    std::fprintf(file, "randomseed=%u\n", shell::settings.seed_in_use);
+    std::fprintf(file, "randomseed=%u\n", base::seeds.seed_in_use);
     std::fputs(kMapNumberComments, file);
     std::fprintf(file, "mapnumber=%d\n", 0);
 }
@@ -184,8 +185,8 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     for (int m = 1; m < kMapCount; ++m) write_other_map(file, m);
     const bool written = std::ferror(file) == 0;
     if (std::fclose(file) != 0 || !written) return -1;
-    shell::settings.maps_changed = 0;
-    shell::settings.map_file_in_use = 1;
+    maps::maps_changed = 0;
+    base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
     return 0;
 }

@@ -28,6 +28,7 @@ const MapVariable variable_table[kVariableCount + 1] = {
 MusicMap music_maps[kMapCount];
 char assignment_lines[kMapCount][3][80];
 int current_map = 0;
+int maps_changed = 0;
 int tempo = 120;
 char scale_display[80] = "Major";
 char scalefn_display[80] = "slide to";

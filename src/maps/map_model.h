@@ -54,6 +54,7 @@ extern MusicMap music_maps[kMapCount];
 // role=label lines per map (pitch, duration, volume); empty until assigned.
 extern char assignment_lines[kMapCount][3][80];
 extern int current_map;           // the map the editor shows and files load into
+extern int maps_changed;          // maps differ from any saved file
 extern int tempo;                 // beats per minute, 120 at start
 extern char scale_display[80];    // the current scale's display name
 extern char scalefn_display[80];  // the current scale function's display name

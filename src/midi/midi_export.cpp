@@ -13,7 +13,7 @@
 #include "midi/midi_file_writer.h"
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace midi {
 
@@ -132,7 +132,7 @@ static bool is_regular_file(std::FILE* file) {
 
 static int fail(const char* text) {
     last_error = text;
-    shell::report_message(text);
+    base::report_message(text);
     return -1;
 }
 

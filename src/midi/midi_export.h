@@ -13,7 +13,7 @@ struct MidiFileInfo {
 };
 
 // Writes the current midinotelists to path. Returns 0, or -1 after telling the user
-// through shell::report_message ("Unable to open file for writing.", "error writing",
+// through base::report_message ("Unable to open file for writing.", "error writing",
 // ...); a file that failed part-way is removed.
 int write_midi_file(const char* path, const MidiFileInfo& info);
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/version.h"
+#include "base/version.h"
 
 namespace midi {
 
@@ -25,7 +25,7 @@ static void append_format(std::string& out, const char* format, Args... args) {
 
 std::string midi_title_line(const MidiTitleInfo& info) {
     std::string line;
-    append_format(line, "Quarv v%s: %s %s: ", shell::kVersion, name_part(info.rule_file),
+    append_format(line, "Quarv v%s: %s %s: ", base::kVersion, name_part(info.rule_file),
                   info.mutated ? "(mutated)" : "");
     append_format(line, "recursions=%s, angle=%3.2f, Map file: %s ", info.depth_text,
                   static_cast<double>(info.angle),

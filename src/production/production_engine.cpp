@@ -11,10 +11,10 @@
 #include "production/production_rules.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/clock_seed.h"
-#include "shell/random.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/clock_seed.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace production {
 
@@ -97,7 +97,7 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
             if (right != rule.right) continue;
         }
         if (rule.stochastic) {
-            if (rule.probability < shell::random_fraction()) continue;
+            if (rule.probability < base::random_fraction()) continue;
             if (!rule.well_formed) {
                 *malformed = true;
                 return nullptr;
@@ -152,7 +152,7 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
     const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
     const long source_length = pass.source_length;  // held in a register, not reloaded
     for (long i = 0; i < source_length; ++i) {
-        if (kPolled && shell::stop_requested()) return kPassStopped;
+        if (kPolled && base::stop_requested()) return kPassStopped;
         const char* quick = rule_index.by_symbol[static_cast<unsigned char>(source[i])].quick;
         if (quick != nullptr && out < quick_end) {
             std::memcpy(out, quick, kSuccessorPadding);
@@ -174,18 +174,18 @@ static void show_progress(int pass) {
 }
 
 static void seed_production() {
-    shell::Settings& s = shell::settings;
-    if (s.random_seed) {
-        s.seed_in_use = shell::clock_seed();
+    base::Seeds& s = base::seeds;
+    if (base::settings.random_seed) {
+        s.seed_in_use = base::clock_seed();
         s.kept_seed = s.seed_in_use;
     } else {
         s.seed_in_use = s.kept_seed;
     }
-    shell::seed_random(s.seed_in_use);
+    base::seed_random(s.seed_in_use);
 }
 
 int make_production(int depth) {
-    const long size = shell::settings.max_production_size;
+    const long size = base::settings.max_production_size;
     const long limit = size - kSpaceMargin;
     seed_production();
     if (!renew_buffers(size, 2) || !build_rule_index(rules::rule_set, &rule_index))
@@ -200,7 +200,7 @@ int make_production(int depth) {
         show_progress(pass);
         long target_length = 0;
         Pass state{source, length, -1, 0, -1};
-        PassResult result = shell::stop_poll != nullptr
+        PassResult result = base::stop_poll != nullptr
                                 ? rewrite<true>(state, target, size, limit, &target_length)
                                 : rewrite<false>(state, target, size, limit, &target_length);
         if (result == kPassFailed) return -1;

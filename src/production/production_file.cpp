@@ -7,8 +7,8 @@
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/file_names.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 
 namespace production {
 
@@ -19,16 +19,16 @@ int write_production_stream(std::FILE* out) {
 }
 
 int read_production_stream(std::FILE* in) {
-    const long size = shell::settings.max_production_size;
+    const long size = base::settings.max_production_size;
     const long limit = size - kSpaceMargin;
     if (!renew_buffers(size, 1)) {
-        shell::report_message("Memory Allocation Error");
+        base::report_message("Memory Allocation Error");
         return -1;
     }
     char* text = buffer(0);
     long length = limit > 0 ? static_cast<long>(std::fread(text, 1, limit, in)) : 0;
     if (limit < 0 || std::fgetc(in) != EOF) {
-        shell::report_message("Out of string space");
+        base::report_message("Out of string space");
         return -1;
     }
     text[length] = '\0';
@@ -39,7 +39,7 @@ int read_production_stream(std::FILE* in) {
 int save_production_file(const char* path) {
     std::FILE* out = std::fopen(path, "w");
     if (out == nullptr) {
-        shell::report_message("Unable to open file for writing.");
+        base::report_message("Unable to open file for writing.");
         return -1;
     }
     int result = write_production_stream(out);

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "shell/random.h"
-#include "shell/settings.h"
+#include "base/random.h"
+#include "rules/rule_set.h"
 
 namespace rules {
 
@@ -27,7 +27,7 @@ static const Flip kLetterFlips[6] = {{'F', 'Z'}, {'Z', 'F'}, {'f', 'z'},
                                      {'z', 'f'}, {'!', '?'}, {'?', '!'}};
 
 static int pick(int n) {
-    return static_cast<int>(shell::random_fraction() * n);
+    return static_cast<int>(base::random_fraction() * n);
 }
 
 // Offset of the successor within rule i.
@@ -53,7 +53,7 @@ static bool pick_insertion(const RuleSet& set, int n, int* j, size_t* pos) {
     *j = pick(n);
     size_t length = successor_length(set, *j);
     if (length == 0) return false;
-    *pos = static_cast<size_t>(shell::random_fraction() * length);
+    *pos = static_cast<size_t>(base::random_fraction() * length);
     if (*pos < 1) *pos = 1;
     return length - *pos <= kMaxInsertTail;
 }
@@ -72,7 +72,7 @@ static int insert_successor_symbol(RuleSet& set, int n) {
     int j;
     size_t pos;
     if (!pick_insertion(set, n, &j, &pos)) return 0;
-    if (shell::random_fraction() < 0.5)
+    if (base::random_fraction() < 0.5)
         insert_triple(set, j, pos, '[', x, ']');
     else
         insert_triple(set, j, pos, '{', x, '}');
@@ -84,9 +84,9 @@ static int insert_predecessor_symbol(RuleSet& set, int n) {
     int j;
     size_t pos;
     if (!pick_insertion(set, n, &j, &pos)) return 0;
-    if (shell::random_fraction() < 0.33)
+    if (base::random_fraction() < 0.33)
         insert_triple(set, j, pos, '\\', x, '/');
-    else if (shell::random_fraction() < 0.5)
+    else if (base::random_fraction() < 0.5)
         insert_triple(set, j, pos, '[', x, ']');
     else
         insert_triple(set, j, pos, '{', x, '}');
@@ -169,8 +169,8 @@ int mutate_rules(RuleSet& set) {
     int result = 0;
     for (int step = 0; step < kMutateTries && result == 0; ++step) result = mutate(set);
     if (result == 1) {
-        shell::settings.mutated = 1;
-        shell::settings.rules_changed = 1;
+        rules::rule_status.mutated = 1;
+        rules::rule_status.rules_changed = 1;
     }
     return result;
 }

@@ -10,8 +10,9 @@
 
 #include "rules/clean_line.h"
 #include "rules/file_names.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
+#include "rules/rule_set.h"
 
 namespace rules {
 
@@ -76,18 +77,18 @@ int load_rule_file(RuleSet& set, char* path) {
     free_rules(set);
     std::FILE* in = std::fopen(path, "r");
     if (in == nullptr) {
-        shell::report_message("File not found");
+        base::report_message("File not found");
         return -1;
     }
     int depth = read_rule_stream(set, in);
-    if (depth < 0) shell::fatal_error("Memory Allocation Error");
-    shell::settings.mutated = 0;
-    shell::settings.rules_changed = 0;
+    if (depth < 0) base::fatal_error("Memory Allocation Error");
+    rules::rule_status.mutated = 0;
+    rules::rule_status.rules_changed = 0;
     set_text_forms(set, depth);
     std::fclose(in);
     set_rule_file_names(set, path);
-    replace_extension(set.rule_file_path, shell::settings.map_file_name, "ini",
-                      sizeof shell::settings.map_file_name);
+    replace_extension(set.rule_file_path, base::settings.map_file_name, "ini",
+                      sizeof base::settings.map_file_name);
     return 0;
 }
 
@@ -96,7 +97,7 @@ int read_edited_rules(RuleSet& set, const char* path) {
     std::FILE* in = std::fopen(path, "r");
     if (in == nullptr) return -1;
     int depth = read_rule_stream(set, in);
-    shell::settings.rules_changed = 1;
+    rules::rule_status.rules_changed = 1;
     set_text_forms(set, depth);
     std::fclose(in);
     return 0;

@@ -8,6 +8,7 @@
 namespace rules {
 
 RuleSet rule_set;
+RuleStatus rule_status;
 
 void free_rules(RuleSet& set) {
     set.rules.clear();

@@ -38,6 +38,14 @@ struct RuleSet {
 // The program's one RuleSet.
 extern RuleSet rule_set;
 
+// What happened to the rules in memory since they were loaded or saved.
+struct RuleStatus {
+    int rules_changed = 0;  // the rules in memory differ from any saved file
+    int mutated = 0;        // the rules were mutated since loading
+};
+
+extern RuleStatus rule_status;
+
 // Releases every rule text and empties the table (start-up, before loads and read-backs).
 void free_rules(RuleSet& set);
 

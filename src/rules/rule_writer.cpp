@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "rules/file_names.h"
-#include "shell/report.h"
-#include "shell/settings.h"
+#include "base/report.h"
+#include "rules/rule_set.h"
 
 namespace rules {
 
@@ -81,13 +81,13 @@ template <typename Writer>
 static int write_file(const char* path, const char* open_failure, Writer writer) {
     std::FILE* out = std::fopen(path, "w");
     if (out == nullptr) {
-        shell::report_message(open_failure);
+        base::report_message(open_failure);
         return -1;
     }
     int result = writer(out);
     if (std::fclose(out) != 0) result = -1;
     // A full disk shows only here: the user must not believe the rules were saved.
-    if (result != 0) shell::report_message("error writing");
+    if (result != 0) base::report_message("error writing");
     return result;
 }
 
@@ -97,7 +97,7 @@ int save_rule_file(RuleSet& set, const char* path, std::time_t when) {
     });
     if (result != 0) return result;
     set_rule_file_names(set, path);
-    shell::settings.rules_changed = 0;
+    rules::rule_status.rules_changed = 0;
     return 0;
 }
 
@@ -106,7 +106,7 @@ int save_mutated_rules(const RuleSet& set, const char* path, std::time_t when) {
         return write_mutated_rules(out, set, name_part(path), when);
     });
     if (result != 0) return result;
-    shell::settings.rules_changed = 0;
+    rules::rule_status.rules_changed = 0;
     return 0;
 }
 

@@ -16,10 +16,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/random.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/gui/drawing.h"
 #include "draw/picture_palette.h"
-#include "draw/render/picture.h"
+#include "draw/backend/picture.h"
 #include "draw/view.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
@@ -29,7 +30,7 @@
 #include "production/production_store.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 static draw::Plane plane_of(const char* name) {
     if (std::strcmp(name, "zy") == 0) return draw::kPlaneZY;
@@ -175,8 +176,8 @@ static int view_dialog(char** argv) {
 int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
-    shell::settings.random_seed = 0;
-    shell::settings.seed_in_use = shell::settings.kept_seed = 1;
+    base::settings.random_seed = 0;
+    base::seeds.seed_in_use = base::seeds.kept_seed = 1;
     if ((argc == 7 || argc == 8) && std::strcmp(argv[1], "picture") == 0) return picture(argv);
     if (argc == 5 && std::strcmp(argv[1], "screen") == 0) return screen_dumps(argv);
     if (argc == 9 && std::strcmp(argv[1], "save") == 0) return save_drawing(argv);

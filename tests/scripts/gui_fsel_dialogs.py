@@ -103,8 +103,9 @@ def build_driver(workdir):
                            capture_output=True, text=True).stdout.split()
     binary = os.path.join(workdir, "driver")
     command = [os.environ.get("CXX", "c++"), "-std=c++17", "-I", os.path.join(SOURCE, "src"),
-               source, *sorted(glob.glob(os.path.join(SOURCE, "src/gui/*.cpp"))),
-               os.path.join(BUILD, "libquarv_core.a"), *flags, "-o", binary]
+               source, *(os.path.join(SOURCE, "src/gui", name) for name in ("file_selector.cpp", "gfx_mode_dialog.cpp")),
+               os.path.join(BUILD, "libquarv_gui_core.a"), os.path.join(BUILD, "libquarv_core.a"),
+               *flags, "-o", binary]
     subprocess.run(command, check=True)
     return binary
 

@@ -2,7 +2,7 @@
 // free file of a numbered series in the current directory, with the current palette.
 #include <allegro.h>
 
-#include "shell/gui/alerts.h"
+#include "gui/alerts.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/picture_names.h"
 #include "draw/view.h"
@@ -24,9 +24,9 @@ static bool save_screen_part(const char* name, int x, int y, int width, int heig
 // The success alert, or, unlike a bare save, a failure that says the file is not there.
 static void tell_saved(bool saved, const char* saved_line, const char* name) {
     if (saved)
-        shell::alert_box(saved_line, name, nullptr, "OK", nullptr, 13, 0);
+        gui::alert_box(saved_line, name, nullptr, "OK", nullptr, 13, 0);
     else
-        shell::alert_box("Can't write", name, nullptr, "OK", nullptr, 13, 0);
+        gui::alert_box("Can't write", name, nullptr, "OK", nullptr, 13, 0);
 }
 
 int save_drawing_command() {
@@ -35,7 +35,7 @@ int save_drawing_command() {
     char name[32];
     if (free_picture_name(kDrawingNameFormat, kDrawingNames, view_settings.file_type, name,
                           sizeof name) != 0) {
-        shell::alert_box("Can't find a unique filename.", "You may have to rename or delete some 'DRAW' files",
+        gui::alert_box("Can't find a unique filename.", "You may have to rename or delete some 'DRAW' files",
               nullptr, "OK", nullptr, 13, 0);
         return D_O_K;
     }
@@ -48,7 +48,7 @@ int screen_dump_command() {
     char name[32];
     if (free_picture_name(kScreenDumpNameFormat, kScreenDumpNames, view_settings.file_type, name,
                           sizeof name) != 0) {
-        shell::alert_box("Can't find a unique filename",
+        gui::alert_box("Can't find a unique filename",
               "You may have to rename or delete some 'SCRDMP' files", nullptr, "OK", nullptr, 13,
               0);
         return D_O_K;

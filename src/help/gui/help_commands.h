@@ -2,11 +2,18 @@
 // file, the overview picture and the System Information text.
 #pragma once
 
+struct MENU;
+
 namespace help {
 
 // The handler of every Help menu entry: shows what the chosen entry (Allegro's
-// active_menu) stands for. Returns D_O_K.
+// active_menu) stands for; the entry's dp is its HelpEntry. Returns D_O_K.
 int help_topic_command();
+
+// Fills the Help menu and its "&Menus && buttons" submenu from the help entries, in the
+// order of kHelpMenu and kMenusAndButtonsMenu; each array has room for its rows and the
+// closing empty row.
+void fill_help_menus(MENU* help_menu, MENU* submenu);
 
 // Shows text object index of the help file in a topic window of width x height pixels,
 // in the help file's font; topic 1 (credits) gets the version line first.

@@ -10,7 +10,8 @@
 namespace help {
 
 int help_topic_command() {
-    const HelpEntry* entry = active_menu != nullptr ? help_entry(active_menu->text) : nullptr;
+    const HelpEntry* entry =
+        active_menu != nullptr ? static_cast<const HelpEntry*>(active_menu->dp) : nullptr;
     if (entry == nullptr) return D_O_K;
     switch (entry->action) {
         case HelpAction::kTopic:
@@ -22,8 +23,27 @@ int help_topic_command() {
         case HelpAction::kSystemInfo:
             show_system_info();
             break;
+        case HelpAction::kSubmenu:
+            break;
     }
     return D_O_K;
+}
+
+static MENU menu_row(HelpCommand command, MENU* submenu) {
+    const HelpEntry& entry = help_entry(command);
+    if (entry.action == HelpAction::kSubmenu)
+        return {const_cast<char*>(entry.menu_text), nullptr, submenu, 0, nullptr};
+    return {const_cast<char*>(entry.menu_text), help_topic_command, nullptr, 0,
+            const_cast<HelpEntry*>(&entry)};
+}
+
+void fill_help_menus(MENU* help_menu, MENU* submenu) {
+    int row = 0;
+    for (HelpCommand command : kMenusAndButtonsMenu) submenu[row++] = menu_row(command, nullptr);
+    submenu[row] = MENU{nullptr, nullptr, nullptr, 0, nullptr};
+    row = 0;
+    for (HelpCommand command : kHelpMenu) help_menu[row++] = menu_row(command, submenu);
+    help_menu[row] = MENU{nullptr, nullptr, nullptr, 0, nullptr};
 }
 
 void player_help() {

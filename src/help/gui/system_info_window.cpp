@@ -7,7 +7,7 @@
 #include "help/gui/help_commands.h"
 #include "help/gui/help_window.h"
 #include "help/system_info.h"
-#include "midi/gui/midi_drivers.h"
+#include "midi/backend/midi_drivers.h"
 
 namespace help {
 

@@ -8,7 +8,7 @@
 #include "help/gui/help_commands.h"
 #include "help/gui/help_window.h"
 #include "help/help_file.h"
-#include "shell/gui/alerts.h"
+#include "gui/alerts.h"
 
 namespace help {
 
@@ -42,7 +42,7 @@ static std::string program_folder() {
 
 // Both buttons answer Enter: there is nothing to choose.
 static void tell_unreadable() {
-    shell::alert_box("Error reading help.dat", nullptr, nullptr, "Oh well", "Curses!", 13, 13);
+    gui::alert_box("Error reading help.dat", nullptr, nullptr, "Oh well", "Curses!", 13, 13);
 }
 
 DATAFILE* load_help_file() {

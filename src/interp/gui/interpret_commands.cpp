@@ -13,15 +13,14 @@
 #include "midi/gui/player_window.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/data_file.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "gui/data_file.h"
+#include "gui/window.h"
+#include "base/settings.h"
 
 namespace interp {
 
-using shell::set_enabled;
+using gui::set_enabled;
 
 static PassInput pass_input() {
     return {production::production_text(), static_cast<size_t>(production::production_length()),
@@ -29,24 +28,24 @@ static PassInput pass_input() {
 }
 
 static void begin_busy(int pointer, const char* status) {
-    set_mouse_sprite(shell::data_bitmap(pointer));
+    set_mouse_sprite(gui::data_bitmap(pointer));
     show_mouse(screen);
-    shell::show_status(status);
+    gui::show_status(status);
 }
 
 static void end_busy() {
     set_mouse_sprite(nullptr);
     show_mouse(screen);
-    shell::show_status("");
+    gui::show_status("");
 }
 
 int interpret_production_command() {
-    set_enabled(shell::kPlay, false);
-    set_enabled(shell::kSaveMidi, false);
-    set_enabled(shell::kReinterpret, false);
-    shell::redraw_icon_panel();
+    set_enabled(gui::kPlay, false);
+    set_enabled(gui::kSaveMidi, false);
+    set_enabled(gui::kReinterpret, false);
+    gui::redraw_icon_panel();
 
-    begin_busy(shell::kPointerLimits, "Finding Interpret Limits");
+    begin_busy(gui::kPointerLimits, "Finding Interpret Limits");
     int result = run_limits_pass(pass_input());
     end_busy();
 
@@ -55,34 +54,34 @@ int interpret_production_command() {
         show_pass_alert(alert);
         return D_O_K;
     }
-    set_enabled(shell::kReinterpret, true);
-    shell::redraw_icon_panel();
+    set_enabled(gui::kReinterpret, true);
+    gui::redraw_icon_panel();
     return reinterpret_command();
 }
 
 static void enable_piece_commands(bool reinterpret) {
     midi::set_player_rule_file_name(rules::rule_set.rule_file_name);
-    set_enabled(shell::kPlay, true);
-    set_enabled(shell::kSaveMidi, true);
-    if (reinterpret) set_enabled(shell::kReinterpret, true);
-    set_enabled(shell::kInterpretProduction, true);
-    set_enabled(shell::kRemakeInterpret, true);
-    shell::redraw_icon_panel();
+    set_enabled(gui::kPlay, true);
+    set_enabled(gui::kSaveMidi, true);
+    if (reinterpret) set_enabled(gui::kReinterpret, true);
+    set_enabled(gui::kInterpretProduction, true);
+    set_enabled(gui::kRemakeInterpret, true);
+    gui::redraw_icon_panel();
 }
 
 int reinterpret_command() {
     if (!maps::edit_map_before_pass()) return D_O_K;
     if (draw::compute_view() != 0) {
-        shell::alert_ok(draw::kZeroSizeText);
+        gui::alert_ok(draw::kZeroSizeText);
         return D_O_K;
     }
-    set_enabled(shell::kPlay, false);
-    set_enabled(shell::kSaveMidi, false);
-    shell::redraw_icon_panel();
-    if (shell::settings.draw) draw::prepare_canvas();
+    set_enabled(gui::kPlay, false);
+    set_enabled(gui::kSaveMidi, false);
+    gui::redraw_icon_panel();
+    if (base::settings.draw) draw::prepare_canvas();
 
-    begin_busy(shell::kPointerInterpreting, "Interpreting");
-    int result = run_note_pass(pass_input(), shell::settings.draw ? draw::draw_step : nullptr);
+    begin_busy(gui::kPointerInterpreting, "Interpreting");
+    int result = run_note_pass(pass_input(), base::settings.draw ? draw::draw_step : nullptr);
     end_busy();
 
     PassAlert alert = note_pass_alert(result);
@@ -91,7 +90,7 @@ int reinterpret_command() {
         return D_O_K;
     }
     if (alert.kind == AlertKind::kPlayAnyway) {
-        bool play = shell::settings.auto_play && show_pass_alert(alert) == 1;
+        bool play = base::settings.auto_play && show_pass_alert(alert) == 1;
         enable_piece_commands(false);
         if (!play) return D_O_K;
         alert = note_pass_alert(kPassDone);
@@ -102,7 +101,7 @@ int reinterpret_command() {
         show_pass_alert(alert);
         return D_O_K;
     }
-    if (shell::settings.auto_play) midi::play_command();
+    if (base::settings.auto_play) midi::play_command();
     return D_O_K;
 }
 

@@ -5,8 +5,8 @@
 #include <cfenv>
 
 #include "interp/pass.h"
-#include "shell/gui/main_window.h"
-#include "shell/gui/alerts.h"
+#include "gui/window.h"
+#include "gui/alerts.h"
 
 namespace interp {
 
@@ -26,7 +26,7 @@ static_assert(sizeof report_dialog / sizeof report_dialog[0] == kReportObjectCou
 // The report sits at its place in the main window, not in the middle of the screen.
 static void show_report() {
     report_dialog[kReportText].d2 = 0;
-    position_dialog(report_dialog, shell::window_x() + 180, shell::window_y() + 240);
+    position_dialog(report_dialog, gui::window_x() + 180, gui::window_y() + 240);
     popup_dialog(report_dialog, kReportOk);
 }
 
@@ -36,19 +36,19 @@ int show_pass_alert(const PassAlert& a) {
         case AlertKind::kNone:
             return 0;
         case AlertKind::kArithmetic:
-            if (shell::alert_box(l[0], l[1], l[2], "OK", "Rats!", "Help", 13, 0, 'h') == 3)
+            if (gui::alert_box(l[0], l[1], l[2], "OK", "Rats!", "Help", 13, 0, 'h') == 3)
                 show_report();
             // The pass left the floating-point unit's exception flags set.
             std::feclearexcept(FE_ALL_EXCEPT);
             return 0;
         case AlertKind::kFailed:
-            shell::alert_box(l[0], l[1], l[2], "OK", "What the hell?", 13, 0);
+            gui::alert_box(l[0], l[1], l[2], "OK", "What the hell?", 13, 0);
             return 0;
         case AlertKind::kPlayAnyway:
-            return shell::alert_box(l[0], l[1], l[2], "Yes", "No", 'y', 'n') == 1 ? 1 : 0;
+            return gui::alert_box(l[0], l[1], l[2], "Yes", "No", 'y', 'n') == 1 ? 1 : 0;
         case AlertKind::kAborted:
         case AlertKind::kDone:
-            shell::alert_box(l[0], l[1], l[2], "OK", nullptr, 13, 0);
+            gui::alert_box(l[0], l[1], l[2], "OK", nullptr, 13, 0);
             return 0;
     }
     return 0;

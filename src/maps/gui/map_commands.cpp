@@ -11,14 +11,13 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "rules/rule_set.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "gui/window.h"
+#include "base/settings.h"
 
 namespace maps {
 
-static_assert(sizeof shell::settings.map_file_name == gui::kPathSize,
+static_assert(sizeof base::settings.map_file_name == gui::kPathSize,
               "the map file name is a path buffer of the file selector");
 
 // The ten entries "&0" .. "&9" share this handler: the entry's digit is its map.
@@ -41,12 +40,12 @@ int edit_map_before_pass() {
 }
 
 int load_map_command() {
-    shell::Settings& settings = shell::settings;
+    base::Settings& settings = base::settings;
     // The selector edits its buffer even when cancelled: the map file name changes only
     // with a file that exists.
     char path[sizeof settings.map_file_name];
     std::memcpy(path, settings.map_file_name, sizeof path);
-    if (!shell::open_file_prompt("Load INI/MAP File:", path, "ini;map")) return D_O_K;
+    if (!gui::open_file_prompt("Load INI/MAP File:", path, "ini;map")) return D_O_K;
     std::memcpy(settings.map_file_name, path, sizeof path);
     read_map_file(settings.map_file_name);
     refresh_editor_after_load();
@@ -54,20 +53,20 @@ int load_map_command() {
 }
 
 int save_map_command() {
-    shell::Settings& settings = shell::settings;
+    base::Settings& settings = base::settings;
     char path[sizeof settings.map_file_name];
     std::memcpy(path, settings.map_file_name, sizeof path);
     if (gui::file_selector("Save map as:", path, "ini;map") == 0) {
-        shell::save_succeeded = 0;
+        gui::save_succeeded = 0;
         return D_O_K;
     }
     std::memcpy(settings.map_file_name, path, sizeof path);
     // The user reviews the map before it is saved; Cancel there still saves.
     open_map_editor(current_map);
     if (write_map_file(settings.map_file_name, rules::rule_set.rule_file_path,
-                       settings.mutated != 0) != 0) {
-        shell::alert_ok("Unable to open file for writing.");
-        shell::save_succeeded = 0;
+                       rules::rule_status.mutated != 0) != 0) {
+        gui::alert_ok("Unable to open file for writing.");
+        gui::save_succeeded = 0;
     }
     return D_O_K;
 }

@@ -17,7 +17,7 @@ int load_map_command();
 
 // "Save Map", the "Save Map" button and Quit's "Save, then quit": asks for a name, lets
 // the user review the current map in the editor and writes the ten maps. A cancelled
-// selector or a file that cannot be written clears shell::save_succeeded.
+// selector or a file that cannot be written clears gui::save_succeeded.
 int save_map_command();
 
 }  // namespace maps

@@ -19,9 +19,8 @@
 #include "maps/map_editor_fields.h"
 #include "maps/map_model.h"
 #include "rules/rule_set.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/object_flags.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "gui/object_flags.h"
 
 namespace maps {
 
@@ -158,8 +157,8 @@ static void show_fields() {
     editor[kSliderObjects[kMultiplierSlider]].d2 = fields.multiplier_position;
     for (int role = 0; role < kRoleCount; ++role)
         editor[kSliderObjects[kPitchSpreadSlider + role]].d2 = fields.spread_position[role];
-    shell::set_flag(editor[kTransposeStackBox].flags, D_SELECTED, fields.transpose_stack != 0);
-    shell::set_flag(editor[kFactorStacksBox].flags, D_SELECTED, fields.factor_stacks != 0);
+    gui::set_flag(editor[kTransposeStackBox].flags, D_SELECTED, fields.transpose_stack != 0);
+    gui::set_flag(editor[kFactorStacksBox].flags, D_SELECTED, fields.factor_stacks != 0);
     for (int field : kFieldObjects)
         editor[field].d2 = static_cast<int>(std::strlen(static_cast<char*>(editor[field].dp)));
 }
@@ -172,8 +171,8 @@ static void show_angle() {
 // A map cannot be gone to or copied onto itself.
 static void mark_current_map() {
     for (int n = 0; n < kMapCount; ++n) {
-        shell::set_flag(editor[kFirstGoToButton + n].flags, D_DISABLED, n == current_map);
-        shell::set_flag(editor[kFirstCopyButton + n].flags, D_DISABLED, n == current_map);
+        gui::set_flag(editor[kFirstGoToButton + n].flags, D_DISABLED, n == current_map);
+        gui::set_flag(editor[kFirstCopyButton + n].flags, D_DISABLED, n == current_map);
     }
 }
 
@@ -253,7 +252,7 @@ static bool inside(const DIALOG& d, int x, int y) {
 
 // Dropping the cord on a variable button connects the role; anywhere else disconnects it.
 static void drag_from_role(DIALOG* d, int role) {
-    shell::settings.maps_changed = 1;
+    maps::maps_changed = 1;
     redraw_editor();
     const DIALOG& panel = editor[kPanel];
     int x, y;
@@ -277,7 +276,7 @@ static void drag_from_variable(DIALOG* d, int variable) {
     for (int role = 0; role < kRoleCount; ++role) {
         if (inside(editor[kPitchButton + role], x, y)) {
             fields.connection[role] = variable;
-            shell::settings.maps_changed = 1;
+            maps::maps_changed = 1;
             break;
         }
     }
@@ -345,7 +344,7 @@ static void make_menus() {
 }
 
 static void show_pressed(DIALOG* d, bool pressed) {
-    shell::set_flag(d->flags, D_SELECTED, pressed);
+    gui::set_flag(d->flags, D_SELECTED, pressed);
     scare_mouse();
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
@@ -367,7 +366,7 @@ static int scale_button_proc(int msg, DIALOG* d, int c) {
     } else if (choice == kUserScaleIndex) {
         define_user_scale_dialog();
     }
-    shell::settings.maps_changed = 1;
+    maps::maps_changed = 1;
     show_pressed(d, false);
     return D_O_K;
 }
@@ -378,7 +377,7 @@ static int scalefn_button_proc(int msg, DIALOG* d, int c) {
     const int choice = do_menu(scalefn_menu, d->x + 30, d->y);
     if (choice >= 0) {
         set_scalefn_by_menu(choice);
-        shell::settings.maps_changed = 1;
+        maps::maps_changed = 1;
     }
     show_pressed(d, false);
     return D_O_K;

@@ -10,9 +10,9 @@
 #include "midi/gui/player_window.h"
 #include "midi/gui/tick_clock.h"
 #include "midi/playback.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "gui/alerts.h"
+#include "gui/window.h"
+#include "base/settings.h"
 
 namespace midi {
 
@@ -27,7 +27,7 @@ int play_command() {
     stop_midi_file_command();
     // A piece of no length or a tempo below 1 has no clock to play by.
     if (interp::total_time == 0 || maps::tempo < 1) {
-        shell::alert_ok("Total time of piece is 0. Done.");
+        gui::alert_ok("Total time of piece is 0. Done.");
         return D_O_K;
     }
     set_message_sink(send_to_driver);
@@ -39,23 +39,23 @@ int play_command() {
 }
 
 int play_midi_file_command() {
-    if (shell::settings.sound_off) {
-        shell::alert_ok("Sound is turned off");
+    if (base::settings.sound_off) {
+        gui::alert_ok("Sound is turned off");
         return D_O_K;
     }
-    if (shell::open_file_prompt("MIDI File to play:", midi_file_path, "mid") == 0) return D_O_K;
+    if (gui::open_file_prompt("MIDI File to play:", midi_file_path, "mid") == 0) return D_O_K;
     stop_midi_file_command();
     midi_file = load_midi(midi_file_path);
     if (midi_file == nullptr) return D_O_K;
     play_midi(midi_file, FALSE);
-    shell::set_enabled(shell::kStopPlayingMidi, true);
+    gui::set_enabled(gui::kStopPlayingMidi, true);
     return D_O_K;
 }
 
 int stop_midi_file_command() {
     if (midi_file == nullptr) return D_O_K;
     stop_midi();
-    shell::set_enabled(shell::kStopPlayingMidi, false);
+    gui::set_enabled(gui::kStopPlayingMidi, false);
     destroy_midi(midi_file);
     midi_file = nullptr;
     return D_O_K;

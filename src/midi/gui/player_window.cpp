@@ -16,9 +16,8 @@
 #include "midi/piano_roll.h"
 #include "midi/playback.h"
 #include "midi/tick_counter.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/data_file.h"
-#include "shell/gui/main_window.h"
+#include "gui/data_file.h"
+#include "gui/window.h"
 
 namespace midi {
 
@@ -116,7 +115,7 @@ static void open_playback(DIALOG* roll) {
 static void close_playback() {
     silence_all_lists();
     set_pointer(nullptr);
-    shell::show_status("");
+    gui::show_status("");
 }
 
 static void draw_piano_roll(const DIALOG* d) {
@@ -202,7 +201,7 @@ static int position_bar_proc(int msg, DIALOG* d, int) {
     switch (msg) {
         case MSG_DRAW: fill_bar(*d); break;
         case MSG_IDLE: move_marker(*d); break;
-        case MSG_GOTMOUSE: set_pointer(shell::data_bitmap(shell::kPointerPositionBar)); break;
+        case MSG_GOTMOUSE: set_pointer(gui::data_bitmap(gui::kPointerPositionBar)); break;
         case MSG_LOSTMOUSE: set_pointer(nullptr); break;
         case MSG_CLICK: seek(*d); break;
         default: break;

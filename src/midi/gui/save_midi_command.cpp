@@ -11,13 +11,13 @@
 #include "midi/midi_save_options.h"
 #include "midi/tick_counter.h"
 #include "rules/rule_set.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace midi {
 
 // Silences whatever is sounding before the selector takes the screen.
 static void all_notes_off() {
-    if (shell::settings.sound_off) return;
+    if (base::settings.sound_off) return;
     for (const interp::MidiNoteList& list : interp::midinotelist) {
         unsigned char message[3] = {static_cast<unsigned char>(kControlChange | list.channel),
                                     kAllNotesOff, 0};
@@ -30,7 +30,7 @@ static void save_midi_file() {
     if (gui::save_file_selector("Save MIDI file as:", set.midi_file_name, "mid") <= 0) return;
     MidiFileInfo info;
     info.title.rule_file = set.rule_file_path;
-    info.title.mutated = shell::settings.mutated != 0;
+    info.title.mutated = rules::rule_status.mutated != 0;
     info.title.depth_text = set.depth_text;
     info.title.angle = set.basic_angle;
     info.title.map_file = maps::map_file_in_maps[0] != '\0' ? maps::map_file_in_maps : nullptr;

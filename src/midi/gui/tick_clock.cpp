@@ -5,7 +5,7 @@
 #include <allegro.h>
 
 #include "midi/tick_counter.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace midi {
 
@@ -15,7 +15,7 @@ static void tick_routine() {
 
 void start_tick_timer(int tempo) {
     if (install_int_ex(tick_routine, tick_period(tempo)) != 0)
-        shell::fatal_error("Error initializing timer (too many timers?)");
+        base::fatal_error("Error initializing timer (too many timers?)");
 }
 
 }  // namespace midi

@@ -7,7 +7,7 @@
 #include "production/production_file.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "shell/gui/main_window.h"
+#include "gui/window.h"
 
 namespace production {
 
@@ -17,16 +17,16 @@ int get_production_command() {
     // The selector edits its buffer even when cancelled: the name changes only with a choice.
     static_assert(sizeof path == sizeof set.production_file_name, "file name buffers differ");
     std::memcpy(path, set.production_file_name, sizeof path);
-    if (!shell::open_file_prompt("Get Production File:", path, "out")) return D_O_K;
+    if (!gui::open_file_prompt("Get Production File:", path, "out")) return D_O_K;
     std::memcpy(set.production_file_name, path, sizeof path);
     if (get_production_file(set, path) == 0) {
-        shell::set_enabled(shell::kInterpretProduction, true);
+        gui::set_enabled(gui::kInterpretProduction, true);
     } else if (production_length() == 0) {
         // A file too long for the buffer leaves no production: nothing to interpret.
-        shell::set_enabled(shell::kInterpretProduction, false);
-        shell::set_enabled(shell::kReinterpret, false);
+        gui::set_enabled(gui::kInterpretProduction, false);
+        gui::set_enabled(gui::kReinterpret, false);
     }
-    shell::redraw_icon_panel();
+    gui::redraw_icon_panel();
     return D_O_K;
 }
 

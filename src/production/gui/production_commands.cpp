@@ -4,24 +4,24 @@
 
 #include "production/gui/production_dialog.h"
 #include "production/production_engine.h"
-#include "shell/gui/alerts.h"
-#include "shell/gui/data_file.h"
-#include "shell/gui/main_window.h"
+#include "gui/alerts.h"
+#include "gui/data_file.h"
+#include "gui/window.h"
 
 namespace production {
 
-using shell::set_enabled;
+using gui::set_enabled;
 
 static void show_progress(const char* text) {
-    shell::show_status(text);
+    gui::show_status(text);
 }
 
 static void show_failure() {
-    shell::alert_box("production failed", error_text(), nullptr, "OK", nullptr, 13, 0);
+    gui::alert_box("production failed", error_text(), nullptr, "OK", nullptr, 13, 0);
 }
 
 static void show_aborted() {
-    shell::alert_box("production aborted", nullptr, nullptr, "OK", nullptr, 13, 0);
+    gui::alert_box("production aborted", nullptr, nullptr, "OK", nullptr, 13, 0);
 }
 
 // The dialog and the engine as both commands run them. Returns make_production's result,
@@ -30,16 +30,16 @@ static int dialog_and_production() {
     stop_flag = failed_flag = 0;
     int depth = production_dialog();
     set_progress_hook(show_progress);
-    set_mouse_sprite(shell::data_bitmap(shell::kPointerProduction));
+    set_mouse_sprite(gui::data_bitmap(gui::kPointerProduction));
     show_mouse(screen);
     int result = run_production(depth);
     set_mouse_sprite(nullptr);
-    shell::show_status("");
+    gui::show_status("");
     if (result == -1) {
         show_failure();
         // The production is gone: nothing is left to interpret.
-        set_enabled(shell::kInterpretProduction, false);
-        set_enabled(shell::kReinterpret, false);
+        set_enabled(gui::kInterpretProduction, false);
+        set_enabled(gui::kReinterpret, false);
     } else if (result == 1 || depth < 0) {
         show_aborted();
         result = 1;
@@ -50,23 +50,23 @@ static int dialog_and_production() {
 int make_production_command() {
     int result = dialog_and_production();
     if (result == 1) {
-        set_enabled(shell::kInterpretProduction, false);
-        set_enabled(shell::kMakeProduction, true);
+        set_enabled(gui::kInterpretProduction, false);
+        set_enabled(gui::kMakeProduction, true);
     } else if (result == 0) {
-        set_enabled(shell::kInterpretProduction, true);
+        set_enabled(gui::kInterpretProduction, true);
     }
-    shell::redraw_icon_panel();
+    gui::redraw_icon_panel();
     return D_O_K;
 }
 
 int remake_command() {
     int result = dialog_and_production();
     if (result != -1) {
-        set_enabled(shell::kRemakeInterpret, true);
-        set_enabled(shell::kSaveRuleFileAs, true);
-        set_enabled(shell::kInterpretProduction, true);
+        set_enabled(gui::kRemakeInterpret, true);
+        set_enabled(gui::kSaveRuleFileAs, true);
+        set_enabled(gui::kInterpretProduction, true);
     }
-    shell::redraw_icon_panel();
+    gui::redraw_icon_panel();
     return D_O_K;
 }
 

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/random.h"
 #include "rules/rule_set.h"
-#include "shell/gui/object_flags.h"
-#include "shell/settings.h"
+#include "gui/object_flags.h"
+#include "base/settings.h"
 
 namespace production {
 
@@ -73,12 +74,12 @@ static_assert(sizeof production_dialog_table / sizeof production_dialog_table[0]
 
 int production_dialog() {
     rules::RuleSet& set = rules::rule_set;
-    shell::Settings& settings = shell::settings;
+    base::Settings& settings = base::settings;
     DIALOG* d = production_dialog_table;
 
     std::snprintf(megabyte_text, sizeof megabyte_text, "%ld",
                   static_cast<long>(settings.max_production_size / 1048576));
-    std::snprintf(seed_text, sizeof seed_text, "%u", settings.seed_in_use);
+    std::snprintf(seed_text, sizeof seed_text, "%u", base::seeds.seed_in_use);
     rule_list = rules::rule_list_text(set);
     d[kRulePath].dp = set.rule_file_path;
     d[kDepthField].dp = set.depth_text;
@@ -88,8 +89,8 @@ int production_dialog() {
     d[kRuleHeading].dp = set.rule_heading;
     d[kRuleBox].dp = const_cast<char*>(rule_list.c_str());
     d[kAxiomBox].d2 = d[kRuleBox].d2 = 0;  // scrolled to the top
-    shell::set_flag(d[kRandomSeedBox].flags, D_SELECTED, settings.random_seed != 0);
-    shell::set_flag(d[kMutatedLabel].flags, D_HIDDEN, settings.mutated == 0);
+    gui::set_flag(d[kRandomSeedBox].flags, D_SELECTED, settings.random_seed != 0);
+    gui::set_flag(d[kMutatedLabel].flags, D_HIDDEN, rules::rule_status.mutated == 0);
 
     centre_dialog(d);
     if (popup_dialog(d, kDepthField) != kContinueButton) return -1;
@@ -98,12 +99,12 @@ int production_dialog() {
     set.basic_angle = static_cast<float>(std::atof(set.angle_text));
     set.thickness = static_cast<float>(std::atof(set.thickness_text));
     // Seeds are unsigned 32-bit numbers: the whole range is accepted, not only atoi's.
-    settings.seed_in_use = static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10));
+    base::seeds.seed_in_use = static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10));
     if (d[kRandomSeedBox].flags & D_SELECTED) {
         settings.random_seed = 1;
     } else {
         settings.random_seed = 0;
-        settings.kept_seed = settings.seed_in_use;
+        base::seeds.kept_seed = base::seeds.seed_in_use;
     }
     int megabytes = std::atoi(megabyte_text);
     if (megabytes > 0) settings.max_production_size = megabytes * 1048576;

@@ -6,8 +6,8 @@
 
 #include "production/gui/production_file_commands.h"
 #include "production/production_view.h"
-#include "shell/gui/main_window.h"
-#include "shell/settings.h"
+#include "gui/window.h"
+#include "base/settings.h"
 
 namespace production {
 
@@ -33,10 +33,10 @@ static_assert(sizeof size_dialog / sizeof size_dialog[0] == kSizeObjectCount + 1
               "size dialog table and its index list disagree");
 
 int size_dialog_command() {
-    shell::Settings& settings = shell::settings;
+    base::Settings& settings = base::settings;
     std::snprintf(megabytes, sizeof megabytes, "%s",
                   megabyte_text(settings.max_production_size).c_str());
-    position_dialog(size_dialog, shell::window_x() + kBoxX, shell::window_y() + kBoxY);
+    position_dialog(size_dialog, gui::window_x() + kBoxX, gui::window_y() + kBoxY);
     if (popup_dialog(size_dialog, kField) == kOkButton)
         settings.max_production_size = size_from_megabytes(megabytes, settings.max_production_size);
     return D_O_K;

@@ -9,8 +9,7 @@
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "shell/gui/commands.h"
-#include "shell/gui/main_window.h"
+#include "gui/window.h"
 
 namespace rules {
 
@@ -19,23 +18,23 @@ int save_rule_file_as_command() {
     std::snprintf(path, sizeof path, "%s", rule_set.rule_file_path);
     if (gui::save_file_selector("Save rules as:", path, "l;ls;qv") == 0 ||
         save_rule_file(rule_set, path, std::time(nullptr)) != 0) {
-        shell::save_succeeded = 0;
+        gui::save_succeeded = 0;
         return D_O_K;
     }
-    shell::update_rules_button(0);
+    gui::update_rules_button(0);
     return D_O_K;
 }
 
 int mutate_rules_command() {
     int result = mutate_rules(rule_set);
-    if (result != -1) shell::set_enabled(shell::kSaveMutatedRules, true);
-    if (result == 1) shell::update_rules_button(2);
+    if (result != -1) gui::set_enabled(gui::kSaveMutatedRules, true);
+    if (result == 1) gui::update_rules_button(2);
     return D_O_K;
 }
 
 int mutate_remake_command() {
     mutate_rules_command();
-    return shell::remake_interpret_command();
+    return rules::remake_interpret_command();
 }
 
 int save_mutated_rules_command() {

@@ -1,8 +1,12 @@
-// Save Rule File As and the mutation commands.
+// Load Rules, Save Rule File As, the mutation commands and the commands that chain
+// Load Rules with a production and an interpretation.
 #pragma once
 
 namespace rules {
 
+int load_rules_command();
+int load_make_interpret_command();
+int remake_interpret_command();
 int save_rule_file_as_command();
 int mutate_rules_command();
 int mutate_remake_command();

@@ -1,0 +1,73 @@
+// Option letters and numbers ignore case; the map file name of option I keeps the case it
+// was typed in, since Linux file names are case-sensitive. The sound driver options take
+// the library's number or the driver's four-letter id, which is case-insensitive too.
+#include "app/core/command_line.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "midi/driver_id.h"
+
+namespace app {
+
+static void apply_graphics_choice(int choice, base::Settings& settings, CommandLine& result) {
+    static const int widths[] = {640, 800, 1024, 1280, 1600};
+    static const int heights[] = {480, 600, 768, 1024, 1200};
+    if (choice >= 1 && choice <= 5) {
+        settings.screen_width = widths[choice - 1];
+        settings.screen_height = heights[choice - 1];
+        result.ask_graphics_mode = false;
+    } else {
+        settings.screen_width = 640;
+        settings.screen_height = 480;
+        result.ask_graphics_mode = true;
+    }
+}
+
+static int driver_value(const char* value) {
+    std::string upper(value);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return midi::parse_driver_value(upper.c_str());
+}
+
+CommandLine parse_command_line(int argc, const char* const* argv, base::Settings& settings) {
+    CommandLine result;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '-' || arg[1] == '\0') continue;
+        char option = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+        const char* value = arg + 2;
+        int number = std::atoi(value);
+        switch (option) {
+            case 'S':
+                settings.max_production_size = number * 1024;
+                break;
+            case 'D':
+                settings.digi_driver = driver_value(value);
+                break;
+            case 'M':
+                settings.midi_driver = driver_value(value);
+                break;
+            case 'I':
+                settings.map_file_in_use = 1;
+                if (*value != '\0')
+                    std::snprintf(settings.map_file_name, sizeof settings.map_file_name, "%s",
+                                  value);
+                break;
+            case 'Q':
+                settings.digi_driver = 0;
+                settings.midi_driver = 0;
+                break;
+            case 'G':
+                apply_graphics_choice(*value == '\0' ? 0 : number, settings, result);
+                break;
+            default:
+                break;
+        }
+    }
+    return result;
+}
+
+}  // namespace app

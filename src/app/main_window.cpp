@@ -1,0 +1,377 @@
+// The main window dialog and its menus. Icons and buttons run their command when
+// clicked and let the dialog go on; only a confirmed Quit closes it.
+#include "app/main_window.h"
+
+#include <allegro.h>
+
+#include <iterator>
+
+#include "app/commands.h"
+#include "draw/gui/draw_commands.h"
+#include "gui/data_file.h"
+#include "gui/editor_commands.h"
+#include "gui/event_log.h"
+#include "gui/window_tables.h"
+#include "help/gui/help_commands.h"
+#include "help/help_menu.h"
+#include "interp/gui/interpret_commands.h"
+#include "maps/gui/map_commands.h"
+#include "midi/gui/play_commands.h"
+#include "midi/gui/save_midi_command.h"
+#include "production/gui/production_commands.h"
+#include "production/gui/production_file_commands.h"
+#include "rules/gui/edit_commands.h"
+#include "rules/gui/rule_commands.h"
+
+namespace app {
+
+static int icon_command_proc(int msg, DIALOG* d, int c);
+static int button_command_proc(int msg, DIALOG* d, int c);
+
+// ---- menus ------------------------------------------------------------------------
+
+// clang-format off
+static MENU production_menu[] = {
+    {(char*)"Load, &Make && Interpret", rules::load_make_interpret_command, nullptr, 0, nullptr},
+    {(char*)"     Load Rules", rules::load_rules_command, nullptr, 0, nullptr},
+    {(char*)"     Ma&ke Production", production::make_production_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"     &Interpret Production", interp::interpret_production_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"  R&eMake && Interpret", rules::remake_interpret_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"  &Re-Interpret (Remap)", interp::reinterpret_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"  &Play", midi::play_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"Save Rule File &As ...", rules::save_rule_file_as_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"&View/Save Production", production::view_production_command, nullptr, 0, nullptr},
+    {(char*)"&Get Production", production::get_production_command, nullptr, 0, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"&Save interpretation as MIDI", midi::save_midi_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"Load a Map file", maps::load_map_command, nullptr, 0, nullptr},
+    {(char*)"Save Map", maps::save_map_command, nullptr, 0, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"Save Drawing", draw::save_drawing_command, nullptr, 0, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"P&lay a MIDI file", midi::play_midi_file_command, nullptr, 0, nullptr},
+    {(char*)"St&op Playing MIDI file\tCTRL-s", midi::stop_midi_file_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"&DOS shell", app::user_shell_command, nullptr, 0, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"&Quit\tCTRL-q", quit_command, nullptr, 0, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
+
+// clang-format off
+static MENU maps_menu[] = {
+    {(char*)"&0", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&1", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&2", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&3", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&4", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&5", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&6", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&7", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&8", maps::map_editor_command, nullptr, 0, nullptr},
+    {(char*)"&9", maps::map_editor_command, nullptr, 0, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
+
+// clang-format off
+static MENU edit_menu[] = {
+    {(char*)"&Edit rule file", rules::edit_rule_file_command, nullptr, 0, nullptr},
+    {(char*)"Edit &Rules in memory\tCTRL-e", rules::edit_rules_in_memory_command, nullptr, 0, nullptr},
+    {(char*)"&Pick editor", gui::choose_editor_command, nullptr, 0, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
+
+// clang-format off
+static MENU mutate_menu[] = {
+    {(char*)"&Mutate rules\tCTRL-m", rules::mutate_rules_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"Mutate && &Remake/Interpret", rules::mutate_remake_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"&Save Mutated rules", rules::save_mutated_rules_command, nullptr, D_DISABLED, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
+
+enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay };
+// clang-format off
+static MENU options_menu[] = {
+    {(char*)" Sound", sound_toggle_command, nullptr, 0, nullptr},
+    {(char*)" Draw", draw_toggle_command, nullptr, 0, nullptr},
+    {(char*)" Auto Play", auto_play_toggle_command, nullptr, 0, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"View...", draw::view_dialog_command, nullptr, 0, nullptr},
+    {(char*)"Maximum production string size", production::size_dialog_command, nullptr, 0, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
+
+// The Help menu and its submenu, filled from the help entries at start-up.
+static MENU help_buttons_menu[std::size(help::kMenusAndButtonsMenu) + 1];
+static MENU help_menu[std::size(help::kHelpMenu) + 1];
+
+enum MenuBarEntry { kProductionMenu, kMapsMenu, kEditMenu, kMutateMenu, kOptionsMenu, kHelpMenu };
+
+// clang-format off
+static MENU menu_bar[] = {
+    {(char*)"&Production", nullptr, production_menu, 0, nullptr},
+    {(char*)"&Maps", nullptr, maps_menu, 0, nullptr},
+    {(char*)"&Edit", nullptr, edit_menu, 0, nullptr},
+    {(char*)"m&Utate", nullptr, mutate_menu, D_DISABLED, nullptr},
+    {(char*)"&Options", nullptr, options_menu, 0, nullptr},
+    {(char*)"&Help", nullptr, help_menu, 0, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr}};
+// clang-format on
+
+// ---- the dialog -------------------------------------------------------------------
+
+enum MainObject {
+    kBackground,
+    kDrawingArea,
+    kMenuBar,
+    kIconFrame,
+    kRulesButton,
+    kIconLoadRulesObj,
+    kIconMakeObj,
+    kIconLoadMakeObj,
+    kIconInterpretObj,
+    kIconRemakeObj,
+    kIconReinterpretObj,
+    kIconPlayObj,
+    kIconMutateObj,
+    kIconMutateRemakeObj,
+    kIconSaveMidiObj,
+    kIconSaveRulesObj,
+    kIconEditFileObj,
+    kIconEditMemoryObj,
+    kIconQuitObj,
+    kKeyEsc,
+    kKeyCtrlQ,
+    kKeyCtrlM,
+    kKeyCtrlS,
+    kKeyCtrlE,
+    kLoadMapButton,
+    kSaveMapButton,
+    kStatusLine,
+    kKeyCtrlP,
+    kKeyCtrlD,
+    kYield,
+    kMainObjectCount
+};
+
+// clang-format off
+static DIALOG main_dialog[] = {
+    /* (proc)             (x)  (y)  (w)  (h)  (fg) (bg) (key) (flags)     (d1)    (d2) (dp) (dp2) (dp3) */
+    {d_box_proc,           0,   0, 639, 479, 255,  13,  0,   0,          0,      0, nullptr, nullptr, nullptr},
+    {d_box_proc,           5,  21, 629, 454, 255, 133,  0,   0,          0,      0, nullptr, nullptr, nullptr},
+    {d_menu_proc,          0,   0,   0,   0,   0,   0,  0,   0,          0,      0, menu_bar, nullptr, nullptr},
+    {d_shadow_box_proc,    5,  21, 104, 450, 255, 212,  0,   0,          0,      0, nullptr, nullptr, nullptr},
+    {button_command_proc,  6, 458, 102,  16,  15,   0, 'r',  D_EXIT,     0,      0, gui::rules_label, nullptr, nullptr},
+    {icon_command_proc,    5,  21,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
+    {icon_command_proc,    5,  71,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,   57,  21,  52, 100, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
+    {icon_command_proc,    5, 121,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,   57, 121,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,    5, 171,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,   57, 171,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,    5, 221,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,   57, 221,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,    5, 271,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,   57, 271,  52,  50, 255, 212,  0,   D_EXIT | D_DISABLED, 2, 2, nullptr, nullptr, nullptr},
+    {icon_command_proc,    5, 321,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
+    {icon_command_proc,   57, 321,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
+    {icon_command_proc,   31, 371,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  0,   0,          KEY_ESC, 0, (void*)quit_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 17,   0,          0,      0, (void*)quit_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 13,   0,          0,      0, (void*)rules::mutate_rules_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 19,   0,          0,      0, (void*)midi::stop_midi_file_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  5,   0,          0,      0, (void*)rules::edit_rules_in_memory_command, nullptr, nullptr},
+    {button_command_proc,  6, 440, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Load Map", nullptr, nullptr},
+    {button_command_proc,  6, 422, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Save Map", nullptr, nullptr},
+    {gui::status_line_proc, 400, 5, 238, 12, 18,  13,  0,   0,          0,      0, gui::status_text, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 16,   0,          0,      0, (void*)draw::screen_dump_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)draw::save_drawing_command, nullptr, nullptr},
+    {d_yield_proc,         0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
+    {nullptr,              0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr}};
+// clang-format on
+static_assert(sizeof main_dialog / sizeof main_dialog[0] == kMainObjectCount + 1,
+              "main dialog table and its index list disagree");
+
+using CommandProc = int (*)();
+
+// What each icon and button runs, by dialog index.
+static CommandProc object_command(int index) {
+    switch (index) {
+        case kRulesButton:
+            return production::rules_info_command;
+        case kIconLoadRulesObj:
+            return rules::load_rules_command;
+        case kIconMakeObj:
+            return production::make_production_command;
+        case kIconLoadMakeObj:
+            return rules::load_make_interpret_command;
+        case kIconInterpretObj:
+            return interp::interpret_production_command;
+        case kIconRemakeObj:
+            return rules::remake_interpret_command;
+        case kIconReinterpretObj:
+            return interp::reinterpret_command;
+        case kIconPlayObj:
+            return midi::play_command;
+        case kIconMutateObj:
+            return rules::mutate_rules_command;
+        case kIconMutateRemakeObj:
+            return rules::mutate_remake_command;
+        case kIconSaveMidiObj:
+            return midi::save_midi_command;
+        case kIconSaveRulesObj:
+            return rules::save_rule_file_as_command;
+        case kIconEditFileObj:
+            return rules::edit_rule_file_command;
+        case kIconEditMemoryObj:
+            return rules::edit_rules_in_memory_command;
+        case kIconQuitObj:
+            return quit_command;
+        case kLoadMapButton:
+            return maps::load_map_command;
+        case kSaveMapButton:
+            return maps::save_map_command;
+        default:
+            return nullptr;
+    }
+}
+
+// The handler of each command whose availability changes: its menu entry and its icon
+// are the ones that run it.
+static CommandProc command_handler(gui::Command command) {
+    switch (command) {
+        case gui::kLoadRules:
+            return rules::load_rules_command;
+        case gui::kMakeProduction:
+            return production::make_production_command;
+        case gui::kLoadMakeInterpret:
+            return rules::load_make_interpret_command;
+        case gui::kInterpretProduction:
+            return interp::interpret_production_command;
+        case gui::kRemakeInterpret:
+            return rules::remake_interpret_command;
+        case gui::kReinterpret:
+            return interp::reinterpret_command;
+        case gui::kPlay:
+            return midi::play_command;
+        case gui::kMutateRules:
+            return rules::mutate_rules_command;
+        case gui::kMutateRemake:
+            return rules::mutate_remake_command;
+        case gui::kSaveMidi:
+            return midi::save_midi_command;
+        case gui::kSaveRuleFileAs:
+            return rules::save_rule_file_as_command;
+        case gui::kEditRuleFile:
+            return rules::edit_rule_file_command;
+        case gui::kEditRulesInMemory:
+            return rules::edit_rules_in_memory_command;
+        case gui::kQuit:
+            return quit_command;
+        case gui::kSaveMutatedRules:
+            return rules::save_mutated_rules_command;
+        case gui::kStopPlayingMidi:
+            return midi::stop_midi_file_command;
+        default:
+            return nullptr;
+    }
+}
+
+// The entry of menu or of its submenus that runs handler, or null.
+static MENU* menu_entry_of(MENU* menu, CommandProc handler) {
+    for (MENU* entry = menu; entry->text != nullptr; ++entry) {
+        if (entry->proc == handler) return entry;
+        if (entry->child != nullptr) {
+            MENU* found = menu_entry_of(entry->child, handler);
+            if (found != nullptr) return found;
+        }
+    }
+    return nullptr;
+}
+
+// The icon that runs handler, or -1.
+static int icon_of(CommandProc handler) {
+    for (int i = kIconLoadRulesObj; i <= kIconQuitObj; ++i)
+        if (object_command(i) == handler) return i;
+    return -1;
+}
+
+static int icon_command_proc(int msg, DIALOG* d, int c) {
+    int result = d_icon_proc(msg, d, c);
+    if (result == D_CLOSE) {
+        CommandProc command = object_command(static_cast<int>(d - main_dialog));
+        result = command != nullptr ? command() : D_O_K;
+        if (result != D_CLOSE) object_message(d, MSG_DRAW, 0);
+    }
+    return result;
+}
+
+static int button_command_proc(int msg, DIALOG* d, int c) {
+    int result = d_button_proc(msg, d, c);
+    if (result == D_CLOSE) {
+        CommandProc command = object_command(static_cast<int>(d - main_dialog));
+        result = command != nullptr ? command() : D_O_K;
+        if (result != D_CLOSE) object_message(d, MSG_DRAW, 0);
+    }
+    return result;
+}
+
+// ---- start-up -------------------------------------------------------------------
+
+void install_main_window() {
+    gui::WindowTables tables{};
+    tables.dialog = main_dialog;
+    tables.background = kBackground;
+    tables.menu_bar = kMenuBar;
+    tables.mutate_menu = &menu_bar[kMutateMenu];
+    tables.first_icon = kIconLoadRulesObj;
+    tables.last_icon = kIconQuitObj;
+    tables.rules_button = kRulesButton;
+    tables.status_line = kStatusLine;
+    for (int c = 0; c < gui::kCommandCount; ++c) {
+        CommandProc handler = command_handler(static_cast<gui::Command>(c));
+        tables.places[c] = {menu_entry_of(menu_bar, handler), icon_of(handler)};
+    }
+    tables.sound_check = &options_menu[kOptionSound];
+    tables.draw_check = &options_menu[kOptionDraw];
+    tables.auto_play_check = &options_menu[kOptionAutoPlay];
+    gui::install_window_tables(tables);
+    help::fill_help_menus(help_menu, help_buttons_menu);
+}
+
+void give_icons_pictures() {
+    static const int icon_pictures[] = {gui::kIconLoadRules,
+                                        gui::kIconMakeProduction,
+                                        gui::kIconLoadMakeInterpret,
+                                        gui::kIconInterpret,
+                                        gui::kIconRemakeInterpret,
+                                        gui::kIconReinterpret,
+                                        gui::kIconPlay,
+                                        gui::kIconMutate,
+                                        gui::kIconMutateRemake,
+                                        gui::kIconSaveMidi,
+                                        gui::kIconSaveRules,
+                                        gui::kIconEditFile,
+                                        gui::kIconEditMemory,
+                                        gui::kIconQuit};
+    for (int i = 0; i < 14; ++i) {
+        DIALOG& icon = main_dialog[kIconLoadRulesObj + i];
+        icon.dp = gui::data_bitmap(icon_pictures[i]);
+        icon.dp2 = gui::data_bitmap(icon_pictures[i] + 2);
+        icon.dp3 = gui::data_bitmap(icon_pictures[i] + 1);
+    }
+}
+
+void centre_main_window() {
+    centre_dialog(main_dialog);
+}
+
+void run_main_window() {
+    gui::name_dialog(main_dialog, "main");
+    do_dialog(main_dialog, -1);
+}
+
+}  // namespace app

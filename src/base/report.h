@@ -1,0 +1,27 @@
+// How the core tells the user about things without knowing who the user is: the GUI
+// installs hooks that show alerts and poll the keyboard, quarv-render installs hooks
+// that print to standard error. With no hook installed messages go to standard error.
+#pragma once
+
+namespace base {
+
+using MessageHook = void (*)(const char* text);
+using StopPoll = bool (*)();
+
+// A one-line message for the user ("File not found", "Out of string space").
+void set_message_hook(MessageHook hook);
+void report_message(const char* text);
+
+// A fatal run-time error: the hook shows the text, then the program ends with status 1.
+void set_fatal_hook(MessageHook hook);
+[[noreturn]] void fatal_error(const char* text);
+
+// Polled once per symbol by the production engine and the interpretation passes:
+// true when the user asked to stop (Esc or the right mouse button in the GUI).
+void set_stop_poll(StopPoll poll);
+extern StopPoll stop_poll;
+inline bool stop_requested() {
+    return stop_poll != nullptr && stop_poll();
+}
+
+}  // namespace base

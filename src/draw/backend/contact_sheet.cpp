@@ -1,0 +1,113 @@
+// Thumbnails are made by keeping, for each thumbnail pixel, a line colour from its box of
+// picture pixels when there is one: averaging or sampling would lose one-pixel lines.
+#include "draw/backend/contact_sheet.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "draw/backend/picture.h"
+#include "draw/picture_palette.h"
+#include "draw/view.h"
+
+namespace draw {
+
+static const int kThumbWide = 172;  // pixels: a third of the full canvas
+static const int kThumbHigh = 148;
+static const int kGap = 8;         // pixels between cells and around the sheet
+static const int kLabelHigh = 22;  // pixels under each thumbnail: two lines of text
+
+static int nearest_colour(int r, int g, int b) {
+    int best = 0;
+    long best_distance = -1;
+    for (int i = 0; i < kPaletteSize; ++i) {
+        const long dr = kPicturePalette[i][0] - r, dg = kPicturePalette[i][1] - g,
+                   db = kPicturePalette[i][2] - b;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (best_distance < 0 || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+static bool is_background(int colour) {
+    return colour == kCanvasColour || colour == kFrameColour || colour == kAreaColour;
+}
+
+// Draws picture shrunk into the cell at (x, y), centred, keeping its aspect.
+static void draw_thumbnail(BITMAP* sheet, BITMAP* picture, int x, int y) {
+    const int step = std::max(
+        1, static_cast<int>(std::ceil(std::max(picture->w / static_cast<double>(kThumbWide),
+                                               picture->h / static_cast<double>(kThumbHigh)))));
+    const int wide = picture->w / step, high = picture->h / step;
+    const int left = x + (kThumbWide - wide) / 2, top = y + (kThumbHigh - high) / 2;
+    for (int ty = 0; ty < high; ++ty)
+        for (int tx = 0; tx < wide; ++tx) {
+            int colour = getpixel(picture, tx * step + step / 2, ty * step + step / 2);
+            for (int sy = ty * step; sy < ty * step + step && is_background(colour); ++sy)
+                for (int sx = tx * step; sx < tx * step + step; ++sx) {
+                    const int c = getpixel(picture, sx, sy);
+                    if (!is_background(c)) {
+                        colour = c;
+                        break;
+                    }
+                }
+            putpixel(sheet, left + tx, top + ty, colour);
+        }
+}
+
+int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries, char* error,
+                       size_t error_size) {
+    if (start_picture_library(error, error_size) != 0) return -1;
+    const int count = static_cast<int>(entries.size());
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    const int cell_wide = kThumbWide + kGap, cell_high = kThumbHigh + kLabelHigh + kGap;
+    BITMAP* sheet = create_bitmap(columns * cell_wide + kGap, rows * cell_high + kGap);
+    if (sheet == nullptr) {
+        std::snprintf(error, error_size, "Out of memory for the contact sheet");
+        return -1;
+    }
+    const int text_colour = nearest_colour(63, 63, 63);
+    const int failed_colour = nearest_colour(63, 0, 0);
+    clear_to_color(sheet, kAreaColour);
+    for (int i = 0; i < count; ++i) {
+        const SheetEntry& entry = entries[i];
+        const int x = kGap + (i % columns) * cell_wide, y = kGap + (i / columns) * cell_high;
+        rectfill(sheet, x, y, x + kThumbWide - 1, y + kThumbHigh - 1, kCanvasColour);
+        PALETTE loaded;
+        BITMAP* picture =
+            entry.picture.empty() ? nullptr : load_bitmap(entry.picture.c_str(), loaded);
+        if (picture != nullptr) {
+            draw_thumbnail(sheet, picture, x, y);
+            destroy_bitmap(picture);
+        }
+        if (entry.failed) {
+            line(sheet, x, y, x + kThumbWide - 1, y + kThumbHigh - 1, failed_colour);
+            line(sheet, x, y + kThumbHigh - 1, x + kThumbWide - 1, y, failed_colour);
+        }
+        const int colour = entry.failed ? failed_colour : text_colour;
+        textout_ex(sheet, font, entry.label.c_str(), x, y + kThumbHigh + 2, colour, -1);
+        textout_ex(sheet, font, entry.detail.c_str(), x, y + kThumbHigh + 12, colour, -1);
+    }
+    PALETTE pal;
+    for (int i = 0; i < kPaletteSize; ++i) {
+        pal[i].r = kPicturePalette[i][0];
+        pal[i].g = kPicturePalette[i][1];
+        pal[i].b = kPicturePalette[i][2];
+        pal[i].filler = 0;
+    }
+    const bool saved = save_bitmap(path, sheet, pal) == 0;
+    destroy_bitmap(sheet);
+    if (!saved) {
+        std::snprintf(error, error_size, "Can't write %s", path);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace draw

@@ -1,0 +1,149 @@
+// The off-screen canvas: the GUI library started without a display, an 8-bit memory
+// bitmap in the place of the main window, and the program's palette from a table.
+#include "draw/backend/picture.h"
+
+#include <allegro.h>
+#include <loadpng.h>
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "draw/picture_palette.h"
+#include "draw/view.h"
+#include "interp/interpret_commands.h"
+#include "interp/interpret_limits.h"
+
+namespace draw {
+
+// The main window's size: the canvas stands where the screen would show it.
+static const int kWindowPixelsWide = 640;
+static const int kWindowPixelsHigh = 480;
+
+static BITMAP* canvas = nullptr;
+static int line_width = 1;  // pixels: the picture's scale
+static long segments = 0;
+
+static const char* const kPictureTypes[] = {"bmp", "pcx", "tga", "png"};
+
+bool picture_type_known(const char* path) {
+    const char* extension = get_extension(path);
+    for (const char* type : kPictureTypes)
+        if (strcasecmp(extension, type) == 0) return true;
+    return false;
+}
+
+// The library once per run, with no display, no input and no sound; PNG joins the
+// formats save_bitmap knows.
+int start_picture_library(char* error, size_t error_size) {
+    static bool started = false;
+    if (started) return 0;
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::snprintf(error, error_size, "Can't start the picture library: %s", allegro_error);
+        return -1;
+    }
+    set_color_depth(8);
+    register_png_file_type();
+    started = true;
+    return 0;
+}
+
+// The view of a window scale times the size: every pixel distance grows, the frame and
+// margins keep their widths.
+static void scale_view(View& v, int scale) {
+    v.h_scale *= static_cast<float>(scale);
+    v.v_scale *= static_cast<float>(scale);
+    v.left *= scale;
+    v.bottom *= scale;
+    v.right = v.left + static_cast<int>((v.h_max - v.h_min) * v.h_scale);
+    v.top = v.bottom - static_cast<int>((v.v_max - v.v_min) * v.v_scale);
+}
+
+int open_picture(Plane plane, float size_divisor, char* error, size_t error_size, int scale) {
+    close_picture();
+    if (start_picture_library(error, error_size) != 0) return -1;
+    if (make_view(view, plane_extents(interp::interpret_limits, plane), plane, size_divisor, 0,
+                  0) != 0) {
+        std::snprintf(error, error_size, "%s", kZeroSizeText);
+        return -1;
+    }
+    if (scale > 1) scale_view(view, scale);
+    line_width = scale > 1 ? scale : 1;
+    segments = 0;
+    canvas = create_bitmap(kWindowPixelsWide * line_width, kWindowPixelsHigh * line_width);
+    if (canvas == nullptr) {
+        std::snprintf(error, error_size, "Out of memory for the picture");
+        return -1;
+    }
+    clear_to_color(canvas, kAreaColour);
+    const Region frame = frame_region(view);
+    rectfill(canvas, frame.x, frame.y, frame.x + frame.width - 1, frame.y + frame.height - 1,
+             kFrameColour);
+    const Region paper = canvas_region(view);
+    rectfill(canvas, paper.x, paper.y, paper.x + paper.width - 1, paper.y + paper.height - 1,
+             kCanvasColour);
+    return 0;
+}
+
+// A square brush of the line width at every point of a scaled picture's line.
+static void brush_point(BITMAP* bitmap, int x, int y, int colour) {
+    rectfill(bitmap, x, y, x + line_width - 1, y + line_width - 1, colour);
+}
+
+void picture_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour) {
+    const ScreenLine l = step_line(view, x, y, z, dx, dy, dz);
+    const int index = drawing_colour(colour, view_settings.colours);
+    ++segments;
+    if (line_width == 1)
+        line(canvas, l.x1, l.y1, l.x2, l.y2, index);
+    else
+        do_line(canvas, l.x1, l.y1, l.x2, l.y2, index, brush_point);
+}
+
+long picture_segments() {
+    return segments;
+}
+
+int save_picture(const char* path, char* error, size_t error_size) {
+    if (!picture_type_known(path)) {
+        std::snprintf(error, error_size, "Unknown picture type: %s", path);
+        return -1;
+    }
+    PALETTE pal;
+    for (int i = 0; i < kPaletteSize; ++i) {
+        pal[i].r = kPicturePalette[i][0];
+        pal[i].g = kPicturePalette[i][1];
+        pal[i].b = kPicturePalette[i][2];
+        pal[i].filler = 0;
+    }
+    const Region r = saved_region(view);
+    BITMAP* part = create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
+    const bool saved = part != nullptr && save_bitmap(path, part, pal) == 0;
+    if (part != nullptr) destroy_bitmap(part);
+    if (!saved) {
+        std::snprintf(error, error_size, "Can't write %s", path);
+        return -1;
+    }
+    return 0;
+}
+
+void close_picture() {
+    if (canvas != nullptr) destroy_bitmap(canvas);
+    canvas = nullptr;
+}
+
+int render_picture(const char* path, Plane plane, int size, const interp::PassInput& input,
+                   int* pass_result, char* error, size_t error_size, int scale) {
+    int result = -1;
+    segments = 0;
+    if (!picture_type_known(path))
+        std::snprintf(error, error_size, "Unknown picture type: %s", path);
+    else
+        result = open_picture(plane, static_cast<float>(size), error, error_size, scale);
+    *pass_result = interp::run_note_pass(input, result == 0 ? picture_step : nullptr);
+    if (result == 0) result = save_picture(path, error, error_size);
+    close_picture();
+    return result;
+}
+
+}  // namespace draw

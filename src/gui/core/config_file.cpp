@@ -1,0 +1,38 @@
+// The line end of a hand-written file is not part of the path: editors add one when they
+// save, and a path that keeps it names no file.
+#include "gui/core/config_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace gui {
+
+char editor_path[kEditorPathSize] = "";
+
+const char* configuration_path() {
+    const char* named = std::getenv("QUARVCFG");
+    return named != nullptr && named[0] != '\0' ? named : kConfigFileName;
+}
+
+int read_configuration() {
+    std::FILE* in = std::fopen(configuration_path(), "r");
+    if (in == nullptr) return -1;
+    char line[kEditorPathSize];
+    if (std::fgets(line, sizeof line, in) == nullptr) line[0] = '\0';
+    std::fclose(in);
+    line[std::strcspn(line, "\r\n")] = '\0';
+    std::memcpy(editor_path, line, sizeof line);
+    return 0;
+}
+
+int write_configuration() {
+    std::FILE* out = std::fopen(kConfigFileName, "w");
+    if (out == nullptr) return -1;
+    std::fputs(editor_path, out);
+    int failed = std::ferror(out);
+    if (std::fclose(out) != 0) failed = 1;
+    return failed ? -1 : 0;
+}
+
+}  // namespace gui

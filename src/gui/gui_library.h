@@ -1,0 +1,14 @@
+// Bringing the GUI library up, at start-up and again after an outside program ran.
+#pragma once
+
+namespace gui {
+
+// allegro_init, keyboard, mouse, timer (their results are ignored), the program's own
+// MIDI drivers ahead of Allegro's, and the window title.
+void start_gui_library();
+
+// The graphics mode of the settings, in a window unless the graphics mode dialog chose
+// another driver; returns set_gfx_mode's result.
+int set_settings_graphics_mode();
+
+}  // namespace gui

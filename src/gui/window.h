@@ -1,0 +1,61 @@
+// What the commands use of the main window: the enabled state of their menu entries and
+// icons, the status line, the Rules info button, the Options check marks, the open-file
+// prompt and the window's position. The main window hands its tables over at start-up
+// (gui/window_tables.h), so the commands need nothing above them.
+#pragma once
+
+namespace gui {
+
+// Commands whose availability changes; each has a menu entry and most an icon.
+enum Command {
+    kLoadRules,
+    kMakeProduction,
+    kLoadMakeInterpret,
+    kInterpretProduction,
+    kRemakeInterpret,
+    kReinterpret,
+    kPlay,
+    kMutateRules,
+    kMutateRemake,
+    kSaveMidi,
+    kSaveRuleFileAs,
+    kEditRuleFile,
+    kEditRulesInMemory,
+    kQuit,
+    kSaveMutatedRules,
+    kStopPlayingMidi,
+    kCommandCount
+};
+
+// Set by Quit before it saves; cleared by a save whose selector was cancelled or
+// whose file could not be opened, so that a pending quit does not happen.
+extern int save_succeeded;
+
+// Enables or disables a command's menu entry and its icon together (no redraw).
+void set_enabled(Command command, bool enabled);
+bool is_enabled(Command command);
+
+// The "m&Utate" menu of the menu bar, enabled once rules are loaded.
+void set_mutate_menu_enabled(bool enabled);
+
+// Redraws the fourteen icons with the mouse pointer hidden.
+void redraw_icon_panel();
+
+// Replaces the status line text (at most 79 characters), clearing what the old one covered.
+void show_status(const char* text);
+
+// Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label.
+void update_rules_button(int background);
+
+// The file selector for an existing file: 1 when one was chosen, else 0; a name
+// that does not exist gets "Can't find %s" with "Try again".
+int open_file_prompt(const char* title, char* path, const char* filter);
+
+// The main window's position on the screen (it keeps its 640 x 480 layout, centred).
+int window_x();
+int window_y();
+
+// Sets the check marks of the Options menu from the settings.
+void update_option_checks();
+
+}  // namespace gui

@@ -1,0 +1,162 @@
+// The software synthesizer driver: FluidSynth with a General MIDI SoundFont (see
+// find_soundfont), playing through FluidSynth's audio output. QUARVAUDIO may name the
+// audio driver; "file:PATH" renders into the WAV file PATH in real time instead.
+//
+// Detection builds the whole synthesizer, since only a working audio output tells
+// whether this driver can play; init keeps what detection built.
+#include <allegro.h>
+#include <alsa/asoundlib.h>
+#include <fluidsynth.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "midi/driver_id.h"
+#include "midi/backend/midi_drivers.h"
+#include "midi/midi_codes.h"
+#include "midi/midi_message.h"
+#include "midi/backend/soundfont.h"
+
+namespace midi {
+
+struct Synthesizer {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_audio_driver_t* audio = nullptr;
+};
+
+static Synthesizer synthesizer;
+static MessageAssembler assembler;
+static std::mutex assembler_lock;  // raw_midi comes from the dialog and the MIDI file player
+static std::string fluid_error;    // FluidSynth's last error while the synthesizer is built
+
+static void close_synthesizer() {
+    if (synthesizer.audio != nullptr) delete_fluid_audio_driver(synthesizer.audio);
+    if (synthesizer.synth != nullptr) delete_fluid_synth(synthesizer.synth);
+    if (synthesizer.settings != nullptr) delete_fluid_settings(synthesizer.settings);
+    synthesizer = Synthesizer();
+}
+
+static void keep_fluid_error(int, const char* message, void*) {
+    fluid_error = message;
+}
+static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Sets the audio output from QUARVAUDIO; false when it names nothing.
+static bool choose_audio_output(fluid_settings_t* settings) {
+    const char* audio = std::getenv("QUARVAUDIO");
+    if (audio == nullptr || *audio == '\0') return false;
+    if (std::strncmp(audio, "file:", 5) == 0) {
+        fluid_settings_setstr(settings, "audio.driver", "file");
+        fluid_settings_setstr(settings, "audio.file.name", audio + 5);
+        fluid_settings_setstr(settings, "audio.file.type", "wav");
+    } else {
+        fluid_settings_setstr(settings, "audio.driver", audio);
+    }
+    return true;
+}
+
+// The audio output named by QUARVAUDIO, else FluidSynth's default, else PulseAudio (which
+// PipeWire desktops serve too) and ALSA in turn.
+static fluid_audio_driver_t* open_audio(fluid_settings_t* settings, fluid_synth_t* synth) {
+    if (choose_audio_output(settings)) return new_fluid_audio_driver(settings, synth);
+    fluid_audio_driver_t* audio = new_fluid_audio_driver(settings, synth);
+    for (const char* name : {"pulseaudio", "alsa"}) {
+        if (audio != nullptr) break;
+        if (fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
+            audio = new_fluid_audio_driver(settings, synth);
+    }
+    return audio;
+}
+
+static int open_synthesizer() {
+    std::string font, error;
+    if (find_soundfont(nullptr, &font, &error) != 0) {
+        set_driver_error("%s", error.c_str());
+        return -1;
+    }
+    fluid_error.clear();
+    fluid_log_function_t old_log = fluid_set_log_function(FLUID_ERR, keep_fluid_error, nullptr);
+    snd_lib_error_set_handler(quiet_alsa);
+    Synthesizer& s = synthesizer;
+    s.settings = new_fluid_settings();
+    if (s.settings != nullptr) s.synth = new_fluid_synth(s.settings);
+    bool loaded =
+        s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
+    if (loaded) s.audio = open_audio(s.settings, s.synth);
+    snd_lib_error_set_handler(nullptr);
+    fluid_set_log_function(FLUID_ERR, old_log, nullptr);
+    if (s.audio == nullptr) {
+        if (!loaded) {
+            set_driver_error("FluidSynth cannot load the SoundFont %s", font.c_str());
+        } else {
+            set_driver_error("FluidSynth has no audio output: %s", fluid_error.c_str());
+        }
+        close_synthesizer();
+        return -1;
+    }
+    return 0;
+}
+
+static int fluidsynth_detect(int input) {
+    if (input) return FALSE;
+    if (synthesizer.audio != nullptr) return TRUE;
+    return open_synthesizer() == 0 ? TRUE : FALSE;
+}
+
+static int fluidsynth_init(int input, int) {
+    if (input) return -1;
+    assembler = MessageAssembler();
+    return synthesizer.audio != nullptr || open_synthesizer() == 0 ? 0 : -1;
+}
+
+static void fluidsynth_exit(int) {
+    close_synthesizer();
+}
+
+static void play_message(fluid_synth_t* synth, const MidiMessage& m) {
+    int ch = m.bytes[0] & kChannelMask;
+    int a = m.bytes[1], b = m.bytes[2];
+    switch (m.bytes[0] & kTypeMask) {
+        case kNoteOff:
+            fluid_synth_noteoff(synth, ch, a);
+            break;
+        case kNoteOn:
+            fluid_synth_noteon(synth, ch, a, b);
+            break;
+        case kKeyPressure:
+            fluid_synth_key_pressure(synth, ch, a, b);
+            break;
+        case kControlChange:
+            fluid_synth_cc(synth, ch, a, b);
+            break;
+        case kProgramChange:
+            fluid_synth_program_change(synth, ch, a);
+            break;
+        case kChannelPressure:
+            fluid_synth_channel_pressure(synth, ch, a);
+            break;
+        case kPitchBend:
+            fluid_synth_pitch_bend(synth, ch, a | (b << 7));
+            break;
+        default:
+            break;
+    }
+}
+
+static void fluidsynth_byte(int data) {
+    std::lock_guard<std::mutex> hold(assembler_lock);
+    MidiMessage message;
+    if (synthesizer.synth != nullptr &&
+        assemble_byte(assembler, static_cast<uint8_t>(data), &message))
+        play_message(synthesizer.synth, message);
+}
+
+MIDI_DRIVER fluidsynth_midi_driver =
+    raw_midi_driver(kFluidSynthDriver, "FluidSynth", fluidsynth_detect, fluidsynth_init,
+                    fluidsynth_exit, fluidsynth_byte);
+
+}  // namespace midi

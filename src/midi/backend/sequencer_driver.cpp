@@ -1,0 +1,87 @@
+// The ALSA sequencer driver: an output port named "Quarv" that synthesizers, DAWs and
+// hardware ports subscribe to, connected at once to the port named by QUARVSEQ
+// (client:port or a client name) when that is set. Every message goes out as a direct
+// sequencer event. Without a sequencer device detection fails and the next driver is tried.
+#include <allegro.h>
+#include <alsa/asoundlib.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "midi/driver_id.h"
+#include "midi/backend/midi_drivers.h"
+#include "midi/midi_message.h"
+#include "midi/backend/seq_event.h"
+
+namespace midi {
+
+static snd_seq_t* sequencer = nullptr;
+static int port = -1;
+static MessageAssembler assembler;
+static std::mutex assembler_lock;  // raw_midi comes from the dialog and the MIDI file player
+
+static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+static int sequencer_detect(int input) {
+    if (input) return FALSE;
+    if (sequencer != nullptr) return TRUE;
+    snd_lib_error_set_handler(quiet_alsa);
+    int result = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0);
+    snd_lib_error_set_handler(nullptr);
+    if (result < 0) {
+        sequencer = nullptr;
+        set_driver_error("No ALSA sequencer: %s", snd_strerror(result));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static void sequencer_exit(int) {
+    if (sequencer != nullptr) snd_seq_close(sequencer);
+    sequencer = nullptr;
+    port = -1;
+}
+
+static int sequencer_init(int input, int) {
+    if (input || !sequencer_detect(FALSE)) return -1;
+    snd_seq_set_client_name(sequencer, "Quarv");
+    port = snd_seq_create_simple_port(
+        sequencer, "Quarv", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (port < 0) {
+        set_driver_error("Cannot make the sequencer port: %s", snd_strerror(port));
+        sequencer_exit(0);
+        return -1;
+    }
+    const char* target = std::getenv("QUARVSEQ");
+    if (target != nullptr && *target != '\0') {
+        snd_seq_addr_t address;
+        if (snd_seq_parse_address(sequencer, &address, target) < 0 ||
+            snd_seq_connect_to(sequencer, port, address.client, address.port) < 0) {
+            set_driver_error("Cannot connect to the sequencer port %s (QUARVSEQ)", target);
+            sequencer_exit(0);
+            return -1;
+        }
+    }
+    assembler = MessageAssembler();
+    return 0;
+}
+
+static void sequencer_byte(int data) {
+    std::lock_guard<std::mutex> hold(assembler_lock);
+    MidiMessage message;
+    snd_seq_event_t event;
+    if (sequencer == nullptr || !assemble_byte(assembler, static_cast<uint8_t>(data), &message) ||
+        to_seq_event(message, &event) != 0)
+        return;
+    snd_seq_ev_set_source(&event, port);
+    snd_seq_ev_set_subs(&event);
+    snd_seq_ev_set_direct(&event);
+    snd_seq_event_output_direct(sequencer, &event);
+}
+
+MIDI_DRIVER sequencer_midi_driver =
+    raw_midi_driver(kSequencerDriver, "ALSA sequencer", sequencer_detect, sequencer_init,
+                    sequencer_exit, sequencer_byte);
+
+}  // namespace midi

@@ -1,0 +1,50 @@
+// A SoundFont that was asked for by name (argument or QUARVSF2) must be usable: falling
+// back to another one would hide the mistake. Only without a name are the system's
+// defaults tried in turn.
+#include "midi/backend/soundfont.h"
+
+#include <fluidsynth.h>
+
+#include <cstdlib>
+
+namespace midi {
+
+static const char kDebianDefaultFont[] = "/usr/share/sounds/sf2/default-GM.sf2";
+static const char kTimidityFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+static std::string fluidsynth_default_font() {
+    fluid_settings_t* settings = new_fluid_settings();
+    char* name = nullptr;
+    std::string font;
+    if (settings != nullptr &&
+        fluid_settings_getstr_default(settings, "synth.default-soundfont", &name) == FLUID_OK &&
+        name != nullptr)
+        font = name;
+    delete_fluid_settings(settings);
+    return font;
+}
+
+int find_soundfont(const char* given, std::string* path, std::string* error) {
+    const char* named = given != nullptr ? given : std::getenv("QUARVSF2");
+    if (named != nullptr && *named != '\0') {
+        if (fluid_is_soundfont(named)) {
+            *path = named;
+            return 0;
+        }
+        *error = std::string("no SoundFont found: ") + named + " is not a readable SoundFont";
+        return -1;
+    }
+    std::string candidates[] = {fluidsynth_default_font(), kDebianDefaultFont, kTimidityFont};
+    for (const std::string& candidate : candidates) {
+        if (!candidate.empty() && fluid_is_soundfont(candidate.c_str())) {
+            *path = candidate;
+            return 0;
+        }
+    }
+    *error =
+        "no SoundFont found: set QUARVSF2 to a General MIDI SoundFont (.sf2), or install "
+        "timgm6mb-soundfont";
+    return -1;
+}
+
+}  // namespace midi

@@ -1,0 +1,279 @@
+// Each step runs the same core functions as the GUI command it stands for, in the GUI's
+// order, and tells a failure with the text of the alert the GUI would show.
+#include "render/render_pipeline.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "interp/event_list.h"
+#include "interp/interpret_commands.h"
+#include "interp/pass.h"
+#include "maps/map_file.h"
+#include "maps/map_model.h"
+#include "midi/midi_export.h"
+#include "midi/midi_save_options.h"
+#include "midi/backend/wav_render.h"
+#include "production/production_engine.h"
+#include "production/production_file.h"
+#include "production/production_store.h"
+#include "rules/mutate.h"
+#include "rules/rule_reader.h"
+#include "rules/rule_set.h"
+#include "rules/rule_writer.h"
+#include "base/clock_seed.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
+
+namespace render {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The wall-clock time of a stage goes into *seconds when the stage's scope ends,
+// however it ends.
+struct StageClock {
+    double* seconds;
+    Clock::time_point start = Clock::now();
+    ~StageClock() { *seconds = std::chrono::duration<double>(Clock::now() - start).count(); }
+};
+
+}  // namespace
+
+static void tell_begin(const RenderObserver* observer, RenderStage stage, long length, int depth) {
+    if (observer != nullptr && observer->stage_begins != nullptr)
+        observer->stage_begins(stage, length, depth);
+}
+
+static void tell_end(const RenderObserver* observer, RenderStage stage) {
+    if (observer != nullptr && observer->stage_ends != nullptr) observer->stage_ends(stage);
+}
+
+static void reset_state() {
+    base::reset_settings();
+    base::seeds = base::Seeds();
+    rules::rule_status = rules::RuleStatus();
+    maps::maps_changed = 0;
+    maps::init_maps();
+    interp::free_all_lists();
+    interp::resetChannelTables();
+    midi::reset_save_options();
+    rules::free_rules(rules::rule_set);
+    rules::rule_set = rules::RuleSet();
+}
+
+// The alert's lines on one line: "Interpret failed: Stack full!".
+static void report_alert(const interp::PassAlert& alert) {
+    if (alert.kind == interp::AlertKind::kArithmetic) {
+        std::string text = alert.lines[0];
+        std::string report = interp::interpret_report;
+        while (!report.empty() && report.back() == '\n') report.pop_back();
+        if (!report.empty()) text += "\n" + report;
+        base::report_message(text.c_str());
+        return;
+    }
+    std::string text;
+    for (const char* line : alert.lines) {
+        if (line == nullptr || *line == '\0') continue;
+        if (!text.empty()) text += ": ";
+        text += line;
+    }
+    base::report_message(text.c_str());
+}
+
+static int load_inputs(const RenderOptions& o, bool* seed_read) {
+    *seed_read = false;
+    if (!o.map_file.empty()) {
+        std::snprintf(base::settings.map_file_name, sizeof base::settings.map_file_name, "%s",
+                      o.map_file.c_str());
+        base::settings.map_file_in_use = 1;
+        if (maps::read_map_file(o.map_file.c_str(), seed_read) != 0) {
+            std::string text = "Can't find " + o.map_file;
+            base::report_message(text.c_str());
+            return -1;
+        }
+    }
+    rules::RuleSet& set = rules::rule_set;
+    char path[rules::kFileNameSize];
+    if (o.rule_file.size() >= sizeof path) {
+        base::report_message("File not found");
+        return -1;
+    }
+    std::snprintf(path, sizeof path, "%s", o.rule_file.c_str());
+    if (rules::load_rule_file(set, path) != 0) {
+        // An empty path after cleaning fails without a message of its own.
+        if (path[0] == '\0') base::report_message("File not found");
+        return -1;
+    }
+    if (o.depth_given) std::snprintf(set.depth_text, sizeof set.depth_text, "%d", o.depth);
+    if (o.angle_given) {
+        set.basic_angle = o.angle;
+        std::snprintf(set.angle_text, sizeof set.angle_text, "%3.2f", static_cast<double>(o.angle));
+    }
+    if (o.thickness_given) {
+        set.thickness = o.thickness;
+        std::snprintf(set.thickness_text, sizeof set.thickness_text, "%3.2f",
+                      static_cast<double>(o.thickness));
+    }
+    return 0;
+}
+
+// -s beats the map file's randomseed, which beats a clock seed.
+static uint32_t choose_seed(const RenderOptions& o, bool map_seed_read) {
+    uint32_t seed = o.seed_given ? o.seed : map_seed_read ? base::seeds.kept_seed : base::clock_seed();
+    base::settings.random_seed = 0;
+    base::seeds.seed_in_use = seed;
+    base::seeds.kept_seed = seed;
+    return seed;
+}
+
+static int run_mutations(const RenderOptions& o, uint32_t seed) {
+    if (o.mutations > 0) {
+        base::seed_random(seed);
+        for (int i = 0; i < o.mutations; ++i) rules::mutate_rules(rules::rule_set);
+    }
+    if (o.save_mutated.empty()) return 0;
+    return rules::save_mutated_rules(rules::rule_set, o.save_mutated.c_str(), std::time(nullptr));
+}
+
+static int make(const RenderOptions& o, const RenderObserver* observer) {
+    if (o.size_given) base::settings.max_production_size = o.max_production_kb * 1024;
+    const int depth = std::atoi(rules::rule_set.depth_text);
+    tell_begin(observer, RenderStage::kProduction, static_cast<long>(rules::rule_set.axiom.size()),
+               depth);
+    const int result = production::make_production(depth);
+    tell_end(observer, RenderStage::kProduction);
+    if (result == -1) {
+        std::string text = std::string("production failed: ") + production::error_text();
+        base::report_message(text.c_str());
+        return -1;
+    }
+    if (result == 1) {
+        base::report_message("production aborted");
+        return -1;
+    }
+    if (!o.production_file.empty() &&
+        production::save_production_file(o.production_file.c_str()) != 0)
+        return -1;
+    return 0;
+}
+
+static interp::PassInput pass_input() {
+    return {production::production_text(), static_cast<size_t>(production::production_length()),
+            rules::rule_set.basic_angle, rules::rule_set.thickness};
+}
+
+static int limits_pass(const RenderObserver* observer) {
+    tell_begin(observer, RenderStage::kLimitsPass, production::production_length(), 0);
+    const int result = interp::run_limits_pass(pass_input());
+    tell_end(observer, RenderStage::kLimitsPass);
+    interp::PassAlert alert = interp::limits_pass_alert(result);
+    if (alert.kind == interp::AlertKind::kNone) return 0;
+    report_alert(alert);
+    return -1;
+}
+
+// Only an arithmetic error loses the piece; an empty piece is a warning and is saved.
+// *picture_failed tells whether a picture that was asked for could not be saved.
+static int note_pass(const RenderOptions& o, const RenderObserver* observer,
+                     const RenderExtras* extras, bool* picture_failed) {
+    tell_begin(observer, RenderStage::kNotePass, production::production_length(), 0);
+    int result;
+    if (!o.picture.empty() && extras != nullptr && extras->note_pass_with_picture != nullptr)
+        *picture_failed = extras->note_pass_with_picture(o, pass_input(), &result) != 0;
+    else
+        result = interp::run_note_pass(pass_input(), nullptr);
+    tell_end(observer, RenderStage::kNotePass);
+    interp::PassAlert alert = interp::note_pass_alert(result);
+    if (alert.kind == interp::AlertKind::kNone || alert.kind == interp::AlertKind::kPlayAnyway)
+        return 0;
+    report_alert(alert);
+    return alert.kind == interp::AlertKind::kArithmetic ? -1 : 0;
+}
+
+// -o, else the rule file's path with the extension "mid".
+static const char* midi_path(const RenderOptions& o) {
+    return o.midi_file.empty() ? rules::rule_set.midi_file_name : o.midi_file.c_str();
+}
+
+static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
+    const rules::RuleSet& set = rules::rule_set;
+    midi::save_options.split_by_program = o.split_by_program ? 1 : 0;
+    midi::save_options.write_text_info = o.no_text ? 0 : 1;
+    midi::save_options.loop_count = o.loop_count;
+    midi::MidiFileInfo info;
+    info.title.rule_file = set.rule_file_path;
+    info.title.mutated = rules::rule_status.mutated != 0;
+    info.title.depth_text = set.depth_text;
+    info.title.angle = set.basic_angle;
+    info.title.map_file = o.map_file.empty() ? nullptr : o.map_file.c_str();
+    info.tempo = o.tempo > 0 ? o.tempo : maps::tempo;
+    const char* path = midi_path(o);
+    tell_begin(observer, RenderStage::kMidiFile, 0, 0);
+    const int result = midi::write_midi_file(path, info);
+    tell_end(observer, RenderStage::kMidiFile);
+    return result;
+}
+
+// The written MIDI file through the software synthesizer's file renderer, so that its
+// loops and tempo sound as they are in the file.
+static int render_audio(const RenderOptions& o) {
+    const char* soundfont = o.soundfont.empty() ? nullptr : o.soundfont.c_str();
+    if (midi::render_wav(midi_path(o), o.wav.c_str(), soundfont) == 0) return 0;
+    base::report_message(midi::render_wav_error());
+    return -1;
+}
+
+static int run_stages(const RenderOptions& o, const RenderObserver* observer, RenderTimings* t,
+                      const RenderExtras* extras) {
+    bool map_seed_read = false;
+    uint32_t seed = 0;
+    {
+        StageClock timing{&t->load_seconds};
+        if (load_inputs(o, &map_seed_read) != 0) return 1;
+        seed = choose_seed(o, map_seed_read);
+    }
+    if (observer != nullptr && observer->seed_chosen != nullptr) observer->seed_chosen(seed);
+    {
+        StageClock timing{&t->mutate_seconds};
+        if (run_mutations(o, seed) != 0) return 1;
+    }
+    {
+        StageClock timing{&t->production_seconds};
+        if (make(o, observer) != 0) return 1;
+        t->production_length = production::production_length();
+    }
+    if (o.make_only) return 0;
+    {
+        StageClock timing{&t->limits_seconds};
+        if (limits_pass(observer) != 0) return 1;
+    }
+    bool picture_failed = false;
+    {
+        StageClock timing{&t->notes_seconds};
+        if (note_pass(o, observer, extras, &picture_failed) != 0) return 1;
+    }
+    {
+        StageClock timing{&t->midi_seconds};
+        if (write_midi(o, observer) != 0) return 1;
+    }
+    if (!o.wav.empty() && render_audio(o) != 0) return 1;
+    return picture_failed ? 1 : 0;
+}
+
+int render(const RenderOptions& options, const RenderObserver* observer, RenderTimings* timings,
+           const RenderExtras* extras) {
+    RenderTimings ignored;
+    RenderTimings* t = timings != nullptr ? timings : &ignored;
+    *t = RenderTimings{};
+    reset_state();
+    const int status = run_stages(options, observer, t, extras);
+    production::release_buffers();
+    return status;
+}
+
+}  // namespace render

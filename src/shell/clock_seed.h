@@ -1,8 +1,0 @@
-// A seed from the time of day: seconds (0-59) times hundredths (0-99), 0 to 5841.
-#pragma once
-
-namespace shell {
-
-unsigned clock_seed();
-
-}  // namespace shell
