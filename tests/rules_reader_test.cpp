@@ -186,7 +186,9 @@ TEST_F(RulesLoad, MissingFileEmptiesTheTableWithAMessage) {
     set.axiom = "A";
     char path[] = "/nonexistent/NOPE.QV";
     EXPECT_EQ(rules::load_rule_file(set, path), -1);
-    EXPECT_EQ(messages, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "File not found\n"
+                            "Can't read /nonexistent/NOPE.QV: No such file or directory"});
     EXPECT_TRUE(set.rules.empty());
     EXPECT_STREQ(set.rule_file_path, "");
     EXPECT_STREQ(set.production_file_name, "prod.out");

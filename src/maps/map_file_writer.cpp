@@ -10,10 +10,13 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
+#include "shell/safe_file.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
 namespace maps {
+
+extern std::string map_read_error;  // map_file_reader.cpp
 
 static const char* const kHeaderComments =
     "# Everything to the right of '#' on a line is ignored.\n"
@@ -171,8 +174,14 @@ static void write_other_map(std::FILE* file, int m) {
 }
 
 int write_map_file(const char* path, const char* rule_file, bool mutated, const std::tm* when) {
-    std::FILE* file = std::fopen(path, "w");
-    if (file == nullptr) return -1;
+    map_read_error.clear();
+    shell::SafeSave save;
+    if (shell::begin_save(save, path) != 0) {
+        map_read_error =
+            std::string("Unable to open file for writing.\n") + shell::write_error_text(path, save.error);
+        return -1;
+    }
+    std::FILE* file = save.stream;
     std::tm now{};
     if (when == nullptr) {
         const std::time_t seconds = std::time(nullptr);
@@ -182,8 +191,10 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     write_header(file, path, rule_file, mutated, *when);
     write_first_map(file);
     for (int m = 1; m < kMapCount; ++m) write_other_map(file, m);
-    const bool written = std::ferror(file) == 0;
-    if (std::fclose(file) != 0 || !written) return -1;
+    if (shell::end_save(save, std::ferror(file) ? -1 : 0) != 0) {
+        map_read_error = shell::write_error_text(path, save.error);
+        return -1;
+    }
     shell::settings.maps_changed = 0;
     shell::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);

@@ -2,12 +2,15 @@
 // the last production applies to files as well.
 #include "production/production_file.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/file_names.h"
 #include "shell/report.h"
+#include "shell/safe_file.h"
 #include "shell/settings.h"
 
 namespace production {
@@ -37,21 +40,38 @@ int read_production_stream(std::FILE* in) {
 }
 
 int save_production_file(const char* path) {
-    std::FILE* out = std::fopen(path, "w");
-    if (out == nullptr) {
-        shell::report_message("Unable to open file for writing.");
+    shell::SafeSave save;
+    if (shell::begin_save(save, path) != 0) {
+        std::string text =
+            std::string("Unable to open file for writing.\n") + shell::write_error_text(path, save.error);
+        shell::report_message(text.c_str());
         return -1;
     }
-    int result = write_production_stream(out);
-    if (std::fclose(out) != 0) result = -1;
-    return result;
+    if (shell::end_save(save, write_production_stream(save.stream)) != 0) {
+        shell::report_message(shell::write_error_text(path, save.error).c_str());
+        return -1;
+    }
+    return 0;
 }
 
 int get_production_file(rules::RuleSet& set, const char* path) {
-    std::FILE* in = std::fopen(path, "r");
-    if (in == nullptr) return -1;
+    int error = 0;
+    std::FILE* in = shell::open_for_reading(path, "r", &error);
+    if (in == nullptr) {
+        // A missing file is the prompt's to tell; one that is there but cannot be read
+        // is ours.
+        if (error != ENOENT) shell::report_message(shell::read_error_text(path, error).c_str());
+        return -1;
+    }
     int result = read_production_stream(in);
+    error = shell::read_error(in);
     std::fclose(in);
+    if (result == 0 && error != 0) {
+        // Part of a file is not the production it holds.
+        clear_production();
+        shell::report_message(shell::read_error_text(path, error).c_str());
+        result = -1;
+    }
     if (result == 0) rules::set_production_file_names(set, path);
     return result;
 }

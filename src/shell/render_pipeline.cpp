@@ -89,8 +89,7 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
                       o.map_file.c_str());
         settings.map_file_in_use = 1;
         if (maps::read_map_file(o.map_file.c_str(), seed_read) != 0) {
-            std::string text = "Can't find " + o.map_file;
-            report_message(text.c_str());
+            report_message(maps::map_file_error());
             return -1;
         }
     }

@@ -2,31 +2,49 @@
 // free file of a numbered series in the current directory, with the current palette.
 #include <allegro.h>
 
+#include <cerrno>
+#include <string>
+
 #include "shell/gui/alerts.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/picture_names.h"
 #include "draw/view.h"
+#include "shell/safe_file.h"
 
 namespace draw {
 
-// Saves the rectangle of the screen to name; false when it could not be written.
-static bool save_screen_part(const char* name, int x, int y, int width, int height) {
+// Saves the rectangle of the screen to name, through a temporary file of the same
+// extension (the library picks the format by it), so that a failed save leaves no
+// partial picture. 0, or the errno value of the failure.
+static int save_screen_part(const char* name, int x, int y, int width, int height) {
     PALETTE pal;
     get_palette(pal);
     scare_mouse();
     BITMAP* part = create_sub_bitmap(screen, x, y, width, height);
-    const bool saved = part != nullptr && save_bitmap(name, part, pal) == 0;
-    if (part != nullptr) destroy_bitmap(part);
+    int error = ENOMEM;
+    if (part != nullptr) {
+        shell::SafeSave save;
+        const std::string suffix = std::string(".") + get_extension(name);
+        if (shell::begin_save(save, name, suffix.c_str()) == 0) {
+            errno = 0;
+            const int written = save_bitmap(shell::save_path(save), part, pal);
+            if (written != 0 && errno == 0) errno = EIO;
+            shell::end_save(save, written);
+        }
+        error = save.error;
+        destroy_bitmap(part);
+    }
     unscare_mouse();
-    return saved;
+    return error;
 }
 
-// The success alert, or, unlike a bare save, a failure that says the file is not there.
-static void tell_saved(bool saved, const char* saved_line, const char* name) {
-    if (saved)
+// The success alert, or, unlike a bare save, a failure that says the file is not there
+// and why.
+static void tell_saved(int error, const char* saved_line, const char* name) {
+    if (error == 0)
         shell::alert_box(saved_line, name, nullptr, "OK", nullptr, 13, 0);
     else
-        shell::alert_box("Can't write", name, nullptr, "OK", nullptr, 13, 0);
+        shell::alert_box("Can't write", name, shell::error_reason(error), "OK", nullptr, 13, 0);
 }
 
 int save_drawing_command() {

@@ -14,6 +14,7 @@
 #include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/main_window.h"
+#include "shell/report.h"
 #include "shell/settings.h"
 
 namespace maps {
@@ -48,7 +49,12 @@ int load_map_command() {
     std::memcpy(path, settings.map_file_name, sizeof path);
     if (!shell::open_file_prompt("Load INI/MAP File:", path, "ini;map")) return D_O_K;
     std::memcpy(settings.map_file_name, path, sizeof path);
-    read_map_file(settings.map_file_name);
+    // The prompt found the file: one that still cannot be read (a folder, no permission,
+    // a failed read) leaves the maps as they were and says why.
+    if (read_map_file(settings.map_file_name) != 0) {
+        shell::report_message(map_file_error());
+        return D_O_K;
+    }
     refresh_editor_after_load();
     return D_O_K;
 }
@@ -66,7 +72,7 @@ int save_map_command() {
     open_map_editor(current_map);
     if (write_map_file(settings.map_file_name, rules::rule_set.rule_file_path,
                        settings.mutated != 0) != 0) {
-        shell::alert_ok("Unable to open file for writing.");
+        shell::report_message(map_file_error());
         shell::save_succeeded = 0;
     }
     return D_O_K;
