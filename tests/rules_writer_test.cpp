@@ -242,13 +242,12 @@ TEST_F(RulesSave, UnwritablePathsAreReported) {
     EXPECT_EQ(rules::save_temporary_rule_file(set, kWhen, &path), -1);
     unsetenv("TMPDIR");
     EXPECT_EQ(messages,
-              (std::vector<std::string>{
-                  "Unable to open file for writing.\n"
-                  "Can't write /nonexistent/T.QV: No such file or directory",
-                  "Unable to open file for writing.\n"
-                  "Can't write /nonexistent/M.QV: No such file or directory",
-                  "Unable to open temporary file for writing.\n"
-                  "Can't write QUARVDIT.TMP: No such file or directory"}));
+              (std::vector<std::string>{"Unable to open file for writing.\n"
+                                        "Can't write /nonexistent/T.QV: No such file or directory",
+                                        "Unable to open file for writing.\n"
+                                        "Can't write /nonexistent/M.QV: No such file or directory",
+                                        "Unable to open temporary file for writing.\n"
+                                        "Can't write QUARVDIT.TMP: No such file or directory"}));
     EXPECT_STREQ(set.rule_file_path, "");
     EXPECT_EQ(shell::settings.rules_changed, 1);
 }

@@ -13,8 +13,9 @@ extern char map_file_in_maps[256];
 
 // Reads path into the maps, starting with the current map; 0, or -1 (nothing changed)
 // when it cannot be read, with map_file_error() saying why: "Can't find PATH" for a file
-// that does not exist, "Can't read PATH: REASON" for a folder, a FIFO or a failed read. Sets shell::settings.map_file_in_use on success, the seeds
-// on a randomseed line (and *seed_read to whether there was one, when given).
+// that does not exist, "Can't read PATH: REASON" for a folder, a FIFO or a failed read. Sets
+// shell::settings.map_file_in_use on success, the seeds on a randomseed line (and *seed_read to
+// whether there was one, when given).
 int read_map_file(const char* path, bool* seed_read = nullptr);
 
 // Writes all ten maps to path through a temporary file, so that a failed save leaves the

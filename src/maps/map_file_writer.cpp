@@ -177,8 +177,8 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     map_read_error.clear();
     shell::SafeSave save;
     if (shell::begin_save(save, path) != 0) {
-        map_read_error =
-            std::string("Unable to open file for writing.\n") + shell::write_error_text(path, save.error);
+        map_read_error = std::string("Unable to open file for writing.\n") +
+                         shell::write_error_text(path, save.error);
         return -1;
     }
     std::FILE* file = save.stream;

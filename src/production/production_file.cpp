@@ -42,8 +42,8 @@ int read_production_stream(std::FILE* in) {
 int save_production_file(const char* path) {
     shell::SafeSave save;
     if (shell::begin_save(save, path) != 0) {
-        std::string text =
-            std::string("Unable to open file for writing.\n") + shell::write_error_text(path, save.error);
+        std::string text = std::string("Unable to open file for writing.\n") +
+                           shell::write_error_text(path, save.error);
         shell::report_message(text.c_str());
         return -1;
     }

@@ -85,7 +85,8 @@ template <typename Writer>
 static int write_file(const char* path, const char* open_failure, Writer writer) {
     shell::SafeSave save;
     if (shell::begin_save(save, path) != 0) {
-        std::string text = std::string(open_failure) + "\n" + shell::write_error_text(path, save.error);
+        std::string text =
+            std::string(open_failure) + "\n" + shell::write_error_text(path, save.error);
         shell::report_message(text.c_str());
         return -1;
     }

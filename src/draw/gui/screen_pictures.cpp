@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <string>
 
-#include "shell/gui/alerts.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/picture_names.h"
 #include "draw/view.h"
+#include "shell/gui/alerts.h"
 #include "shell/safe_file.h"
 
 namespace draw {
@@ -53,8 +53,9 @@ int save_drawing_command() {
     char name[32];
     if (free_picture_name(kDrawingNameFormat, kDrawingNames, view_settings.file_type, name,
                           sizeof name) != 0) {
-        shell::alert_box("Can't find a unique filename.", "You may have to rename or delete some 'DRAW' files",
-              nullptr, "OK", nullptr, 13, 0);
+        shell::alert_box("Can't find a unique filename.",
+                         "You may have to rename or delete some 'DRAW' files", nullptr, "OK",
+                         nullptr, 13, 0);
         return D_O_K;
     }
     const Region r = saved_region(view);
@@ -67,8 +68,8 @@ int screen_dump_command() {
     if (free_picture_name(kScreenDumpNameFormat, kScreenDumpNames, view_settings.file_type, name,
                           sizeof name) != 0) {
         shell::alert_box("Can't find a unique filename",
-              "You may have to rename or delete some 'SCRDMP' files", nullptr, "OK", nullptr, 13,
-              0);
+                         "You may have to rename or delete some 'SCRDMP' files", nullptr, "OK",
+                         nullptr, 13, 0);
         return D_O_K;
     }
     tell_saved(save_screen_part(name, 0, 0, SCREEN_W, SCREEN_H), "Screen saved to", name);

@@ -61,8 +61,7 @@ struct TemporaryRuleFile {
 
 int edit_rules_in_memory_command() {
     TemporaryRuleFile temporary;
-    if (save_temporary_rule_file(rule_set, std::time(nullptr), &temporary.path) != 0)
-        return D_O_K;
+    if (save_temporary_rule_file(rule_set, std::time(nullptr), &temporary.path) != 0) return D_O_K;
     if (shell::run_editor(temporary.path.c_str()) != 0) return D_O_K;
     if (shell::alert_box(nullptr, nullptr, nullptr, "Use Edited Rules", "Discard Changes", 13,
                          27) != 1)
