@@ -8,6 +8,7 @@
 
 #include "draw/render/picture.h"
 #include "shell/render/render_progress.h"
+#include "shell/render_file_checks.h"
 #include "shell/render_options.h"
 #include "shell/render_pipeline.h"
 #include "shell/report.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "quarv-render: --picture takes a .bmp, .pcx, .tga or .png file, not '%s'\n",
                      options.picture.c_str());
+        return 2;
+    }
+    if (shell::check_outputs_against_inputs(options, &error) != 0) {
+        std::fprintf(stderr, "quarv-render: %s\n", error.c_str());
         return 2;
     }
     shell::set_message_hook(print_message);
