@@ -299,6 +299,15 @@ std::FILE* open_for_reading(const char* path, const char* mode, int* error) {
     return in;
 }
 
+int probe_write_error(const SafeSave& save) {
+    const int fd = open(save_path(save), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const char byte = 0;
+    const int error = write(fd, &byte, 1) == 1 ? EIO : errno;
+    close(fd);
+    return error;
+}
+
 std::FILE* create_private_file(const char* name, std::string* path, int* error) {
     const char* base = std::getenv("TMPDIR");
     std::string folder =

@@ -62,6 +62,11 @@ std::FILE* create_private_file(const char* name, std::string* path, int* error);
 // Removes a file made by create_private_file and its folder.
 void remove_private_file(const std::string& path);
 
+// After a library that writes by path (save_path) failed without a usable errno: the
+// reason, found by writing one more byte at the end of what it wrote (a full disk or the
+// file size limit fail the same way again); EIO when that byte goes through.
+int probe_write_error(const SafeSave& save);
+
 // Stands for "not a regular file" where an errno value is expected.
 constexpr int kNotRegularFile = -1;
 

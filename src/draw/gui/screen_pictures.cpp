@@ -26,9 +26,9 @@ static int save_screen_part(const char* name, int x, int y, int width, int heigh
         shell::SafeSave save;
         const std::string suffix = std::string(".") + get_extension(name);
         if (shell::begin_save(save, name, suffix.c_str()) == 0) {
-            errno = 0;
+            // The library's own errno values do not tell a full disk: ask the file.
             const int written = save_bitmap(shell::save_path(save), part, pal);
-            if (written != 0 && errno == 0) errno = EIO;
+            if (written != 0) errno = shell::probe_write_error(save);
             shell::end_save(save, written);
         }
         error = save.error;

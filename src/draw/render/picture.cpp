@@ -100,9 +100,9 @@ int save_picture(const char* path, char* error, size_t error_size) {
     const std::string suffix = std::string(".") + get_extension(path);
     int result = shell::begin_save(save, path, suffix.c_str());
     if (result == 0) {
-        errno = 0;
+        // The library's own errno values do not tell a full disk: ask the file.
         const int written = save_bitmap(shell::save_path(save), part, pal);
-        if (written != 0 && errno == 0) errno = EIO;
+        if (written != 0) errno = shell::probe_write_error(save);
         result = shell::end_save(save, written);
     }
     destroy_bitmap(part);
