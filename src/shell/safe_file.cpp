@@ -212,9 +212,12 @@ int begin_save(SafeSave& save, const char* path, const char* suffix) {
         fd = open_in_place(save);
     } else {
         fd = open_temporary(save, suffix);
-        if (fd < 0 && writable_in_place_only(errno, info, exists, save.target)) {
+        const int error = errno;
+        if (fd < 0 && writable_in_place_only(error, info, exists, save.target)) {
             save.stream = std::fopen(save.target.c_str(), "w");
             fd = save.stream != nullptr ? fileno(save.stream) : -1;
+        } else if (fd < 0) {
+            errno = error;  // the temporary file's reason, not that of the question above
         }
     }
     if (fd < 0) {
