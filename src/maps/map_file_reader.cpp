@@ -22,8 +22,7 @@ namespace maps {
 
 char map_file_in_maps[256] = "";
 
-// Why the last read or write of a map file failed; the writer shares it.
-std::string map_read_error;
+std::string map_file_failure;
 
 // Longest piece read as one line; the rest of a longer line comes as further pieces.
 constexpr int kLinePiece = 254;
@@ -213,8 +212,8 @@ static int read_whole_file(const char* path, std::string* text) {
     int error = 0;
     std::FILE* file = shell::open_for_reading(path, "r", &error);
     if (file == nullptr) {
-        map_read_error = error == ENOENT ? std::string("Can't find ") + path
-                                         : shell::read_error_text(path, error);
+        map_file_failure = error == ENOENT ? std::string("Can't find ") + path
+                                           : shell::read_error_text(path, error);
         return -1;
     }
     char block[4096];
@@ -223,13 +222,13 @@ static int read_whole_file(const char* path, std::string* text) {
     error = shell::read_error(file);
     std::fclose(file);
     if (error == 0) return 0;
-    map_read_error = shell::read_error_text(path, error);
+    map_file_failure = shell::read_error_text(path, error);
     return -1;
 }
 
 int read_map_file(const char* path, bool* seed_read) {
     if (seed_read != nullptr) *seed_read = false;
-    map_read_error.clear();
+    map_file_failure.clear();
     std::string text;
     if (read_whole_file(path, &text) != 0) return -1;
     int selected = current_map;
@@ -250,7 +249,7 @@ int read_map_file(const char* path, bool* seed_read) {
 }
 
 const char* map_file_error() {
-    return map_read_error.c_str();
+    return map_file_failure.c_str();
 }
 
 }  // namespace maps

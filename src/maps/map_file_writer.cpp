@@ -16,8 +16,6 @@
 
 namespace maps {
 
-extern std::string map_read_error;  // map_file_reader.cpp
-
 static const char* const kHeaderComments =
     "# Everything to the right of '#' on a line is ignored.\n"
     "# Each map line is of the form 'parameter=value'.\n"
@@ -174,11 +172,11 @@ static void write_other_map(std::FILE* file, int m) {
 }
 
 int write_map_file(const char* path, const char* rule_file, bool mutated, const std::tm* when) {
-    map_read_error.clear();
+    map_file_failure.clear();
     shell::SafeSave save;
     if (shell::begin_save(save, path) != 0) {
-        map_read_error = std::string("Unable to open file for writing.\n") +
-                         shell::write_error_text(path, save.error);
+        map_file_failure = std::string("Unable to open file for writing.\n") +
+                           shell::write_error_text(path, save.error);
         return -1;
     }
     std::FILE* file = save.stream;
@@ -192,7 +190,7 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     write_first_map(file);
     for (int m = 1; m < kMapCount; ++m) write_other_map(file, m);
     if (shell::end_save(save, std::ferror(file) ? -1 : 0) != 0) {
-        map_read_error = shell::write_error_text(path, save.error);
+        map_file_failure = shell::write_error_text(path, save.error);
         return -1;
     }
     shell::settings.maps_changed = 0;
