@@ -1,15 +1,17 @@
 """Saves that fail part-way leave the old file: quarv-render writing its MIDI file,
 production, mutated rules and picture over files that exist, once on a full disk (a
-small tmpfs filled but for 4 KB, where this runs as root and may mount) and once past a
-file size limit (ulimit -f). Each failure says which file and why, leaves the old file byte for byte
-and no temporary file beside it; with room again the same run writes exactly what it
-writes elsewhere."""
+small tmpfs filled but for 4 KB, where this runs as root and may mount), once past a
+file size limit (ulimit -f), and Ctrl-C in the middle of a MIDI file. Each failure says
+which file and why, leaves the old file byte for byte and no temporary file beside it;
+with room again the same run writes exactly what it writes elsewhere."""
 import os
 import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from render_support import RENDER, check, finish, scratch, write  # noqa: E402
@@ -112,6 +114,39 @@ def fill(folder):
         f.truncate(max(0, f.tell() - 4096))
 
 
+def interrupted_write(d):
+    """Ctrl-C while a 15 MB MIDI file is being written over an old one: the run ends by
+    the signal, the old file stays and the temporary file is gone. The signal is sent as
+    soon as the temporary file shows; a run that ends before it shows is tried again."""
+    folder = os.path.join(d, "interrupted")
+    os.mkdir(folder)
+    write(folder, "huge.ls", "9\n25\n10\nF\nF=F[+F]F[-F]F\n")
+    target = os.path.join(folder, "old.mid")
+    for attempt in range(5):
+        with open(target, "wb") as f:
+            f.write(b"old piece")
+        proc = subprocess.Popen([RENDER, "-q", "-s", "1", "-S", "65536", "-o", target, "huge.ls"],
+                                cwd=folder, stderr=subprocess.DEVNULL)
+        seen = False
+        while proc.poll() is None and not seen:
+            seen = any(name.startswith(".old.mid.") for name in os.listdir(folder))
+            if not seen:
+                time.sleep(0.001)
+        if seen:
+            proc.send_signal(signal.SIGINT)
+        rc = proc.wait(120)
+        if not seen:
+            continue
+        print(f"interrupted write: signal sent on attempt {attempt + 1}")
+        check(rc == -signal.SIGINT, f"interrupted write: status {rc}, expected the signal")
+        check(read(target) == b"old piece", "interrupted write: old file changed")
+        check(sorted(os.listdir(folder)) == ["huge.ls", "old.mid"],
+              f"interrupted write: left {sorted(os.listdir(folder))}")
+        return True
+    check(False, "interrupted write: the temporary file never showed")
+    return False
+
+
 def mount_tmpfs(folder):
     if os.geteuid() != 0 or shutil.which("mount") is None:
         return "not root"
@@ -139,6 +174,8 @@ with scratch() as d:
     else:
         print(f"full disk: skipped ({problem})")
     os.rmdir(disk)
+
+    interrupted_write(d)
 
     limited = os.path.join(d, "limited")
     os.mkdir(limited)
