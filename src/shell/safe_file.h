@@ -24,8 +24,9 @@ std::string read_error_text(const char* path, int error);
 std::string write_error_text(const char* path, int error);
 
 // Opens path for a save: a temporary file beside it (beside the file a symbolic link
-// names), or, for a character device or FIFO that already exists, the path itself (a
-// FIFO without a reader fails instead of blocking). suffix ends the temporary file's
+// names), or, for a device or FIFO that already exists, the path itself (a FIFO without
+// a reader fails instead of blocking). A file we may write in a folder where we may not
+// create one is written in place, as before saves were safe. suffix ends the temporary file's
 // name, for writers that choose the format by the extension (".png"). Returns 0, or -1
 // with save.error set and nothing left on disk. Between begin_save and commit_save or
 // cancel_save, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary file before they
