@@ -409,3 +409,38 @@ TEST_F(MapsFile, FailuresChangeNothing) {
 }
 
 }  // namespace
+
+// What cannot be read is told with the file and the reason, and no map changes; a
+// missing file keeps its "Can't find" message. A FIFO is refused without waiting.
+TEST(MapsFileFailures, ReasonsForFilesThatCannotBeRead) {
+    const std::string folder = temp_path("_folder");
+    const std::string fifo = temp_path("_fifo.map");
+    const std::string missing = temp_path("_missing.map");
+    mkdir(folder.c_str(), 0700);
+    mkfifo(fifo.c_str(), 0600);
+    maps::init_maps();
+    maps::music_maps[0].transpose = 5;
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {missing, "Can't find " + missing},
+        {folder, "Can't read " + folder + ": Is a directory"},
+        {fifo, "Can't read " + fifo + ": Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maps::read_map_file(c.path.c_str()), -1) << c.path;
+        EXPECT_EQ(maps::map_file_error(), c.message);
+        EXPECT_EQ(maps::music_maps[0].transpose, 5);
+    }
+    EXPECT_EQ(maps::write_map_file(folder.c_str(), nullptr, false), -1);
+    EXPECT_EQ(maps::map_file_error(),
+              "Unable to open file for writing.\nCan't write " + folder + ": Is a directory");
+    EXPECT_EQ(maps::write_map_file(temp_path("_no_such_dir/x.map").c_str(), nullptr, false), -1);
+    EXPECT_EQ(maps::map_file_error(), "Unable to open file for writing.\nCan't write " +
+                                          temp_path("_no_such_dir/x.map") +
+                                          ": No such file or directory");
+    rmdir(folder.c_str());
+    std::remove(fifo.c_str());
+    maps::init_maps();
+}

@@ -242,14 +242,21 @@ TEST(MidiCensus, ChannelsSkipPercussion) {
 
 TEST_F(MidiExportTest, UnableToOpen) {
     EXPECT_EQ(midi::write_midi_file("/nonexistent-quarv-dir/a.mid", info), -1);
-    EXPECT_STREQ(midi::midi_file_error(), "Unable to open file for writing.");
-    EXPECT_EQ(messages, Lines{"Unable to open file for writing."});
+    const char* text =
+        "Unable to open file for writing.\n"
+        "Can't write /nonexistent-quarv-dir/a.mid: No such file or directory";
+    EXPECT_STREQ(midi::midi_file_error(), text);
+    EXPECT_EQ(messages, Lines{text});
 }
 
-// A write that fails part-way removes the partial file, tells the user once and returns;
-// the next save works.
-TEST_F(MidiExportTest, WriteFailureRemovesThePartialFile) {
-    for (uint32_t t = 0; t < 2000; ++t) add_note(0, t * 48, 3, 60, 64, 48);
+// A write that fails part-way leaves the file saved before as it was and no temporary
+// file beside it, tells the user once which file and why, and returns; the next save
+// works.
+TEST_F(MidiExportTest, WriteFailureKeepsTheOldFile) {
+    add_note(0, 0, 3, 60, 64, 48);
+    ASSERT_EQ(midi::write_midi_file(path.c_str(), info), 0);
+    const std::vector<uint8_t> old_bytes = midi_test::read_bytes(path);
+    for (uint32_t t = 1; t < 2000; ++t) add_note(0, t * 48, 3, 60, 64, 48);
     struct rlimit old_limit;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     struct rlimit small = old_limit;
@@ -261,9 +268,11 @@ TEST_F(MidiExportTest, WriteFailureRemovesThePartialFile) {
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(result, -1);
-    EXPECT_STREQ(midi::midi_file_error(), "error writing");
-    EXPECT_EQ(messages, Lines{"error writing"});
-    EXPECT_FALSE(midi_test::file_exists(path));
+    const std::string text = "Can't write " + path + ": File too large";
+    EXPECT_EQ(midi::midi_file_error(), text);
+    EXPECT_EQ(messages, Lines{text});
+    EXPECT_EQ(midi_test::read_bytes(path), old_bytes);
+    EXPECT_EQ(midi_test::files_beside(path), 1);
 
     messages.clear();
     Lines csv = save();

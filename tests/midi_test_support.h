@@ -2,6 +2,7 @@
 // them, temporary files, and midicsv, an independent parser, to read written files back.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,23 @@ inline std::string temp_file(const std::string& name) {
 inline std::vector<uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The files in path's folder named as path or as a save's temporary file of it
+// (".NAME.XXXXXX"): 1 when a save left nothing behind but the file.
+inline int files_beside(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    int count = 0;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string entry = e->d_name;
+            if (entry == name || entry.rfind("." + name + ".", 0) == 0) ++count;
+        }
+        ::closedir(d);
+    }
+    return count;
 }
 
 inline bool file_exists(const std::string& path) {

@@ -104,8 +104,10 @@ TEST_F(ProductionFile, FailuresOfOpeningAndAllocating) {
     write("F");
     base::settings.max_production_size = -1024;
     EXPECT_EQ(production::get_production_file(set, path.c_str()), -1);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Unable to open file for writing.",
-                                                  "Memory Allocation Error"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Unable to open file for writing.\n"
+                                        "Can't write /nonexistent/P.OUT: No such file or directory",
+                                        "Memory Allocation Error"}));
 }
 
 TEST_F(ProductionFile, NoProductionSavesALineEnd) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -188,7 +189,9 @@ TEST_F(RulesLoad, MissingFileEmptiesTheTableWithAMessage) {
     set.axiom = "A";
     char path[] = "/nonexistent/NOPE.QV";
     EXPECT_EQ(rules::load_rule_file(set, path), -1);
-    EXPECT_EQ(messages, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "File not found\n"
+                            "Can't read /nonexistent/NOPE.QV: No such file or directory"});
     EXPECT_TRUE(set.rules.empty());
     EXPECT_STREQ(set.rule_file_path, "");
     EXPECT_STREQ(set.production_file_name, "prod.out");
@@ -221,4 +224,35 @@ TEST_F(RulesLoad, PathKeepsBlanksAndHashInsideIt) {
     EXPECT_EQ(set.rule_file_path, path);
     EXPECT_STREQ(set.rule_file_name, "a tree.ls");
     EXPECT_EQ(set.rules, std::vector<std::string>{"F=FF"});
+}
+
+// A rule file that is there but cannot be read says so, with the reason, instead of
+// "File not found"; a FIFO is refused without waiting for a writer.
+TEST_F(RulesLoad, FilesThatAreThereButCannotBeRead) {
+    const std::string folder =
+        ::testing::TempDir() + "quarv_rules_folder_" + std::to_string(getpid());
+    const std::string fifo = folder + ".ls";
+    mkdir(folder.c_str(), 0700);
+    mkfifo(fifo.c_str(), 0600);
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {folder, "Can't read " + folder + ": Is a directory"},
+        {fifo, "Can't read " + fifo + ": Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        rules::RuleSet set;
+        set.rules = {"A=B"};
+        messages.clear();
+        char path[rules::kFileNameSize];
+        std::snprintf(path, sizeof path, "%s", c.path.c_str());
+        EXPECT_EQ(rules::load_rule_file(set, path), -1);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(set.rules.empty());
+        EXPECT_STREQ(set.rule_file_path, "");
+        EXPECT_EQ(rules::read_edited_rules(set, c.path.c_str()), -1);
+    }
+    rmdir(folder.c_str());
+    std::remove(fifo.c_str());
 }

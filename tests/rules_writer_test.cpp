@@ -195,8 +195,20 @@ TEST_F(RulesSave, SaveMutatedRulesKeepsTheRuleFile) {
 
 TEST_F(RulesSave, TemporaryFileGoesBackThroughReadEditedRules) {
     rules::RuleSet set = sample_set();
-    std::string path = dir + "quarv_QUARVDIT.TMP";
-    ASSERT_EQ(rules::save_temporary_rule_file(set, path.c_str(), kWhen), 0);
+    // The file lives in a private folder under TMPDIR, under its own name, which the
+    // editor shows; the folder and the file go when the command is done.
+    setenv("TMPDIR", dir.c_str(), 1);
+    std::string path;
+    ASSERT_EQ(rules::save_temporary_rule_file(set, kWhen, &path), 0);
+    unsetenv("TMPDIR");
+    const std::string folder = path.substr(0, path.rfind('/'));
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), "QUARVDIT.TMP");
+    EXPECT_EQ(folder.rfind(dir, 0), 0u) << path;
+    struct stat info;
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     rules::RuleSet back;
     ASSERT_EQ(rules::read_edited_rules(back, path.c_str()), 0);
     EXPECT_EQ(back.rules, set.rules);
@@ -204,9 +216,22 @@ TEST_F(RulesSave, TemporaryFileGoesBackThroughReadEditedRules) {
     EXPECT_STREQ(back.angle_text, "22.50");
     EXPECT_STREQ(back.rule_heading, "transformation rules (2):");
     EXPECT_EQ(rules::rule_status.rules_changed, 1);
-    std::remove(path.c_str());
+    rules::remove_temporary_rule_file(path);
+    EXPECT_NE(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(rules::read_edited_rules(back, path.c_str()), -1);
     EXPECT_TRUE(back.rules.empty());
+}
+
+TEST_F(RulesSave, TwoTemporaryFilesNeverMeet) {
+    rules::RuleSet set = sample_set();
+    std::string first, second;
+    ASSERT_EQ(rules::save_temporary_rule_file(set, kWhen, &first), 0);
+    ASSERT_EQ(rules::save_temporary_rule_file(set, kWhen, &second), 0);
+    EXPECT_NE(first, second);
+    rules::remove_temporary_rule_file(first);
+    struct stat info;
+    EXPECT_EQ(stat(second.c_str(), &info), 0) << "removing one took the other";
+    rules::remove_temporary_rule_file(second);
 }
 
 TEST_F(RulesSave, UnwritablePathsAreReported) {
@@ -214,10 +239,17 @@ TEST_F(RulesSave, UnwritablePathsAreReported) {
     rules::rule_status.rules_changed = 1;
     EXPECT_EQ(rules::save_rule_file(set, "/nonexistent/T.QV", kWhen), -1);
     EXPECT_EQ(rules::save_mutated_rules(set, "/nonexistent/M.QV", kWhen), -1);
-    EXPECT_EQ(rules::save_temporary_rule_file(set, "/nonexistent/QUARVDIT.TMP", kWhen), -1);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Unable to open file for writing.",
-                                                  "Unable to open file for writing.",
-                                                  "Unable to open temporary file for writing."}));
+    setenv("TMPDIR", "/nonexistent", 1);
+    std::string path;
+    EXPECT_EQ(rules::save_temporary_rule_file(set, kWhen, &path), -1);
+    unsetenv("TMPDIR");
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Unable to open file for writing.\n"
+                                        "Can't write /nonexistent/T.QV: No such file or directory",
+                                        "Unable to open file for writing.\n"
+                                        "Can't write /nonexistent/M.QV: No such file or directory",
+                                        "Unable to open temporary file for writing.\n"
+                                        "Can't write QUARVDIT.TMP: No such file or directory"}));
     EXPECT_STREQ(set.rule_file_path, "");
     EXPECT_EQ(rules::rule_status.rules_changed, 1);
 }

@@ -1,5 +1,6 @@
 // quarv: start-up, the main window loop and shut-down.
 #include <allegro.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -70,7 +71,11 @@ int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
     app::CommandLine line = app::parse_command_line(argc, argv, base::settings);
-    if (base::settings.map_file_in_use) maps::read_map_file(base::settings.map_file_name);
+    // A missing map file leaves the default maps quietly; one that is there but cannot be
+    // read (a folder, a FIFO) is told on the console before the screen opens.
+    if (base::settings.map_file_in_use && maps::read_map_file(base::settings.map_file_name) != 0 &&
+        access(base::settings.map_file_name, F_OK) == 0)
+        std::fprintf(stderr, "%s\n", maps::map_file_error());
     gui::read_configuration();
 
     set_uformat(U_ASCII);

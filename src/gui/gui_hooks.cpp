@@ -2,14 +2,27 @@
 
 #include <allegro.h>
 
+#include <string>
+
 #include "interp/arithmetic_fault.h"
 #include "gui/alerts.h"
 #include "base/report.h"
 
 namespace gui {
 
+// A message of several lines ("Unable to open file for writing." and the file's reason)
+// takes one alert line each, up to the alert's three.
 static void alert_message(const char* text) {
-    alert_box(text, nullptr, nullptr, "OK", nullptr, 13, 0);
+    std::string lines[3];
+    int count = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\n' && count < 2)
+            ++count;
+        else
+            lines[count] += *c == '\n' ? ' ' : *c;
+    }
+    alert_box(lines[0].c_str(), count >= 1 ? lines[1].c_str() : nullptr,
+              count >= 2 ? lines[2].c_str() : nullptr, "OK", nullptr, 13, 0);
 }
 
 static void alert_fatal(const char* text) {

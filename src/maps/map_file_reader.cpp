@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -15,11 +16,14 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
+#include "base/safe_file.h"
 #include "base/settings.h"
 
 namespace maps {
 
 char map_file_in_maps[256] = "";
+
+std::string map_file_failure;
 
 // Longest piece read as one line; the rest of a longer line comes as further pieces.
 constexpr int kLinePiece = 254;
@@ -204,19 +208,49 @@ static bool read_line(char* line, int* selected, bool* seed_read) {
     return true;
 }
 
+// The whole file, so that a read that fails part-way changes no map.
+static int read_whole_file(const char* path, std::string* text) {
+    int error = 0;
+    std::FILE* file = base::open_for_reading(path, "r", &error);
+    if (file == nullptr) {
+        map_file_failure = error == ENOENT ? std::string("Can't find ") + path
+                                           : base::read_error_text(path, error);
+        return -1;
+    }
+    char block[4096];
+    size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) text->append(block, count);
+    error = base::read_error(file);
+    std::fclose(file);
+    if (error == 0) return 0;
+    map_file_failure = base::read_error_text(path, error);
+    return -1;
+}
+
 int read_map_file(const char* path, bool* seed_read) {
     if (seed_read != nullptr) *seed_read = false;
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) return -1;
+    map_file_failure.clear();
+    std::string text;
+    if (read_whole_file(path, &text) != 0) return -1;
     int selected = current_map;
+    // The pieces fgets would give: up to kLinePiece characters, a line end included.
     char line[kLinePiece + 1];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 0;
+        while (length < kLinePiece && at + length < text.size())
+            if (text[at + length++] == '\n') break;
+        std::memcpy(line, text.data() + at, length);
+        line[length] = '\0';
+        at += length;
         if (!read_line(line, &selected, seed_read)) break;
     }
-    std::fclose(file);
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
     return 0;
+}
+
+const char* map_file_error() {
+    return map_file_failure.c_str();
 }
 
 }  // namespace maps

@@ -11,6 +11,7 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
+#include "base/safe_file.h"
 #include "base/settings.h"
 #include "base/version.h"
 
@@ -172,8 +173,14 @@ static void write_other_map(std::FILE* file, int m) {
 }
 
 int write_map_file(const char* path, const char* rule_file, bool mutated, const std::tm* when) {
-    std::FILE* file = std::fopen(path, "w");
-    if (file == nullptr) return -1;
+    map_file_failure.clear();
+    base::SafeSave save;
+    if (base::begin_save(save, path) != 0) {
+        map_file_failure = std::string("Unable to open file for writing.\n") +
+                           base::write_error_text(path, save.error);
+        return -1;
+    }
+    std::FILE* file = save.stream;
     std::tm now{};
     if (when == nullptr) {
         const std::time_t seconds = std::time(nullptr);
@@ -183,8 +190,10 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     write_header(file, path, rule_file, mutated, *when);
     write_first_map(file);
     for (int m = 1; m < kMapCount; ++m) write_other_map(file, m);
-    const bool written = std::ferror(file) == 0;
-    if (std::fclose(file) != 0 || !written) return -1;
+    if (base::end_save(save, std::ferror(file) ? -1 : 0) != 0) {
+        map_file_failure = base::write_error_text(path, save.error);
+        return -1;
+    }
     maps::maps_changed = 0;
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);

@@ -1,10 +1,10 @@
 // The track builder: walks the midinotelists into tracks through the file writer.
-// A failed save removes its partial file and reports the writer's message; the program
+// The file is written through a temporary file that replaces it only when complete: a
+// failed save leaves the old file as it was and tells which file and why; the program
 // goes on, so the rules and maps in memory are not lost.
 #include "midi/midi_export.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +14,7 @@
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
 #include "base/report.h"
+#include "base/safe_file.h"
 
 namespace midi {
 
@@ -32,7 +33,7 @@ static_assert(kDivision == interp::TICKS_PER_QUARTER, "files keep the ticks of t
 
 }  // namespace
 
-static const char* last_error = "";
+static std::string last_error;
 
 static ExportState& state_of(MidiFileWriter& writer) {
     return *static_cast<ExportState*>(writer.user);
@@ -125,24 +126,22 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     }
 }
 
-static bool is_regular_file(std::FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-static int fail(const char* text) {
+static int fail(const std::string& text) {
     last_error = text;
-    base::report_message(text);
+    base::report_message(text.c_str());
     return -1;
 }
 
 int write_midi_file(const char* path, const MidiFileInfo& info) {
-    last_error = "";
+    last_error.clear();
     int enabled = 0;
     for (int i = 0; i < interp::kChannelCount; ++i) enabled += interp::list_enabled(i) ? 1 : 0;
 
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return fail("Unable to open file for writing.");
+    base::SafeSave save;
+    if (base::begin_save(save, path) != 0)
+        return fail(std::string("Unable to open file for writing.\n") +
+                    base::write_error_text(path, save.error));
+    std::FILE* file = save.stream;
 
     ExportState state{file, &info, save_options, {}};
     MidiFileWriter writer;
@@ -158,22 +157,22 @@ int write_midi_file(const char* path, const MidiFileInfo& info) {
         writer.Mf_mf_writetrack = write_list_track;
     }
 
-    int result = mfmf_write(writer, kFormatMultiTrack, tracks + 1, kDivision, file);
-    const char* error = writer.error;
-    // A device or pipe given as the name is never removed, only files of our own.
-    bool removable = is_regular_file(file);
-    // Closing flushes the last bytes: a full disk can first show up here.
-    if (std::fclose(file) != 0 && result == 0) {
-        result = -1;
-        error = "error writing";
+    errno = 0;
+    const int result = mfmf_write(writer, kFormatMultiTrack, tracks + 1, kDivision, file);
+    // A failed byte or seek leaves its reason in errno; a failure of the writer's own
+    // has none and is told in the writer's words.
+    const int reason = errno;
+    if (result != 0 && reason == 0) {
+        base::cancel_save(save);
+        return fail(writer.error);
     }
-    if (result == 0) return 0;
-    if (removable) std::remove(path);
-    return fail(error);
+    // The old file is replaced only now, with every byte on the disk.
+    if (base::end_save(save, result) != 0) return fail(base::write_error_text(path, save.error));
+    return 0;
 }
 
 const char* midi_file_error() {
-    return last_error;
+    return last_error.c_str();
 }
 
 }  // namespace midi

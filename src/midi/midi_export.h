@@ -12,9 +12,10 @@ struct MidiFileInfo {
     int tempo = 120;      // beats per minute; below 1 is written as 120
 };
 
-// Writes the current midinotelists to path. Returns 0, or -1 after telling the user
-// through base::report_message ("Unable to open file for writing.", "error writing",
-// ...); a file that failed part-way is removed.
+// Writes the current midinotelists to path, replacing the file there only once the new
+// one is complete. Returns 0, or -1 after telling the user through base::report_message:
+// "Unable to open file for writing." and "Can't write PATH: REASON" on two lines when it
+// cannot be created, "Can't write PATH: REASON" when writing fails; the old file stays.
 int write_midi_file(const char* path, const MidiFileInfo& info);
 
 // The text of the last failure of write_midi_file; empty after a success.

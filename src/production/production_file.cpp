@@ -2,12 +2,15 @@
 // the last production applies to files as well.
 #include "production/production_file.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/file_names.h"
 #include "base/report.h"
+#include "base/safe_file.h"
 #include "base/settings.h"
 
 namespace production {
@@ -37,21 +40,38 @@ int read_production_stream(std::FILE* in) {
 }
 
 int save_production_file(const char* path) {
-    std::FILE* out = std::fopen(path, "w");
-    if (out == nullptr) {
-        base::report_message("Unable to open file for writing.");
+    base::SafeSave save;
+    if (base::begin_save(save, path) != 0) {
+        std::string text = std::string("Unable to open file for writing.\n") +
+                           base::write_error_text(path, save.error);
+        base::report_message(text.c_str());
         return -1;
     }
-    int result = write_production_stream(out);
-    if (std::fclose(out) != 0) result = -1;
-    return result;
+    if (base::end_save(save, write_production_stream(save.stream)) != 0) {
+        base::report_message(base::write_error_text(path, save.error).c_str());
+        return -1;
+    }
+    return 0;
 }
 
 int get_production_file(rules::RuleSet& set, const char* path) {
-    std::FILE* in = std::fopen(path, "r");
-    if (in == nullptr) return -1;
+    int error = 0;
+    std::FILE* in = base::open_for_reading(path, "r", &error);
+    if (in == nullptr) {
+        // A missing file is the prompt's to tell; one that is there but cannot be read
+        // is ours.
+        if (error != ENOENT) base::report_message(base::read_error_text(path, error).c_str());
+        return -1;
+    }
     int result = read_production_stream(in);
+    error = base::read_error(in);
     std::fclose(in);
+    if (result == 0 && error != 0) {
+        // Part of a file is not the production it holds.
+        clear_production();
+        base::report_message(base::read_error_text(path, error).c_str());
+        result = -1;
+    }
     if (result == 0) rules::set_production_file_names(set, path);
     return result;
 }

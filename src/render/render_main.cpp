@@ -9,6 +9,7 @@
 #include "base/report.h"
 #include "draw/backend/picture.h"
 #include "draw/svg_picture.h"
+#include "render/render_file_checks.h"
 #include "render/render_options.h"
 #include "render/render_pictures.h"
 #include "render/render_pipeline.h"
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
     base::set_message_hook(print_message);
     base::set_fatal_hook(print_fatal);
     if (options.variations > 0) return render::render_variations(options);
+    if (render::check_outputs_against_inputs(options, &error) != 0) {
+        std::fprintf(stderr, "quarv-render: %s\n", error.c_str());
+        return 2;
+    }
     render::RenderObserver observer{};
     if (!options.quiet) {
         observer.seed_chosen = print_seed;

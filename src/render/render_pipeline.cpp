@@ -92,8 +92,7 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
                       o.map_file.c_str());
         base::settings.map_file_in_use = 1;
         if (maps::read_map_file(o.map_file.c_str(), seed_read) != 0) {
-            std::string text = "Can't find " + o.map_file;
-            base::report_message(text.c_str());
+            base::report_message(maps::map_file_error());
             return -1;
         }
     }

@@ -3,6 +3,7 @@
 #include "rules/rule_reader.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,8 +12,8 @@
 #include "rules/clean_line.h"
 #include "rules/file_names.h"
 #include "base/report.h"
+#include "base/safe_file.h"
 #include "base/settings.h"
-#include "rules/rule_set.h"
 
 namespace rules {
 
@@ -71,21 +72,43 @@ static void trim_path(char* path) {
     path[end - start] = '\0';
 }
 
+// Opens path for reading, or tells why not: a missing file is "File not found", as it
+// always was; a file that is there but cannot be read (a folder, a FIFO, no permission)
+// says so.
+static std::FILE* open_rule_file(const char* path) {
+    int error = 0;
+    std::FILE* in = base::open_for_reading(path, "r", &error);
+    if (in != nullptr) return in;
+    std::string text = base::read_error_text(path, error);
+    if (error == ENOENT) text = "File not found\n" + text;
+    base::report_message(text.c_str());
+    return nullptr;
+}
+
+// Closes in; -1 after telling the reason when reading it failed part-way.
+static int close_read(std::FILE* in, const char* path) {
+    const int error = base::read_error(in);
+    std::fclose(in);
+    if (error == 0) return 0;
+    base::report_message(base::read_error_text(path, error).c_str());
+    return -1;
+}
+
 int load_rule_file(RuleSet& set, char* path) {
     trim_path(path);
     if (path[0] == '\0') return -1;
     free_rules(set);
-    std::FILE* in = std::fopen(path, "r");
-    if (in == nullptr) {
-        base::report_message("File not found");
-        return -1;
-    }
+    std::FILE* in = open_rule_file(path);
+    if (in == nullptr) return -1;
     int depth = read_rule_stream(set, in);
     if (depth < 0) base::fatal_error("Memory Allocation Error");
+    if (close_read(in, path) != 0) {
+        free_rules(set);
+        return -1;
+    }
     rules::rule_status.mutated = 0;
     rules::rule_status.rules_changed = 0;
     set_text_forms(set, depth);
-    std::fclose(in);
     set_rule_file_names(set, path);
     replace_extension(set.rule_file_path, base::settings.map_file_name, "ini",
                       sizeof base::settings.map_file_name);
@@ -94,12 +117,16 @@ int load_rule_file(RuleSet& set, char* path) {
 
 int read_edited_rules(RuleSet& set, const char* path) {
     free_rules(set);
-    std::FILE* in = std::fopen(path, "r");
+    int error = 0;
+    std::FILE* in = base::open_for_reading(path, "r", &error);
     if (in == nullptr) return -1;
     int depth = read_rule_stream(set, in);
+    if (close_read(in, path) != 0) {
+        free_rules(set);
+        return -1;
+    }
     rules::rule_status.rules_changed = 1;
     set_text_forms(set, depth);
-    std::fclose(in);
     return 0;
 }
 

@@ -2,11 +2,14 @@
 // numbers and skips the comments; the "@" line without a line end ends the file.
 #include "rules/rule_writer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "rules/file_names.h"
 #include "base/report.h"
-#include "rules/rule_set.h"
+#include "base/safe_file.h"
+#include "base/settings.h"
 
 namespace rules {
 
@@ -76,19 +79,24 @@ int write_mutated_rules(std::FILE* out, const RuleSet& set, const char* name, st
     return stream_result(out);
 }
 
-// Opens path for writing, runs the writer and closes; the message when it cannot open.
+// Runs the writer into a safe save of path: the file is replaced only when every byte
+// was written, and a failure says which file and why.
 template <typename Writer>
 static int write_file(const char* path, const char* open_failure, Writer writer) {
-    std::FILE* out = std::fopen(path, "w");
-    if (out == nullptr) {
-        base::report_message(open_failure);
+    base::SafeSave save;
+    if (base::begin_save(save, path) != 0) {
+        std::string text =
+            std::string(open_failure) + "\n" + base::write_error_text(path, save.error);
+        base::report_message(text.c_str());
         return -1;
     }
-    int result = writer(out);
-    if (std::fclose(out) != 0) result = -1;
-    // A full disk shows only here: the user must not believe the rules were saved.
-    if (result != 0) base::report_message("error writing");
-    return result;
+    // A full disk often shows only when the last bytes go out: the user must not believe
+    // the rules were saved.
+    if (base::end_save(save, writer(save.stream)) != 0) {
+        base::report_message(base::write_error_text(path, save.error).c_str());
+        return -1;
+    }
+    return 0;
 }
 
 int save_rule_file(RuleSet& set, const char* path, std::time_t when) {
@@ -110,9 +118,29 @@ int save_mutated_rules(const RuleSet& set, const char* path, std::time_t when) {
     return 0;
 }
 
-int save_temporary_rule_file(const RuleSet& set, const char* path, std::time_t when) {
-    return write_file(path, "Unable to open temporary file for writing.",
-                      [&](std::FILE* out) { return write_temporary_rule_file(out, set, when); });
+int save_temporary_rule_file(const RuleSet& set, std::time_t when, std::string* path) {
+    int error = 0;
+    std::FILE* out = base::create_private_file(kTemporaryRuleFile, path, &error);
+    if (out == nullptr) {
+        std::string text = std::string("Unable to open temporary file for writing.\n") +
+                           base::write_error_text(kTemporaryRuleFile, error);
+        base::report_message(text.c_str());
+        return -1;
+    }
+    int result = write_temporary_rule_file(out, set, when);
+    error = result != 0 ? errno : 0;
+    if (std::fclose(out) != 0 && result == 0) {
+        result = -1;
+        error = errno;
+    }
+    if (result == 0) return 0;
+    base::report_message(base::write_error_text(path->c_str(), error != 0 ? error : EIO).c_str());
+    remove_temporary_rule_file(*path);
+    return -1;
+}
+
+void remove_temporary_rule_file(const std::string& path) {
+    base::remove_private_file(path);
 }
 
 }  // namespace rules

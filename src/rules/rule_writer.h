@@ -26,16 +26,24 @@ int write_temporary_rule_file(std::FILE* out, const RuleSet& set, std::time_t wh
 // The Save Mutated rules format (angle and thickness with six decimals).
 int write_mutated_rules(std::FILE* out, const RuleSet& set, const char* name, std::time_t when);
 
-// Save Rule File As: writes path, then makes it the rule file path with its derived names
-// and clears the rules-changed flag. "Unable to open file for writing." and -1 on failure.
+// Save Rule File As: writes path (through a temporary file, so a failed save leaves the
+// old file), then makes it the rule file path with its derived names and clears the
+// rules-changed flag. "Unable to open file for writing." and -1 when path cannot be
+// created, "Can't write PATH: REASON" and -1 when writing fails; the texts go through
+// base::report_message.
 int save_rule_file(RuleSet& set, const char* path, std::time_t when);
 
-// Save Mutated rules: writes path and clears the rules-changed flag; the rule file path and
-// the mutated flag stay. "Unable to open file for writing." and -1 on failure.
+// Save Mutated rules: writes path as save_rule_file does and clears the rules-changed flag;
+// the rule file path and the mutated flag stay. Failures as for save_rule_file.
 int save_mutated_rules(const RuleSet& set, const char* path, std::time_t when);
 
-// Edit Rules in memory, first step: writes the temporary file at path.
-// "Unable to open temporary file for writing." and -1 on failure.
-int save_temporary_rule_file(const RuleSet& set, const char* path, std::time_t when);
+// Edit Rules in memory, first step: writes the temporary file kTemporaryRuleFile in a
+// private folder made for it, so that neither a planted link nor a second instance can
+// meet it; *path receives its path. "Unable to open temporary file for writing." (with
+// the reason) and -1 on failure, nothing left on disk.
+int save_temporary_rule_file(const RuleSet& set, std::time_t when, std::string* path);
+
+// Removes the temporary file and its private folder.
+void remove_temporary_rule_file(const std::string& path);
 
 }  // namespace rules

@@ -159,19 +159,29 @@ def without_terminal():
         plain_button = q.window_shot(None).pixel(8, 460)
 
         # Edit Rules in memory: the temporary file names the rule file and holds the rules;
-        # the edited rule comes back, and the Rules info button changes colour.
-        write(q, "action.sh", "sed -i 's/^%s$/%s/' \"$1\"\n" % (PLANT_RULE.replace("[", "\\["), EDITED_RULE))
+        # the edited rule comes back, and the Rules info button changes colour. The file
+        # keeps its name in a private folder, so a link planted under that name in the
+        # current folder leads nowhere; file and folder are gone afterwards.
+        write(q, "victim.txt", "victim\n")
+        os.symlink("victim.txt", os.path.join(q.workdir, "QUARVDIT.TMP"))
+        write(q, "action.sh", "sed -i 's/^%s$/%s/' \"$1\"\ncp \"$1\" seen.tmp\n"
+              % (PLANT_RULE.replace("[", "\\["), EDITED_RULE))
         since = len(q.events())
         q.press("ctrl+e")
         wait_runs(q, 3)
-        assert editor_runs(q)[2] == ["QUARVDIT.TMP"], editor_runs(q)
-        temporary = read(q, "QUARVDIT.TMP")
+        [temporary_path] = editor_runs(q)[2]
+        assert os.path.basename(temporary_path) == "QUARVDIT.TMP", temporary_path
+        assert os.path.dirname(temporary_path) != q.workdir, temporary_path
+        temporary = read(q, "seen.tmp")
         assert temporary.startswith("# Quarv temporary file. Transformation rules currently in Quarv's memory\n")
         assert "# Current rulefile: gui_plant.ls\n" in temporary, temporary
         assert "\n%s\n" % EDITED_RULE in temporary and temporary.endswith("@\t# end"), temporary
         back_from_outside(q, since)
         production_dialog(q, "Return")  # Use Edited Rules
         interpret_after_dialog(q)
+        assert not os.path.exists(os.path.dirname(temporary_path)), temporary_path
+        assert read(q, "victim.txt") == "victim\n"
+        assert os.readlink(os.path.join(q.workdir, "QUARVDIT.TMP")) == "victim.txt"
         edited_button = q.window_shot("edited-rules").pixel(8, 460)
         assert edited_button != plain_button, (plain_button, edited_button)
         assert saved_production(q, "edited.out") == produce("F", EDITED_RULE, 2) + "\n"
@@ -249,13 +259,17 @@ def in_terminal():
         assert not changed, "%d pixels differ, first %r" % (len(changed), changed[:5])
 
         # The setting from QUARVCFG runs at once, its words as arguments before the file.
+        write(q, "action.sh", "cp \"$2\" seen.tmp\n")
         since = len(q.events())
         q.press("ctrl+e")
         wait_runs(q, 1)
-        assert editor_runs(q) == [["--wait", "QUARVDIT.TMP"]], editor_runs(q)
-        assert "# Current rulefile: (none)\n" in read(q, "QUARVDIT.TMP")
+        [[wait, temporary_path]] = editor_runs(q)
+        assert wait == "--wait" and os.path.basename(temporary_path) == "QUARVDIT.TMP", editor_runs(q)
+        assert "# Current rulefile: (none)\n" in read(q, "seen.tmp")
         back_from_outside(q, since)
         q.press("Escape", until="dialog main")  # Discard Changes
+        q._wait(lambda: not os.path.exists(os.path.dirname(temporary_path)), 10,
+                "the temporary file's folder stayed after Discard Changes")
         assert not os.path.exists(os.path.join(q.workdir, "quarv.cfg"))
 
         q.press("Escape", until="alert Really want to quit?")

@@ -1,10 +1,16 @@
 """quarv-render's exit statuses and messages: every failure of the batch contract, the
 warning that still writes the file, and the command-line errors."""
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from render_support import check, finish, run, scratch, write  # noqa: E402
+
+def read(folder, name):
+    with open(os.path.join(folder, name)) as f:
+        return f.read()
+
 
 DEEP_BRACKETS = "2\n10\n10\nA\nA=" + "[" * 1024 + "A\n"  # 2048 open [ after two passes
 
@@ -59,6 +65,74 @@ with scratch() as d:
         check(text in err, f"{name}: standard error lacks {text!r}: {err!r}")
         check(os.path.exists(os.path.join(d, midi)) == written,
               f"{name}: MIDI file {'missing' if written else 'written'}")
+
+    # Files that are there but cannot be read or written: the message names the file and
+    # gives the system's reason; nothing waits on a FIFO.
+    os.mkdir(os.path.join(d, "folder.ls"))
+    os.mkfifo(os.path.join(d, "fifo.ls"))
+    os.mkfifo(os.path.join(d, "nobody.mid"))
+    file_cases = [
+        ("folder as rule file", ["folder.ls"], 1, "Can't read folder.ls: Is a directory", "folder.mid"),
+        ("FIFO as rule file", ["fifo.ls"], 1, "Can't read fifo.ls: Not a regular file", "fifo.mid"),
+        ("folder as map file", ["-m", "folder.ls", "plant.ls"], 1,
+         "Can't read folder.ls: Is a directory", "plant.mid"),
+        ("FIFO as map file", ["-m", "fifo.ls", "plant.ls"], 1,
+         "Can't read fifo.ls: Not a regular file", "plant.mid"),
+        ("MIDI file on a full device", ["-o", "/dev/full", "plant.ls"], 1,
+         "Can't write /dev/full: No space left on device", "plant.mid"),
+        ("production on a full device", ["--production", "/dev/full", "plant.ls"], 1,
+         "Can't write /dev/full: No space left on device", "plant.mid"),
+        ("mutation on a full device", ["--save-mutated", "/dev/full", "plant.ls"], 1,
+         "Can't write /dev/full: No space left on device", "plant.mid"),
+        ("MIDI file over a folder", ["-o", "folder.ls", "plant.ls"], 1,
+         "Can't write folder.ls: Is a directory", "plant.mid"),
+        ("MIDI file into a FIFO nobody reads", ["-o", "nobody.mid", "plant.ls"], 1,
+         "Can't write nobody.mid: No such device or address", "plant.mid"),
+        ("MIDI file to the null device", ["-o", "/dev/null", "plant.ls"], 0, "", "plant.mid"),
+    ]
+    for name, args, status, text, midi in file_cases:
+        if os.path.exists(os.path.join(d, midi)):
+            os.remove(os.path.join(d, midi))
+        try:
+            rc, out, err = run(["-q"] + args, d)
+        except subprocess.TimeoutExpired:
+            check(False, f"{name}: blocked")
+            continue
+        check(rc == status, f"{name}: status {rc}, expected {status} ({err.strip()})")
+        check(text in err, f"{name}: standard error lacks {text!r}: {err!r}")
+        check(not os.path.exists(os.path.join(d, midi)), f"{name}: {midi} written")
+    check(os.path.isdir(os.path.join(d, "folder.ls")), "the folder was replaced")
+
+    # An output that is one of the inputs is refused before anything is read or written:
+    # status 2, and the input stays as it was (links and other spellings included).
+    plant = read(d, "plant.ls")
+    write(d, "x.mid", plant)
+    write(d, "x.ini", "tempo=90\n")
+    write(d, "pic.png", plant)
+    write(d, "w.wav", plant)
+    os.link(os.path.join(d, "plant.ls"), os.path.join(d, "hard.mid"))
+    os.symlink("plant.ls", os.path.join(d, "soft.out"))
+    same_cases = [
+        ["-o", "plant.ls", "plant.ls"],
+        ["-o", "./plant.ls", "plant.ls"],
+        ["-o", "hard.mid", "plant.ls"],
+        ["--production", "plant.ls", "plant.ls"],
+        ["--production", "soft.out", "--make-only", "plant.ls"],
+        ["--save-mutated", "plant.ls", "--mutate", "1", "plant.ls"],
+        ["--picture", "pic.png", "pic.png"],
+        ["--wav", "w.wav", "w.wav"],
+        ["x.mid"],  # its own default MIDI file
+        ["-m", "x.ini", "-o", "x.ini", "plant.ls"],
+        ["-m", "x.ini", "--production", "x.ini", "plant.ls"],
+    ]
+    inputs = {name: read(d, name) for name in ("plant.ls", "x.mid", "x.ini", "pic.png", "w.wav")}
+    for args in same_cases:
+        rc, out, err = run(["-q"] + args, d)
+        check(rc == 2, f"{args}: status {rc}, expected 2 ({err.strip()})")
+        check("would be overwritten" in err, f"{args}: no reason given: {err!r}")
+        for name, text in inputs.items():
+            check(read(d, name) == text, f"{args}: {name} changed")
+    check(not os.path.exists(os.path.join(d, "plant.mid")), "a refused run wrote plant.mid")
 
     if os.path.exists(os.path.join(d, "plant.mid")):
         os.remove(os.path.join(d, "plant.mid"))

@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "draw/picture_palette.h"
 #include "draw/view.h"
 #include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
+#include "base/safe_file.h"
 
 namespace draw {
 
@@ -118,10 +120,24 @@ int save_picture(const char* path, char* error, size_t error_size) {
     }
     const Region r = saved_region(view);
     BITMAP* part = create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
-    const bool saved = part != nullptr && save_bitmap(path, part, pal) == 0;
-    if (part != nullptr) destroy_bitmap(part);
-    if (!saved) {
-        std::snprintf(error, error_size, "Can't write %s", path);
+    if (part == nullptr) {
+        std::snprintf(error, error_size, "Out of memory for the picture");
+        return -1;
+    }
+    // The library writes the picture by name: it writes the temporary file, whose name
+    // keeps the extension that chooses the format.
+    base::SafeSave save;
+    const std::string suffix = std::string(".") + get_extension(path);
+    int result = base::begin_save(save, path, suffix.c_str());
+    if (result == 0) {
+        // The library's own errno values do not tell a full disk: ask the file.
+        const int written = save_bitmap(base::save_path(save), part, pal);
+        if (written != 0) errno = base::probe_write_error(save);
+        result = base::end_save(save, written);
+    }
+    destroy_bitmap(part);
+    if (result != 0) {
+        std::snprintf(error, error_size, "%s", base::write_error_text(path, save.error).c_str());
         return -1;
     }
     return 0;

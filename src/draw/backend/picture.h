@@ -31,8 +31,9 @@ long picture_segments();
 void picture_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
 
 // Saves the canvas of the open picture with its frame to path, in the format its
-// extension names (bmp, pcx, tga or png, any letter case). Returns 0, or -1 with
-// "Unknown picture type: %s" or "Can't write %s".
+// extension names (bmp, pcx, tga or png, any letter case), through a temporary file so
+// that a failed save leaves an old picture as it was. Returns 0, or -1 with
+// "Unknown picture type: %s" or "Can't write PATH: REASON".
 int save_picture(const char* path, char* error, size_t error_size);
 
 // Releases the canvas.

@@ -2,9 +2,13 @@
 // save, and a path that keeps it names no file.
 #include "gui/core/config_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/report.h"
+#include "base/safe_file.h"
 
 namespace gui {
 
@@ -16,23 +20,35 @@ const char* configuration_path() {
 }
 
 int read_configuration() {
-    std::FILE* in = std::fopen(configuration_path(), "r");
-    if (in == nullptr) return -1;
+    const char* path = configuration_path();
+    int error = 0;
+    std::FILE* in = base::open_for_reading(path, "r", &error);
+    if (in == nullptr) {
+        // No file is the usual start; one that is there and cannot be read is told.
+        if (error != ENOENT) base::report_message(base::read_error_text(path, error).c_str());
+        return -1;
+    }
     char line[kEditorPathSize];
     if (std::fgets(line, sizeof line, in) == nullptr) line[0] = '\0';
+    error = base::read_error(in);
     std::fclose(in);
+    if (error != 0) {
+        base::report_message(base::read_error_text(path, error).c_str());
+        return -1;
+    }
     line[std::strcspn(line, "\r\n")] = '\0';
     std::memcpy(editor_path, line, sizeof line);
     return 0;
 }
 
 int write_configuration() {
-    std::FILE* out = std::fopen(kConfigFileName, "w");
-    if (out == nullptr) return -1;
-    std::fputs(editor_path, out);
-    int failed = std::ferror(out);
-    if (std::fclose(out) != 0) failed = 1;
-    return failed ? -1 : 0;
+    base::SafeSave save;
+    if (base::begin_save(save, kConfigFileName) != 0 ||
+        base::end_save(save, std::fputs(editor_path, save.stream) == EOF ? -1 : 0) != 0) {
+        base::report_message(base::write_error_text(kConfigFileName, save.error).c_str());
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace gui

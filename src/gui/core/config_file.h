@@ -16,11 +16,13 @@ extern char editor_path[kEditorPathSize];
 const char* configuration_path();
 
 // Start-up: reads the first line of the configuration file as the editor path, without
-// its line end. Returns 0, or -1 when the file cannot be opened (the path stays as it was).
+// its line end. Returns 0, or -1 when the file cannot be read (the path stays as it was);
+// a file that exists but cannot be read is told ("Can't read PATH: REASON").
 int read_configuration();
 
 // After Pick editor: writes the editor path, without a line end, to quarv.cfg in the
-// current directory. Returns 0, or -1 when the file cannot be written.
+// current directory, through a temporary file so that a failed save keeps the old one.
+// Returns 0, or -1 after telling "Can't write quarv.cfg: REASON".
 int write_configuration();
 
 }  // namespace gui

@@ -57,19 +57,28 @@ std::string user_shell() {
     return shell != nullptr && shell[0] != '\0' ? shell : "/bin/sh";
 }
 
-// Waits for the child with the terminal's interrupt keys ignored here, so that Ctrl-C in
-// an editor or a shell does not end this program too.
+// The terminal's interrupt keys are ignored here from before the child starts until it
+// has ended, so that Ctrl-C in an editor or a shell does not end this program too: a
+// child that is quick to press them must not find the old handlers still in place.
+struct InterruptsIgnored {
+    struct sigaction old_interrupt, old_quit;
+    InterruptsIgnored() {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &old_interrupt);
+        sigaction(SIGQUIT, &ignore, &old_quit);
+    }
+    ~InterruptsIgnored() {
+        sigaction(SIGINT, &old_interrupt, nullptr);
+        sigaction(SIGQUIT, &old_quit, nullptr);
+    }
+};
+
 static int wait_for(pid_t child) {
-    struct sigaction ignore = {}, old_interrupt, old_quit;
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_interrupt);
-    sigaction(SIGQUIT, &ignore, &old_quit);
     int status = 0;
     while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
     }
-    sigaction(SIGINT, &old_interrupt, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }
@@ -100,6 +109,7 @@ int run_program(const ArgumentVector& command, std::string& error) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    InterruptsIgnored ignored;
     pid_t child;
     int failure = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);

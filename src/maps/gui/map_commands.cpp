@@ -13,6 +13,8 @@
 #include "rules/rule_set.h"
 #include "gui/alerts.h"
 #include "gui/window.h"
+#include "gui/window.h"
+#include "base/report.h"
 #include "base/settings.h"
 
 namespace maps {
@@ -47,7 +49,12 @@ int load_map_command() {
     std::memcpy(path, settings.map_file_name, sizeof path);
     if (!gui::open_file_prompt("Load INI/MAP File:", path, "ini;map")) return D_O_K;
     std::memcpy(settings.map_file_name, path, sizeof path);
-    read_map_file(settings.map_file_name);
+    // The prompt found the file: one that still cannot be read (a folder, no permission,
+    // a failed read) leaves the maps as they were and says why.
+    if (read_map_file(settings.map_file_name) != 0) {
+        base::report_message(map_file_error());
+        return D_O_K;
+    }
     refresh_editor_after_load();
     return D_O_K;
 }
@@ -65,7 +72,7 @@ int save_map_command() {
     open_map_editor(current_map);
     if (write_map_file(settings.map_file_name, rules::rule_set.rule_file_path,
                        rules::rule_status.mutated != 0) != 0) {
-        gui::alert_ok("Unable to open file for writing.");
+        base::report_message(map_file_error());
         gui::save_succeeded = 0;
     }
     return D_O_K;

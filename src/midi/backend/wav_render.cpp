@@ -9,6 +9,7 @@
 #include <string>
 
 #include "midi/backend/soundfont.h"
+#include "base/safe_file.h"
 
 namespace midi {
 
@@ -37,16 +38,14 @@ const char* render_wav_error() {
     return last_error.c_str();
 }
 
-int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null) {
-    last_error.clear();
-    std::string font, error;
-    if (find_soundfont(soundfont_or_null, &font, &error) != 0) return fail(error);
-    if (!fluid_is_midifile(midi_path)) return fail(std::string("not a MIDI file: ") + midi_path);
-
+// Renders into out_path (the temporary file of the save); messages name wav_path. The
+// renderer's file is closed when this returns.
+static int render_into(const char* midi_path, const char* wav_path, const char* out_path,
+                       const std::string& font) {
     Renderer r;
     r.settings = new_fluid_settings();
     if (r.settings == nullptr) return fail("cannot set up the synthesizer");
-    fluid_settings_setstr(r.settings, "audio.file.name", wav_path);
+    fluid_settings_setstr(r.settings, "audio.file.name", out_path);
     fluid_settings_setstr(r.settings, "audio.file.type", "wav");
     fluid_settings_setstr(r.settings, "player.timing-source", "sample");
     fluid_settings_setint(r.settings, "synth.lock-memory", 0);
@@ -67,6 +66,23 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
         if (fluid_file_renderer_process_block(r.output) != FLUID_OK)
             return fail(std::string("error writing ") + wav_path);
     }
+    return 0;
+}
+
+int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null) {
+    last_error.clear();
+    std::string font, error;
+    if (find_soundfont(soundfont_or_null, &font, &error) != 0) return fail(error);
+    if (!fluid_is_midifile(midi_path)) return fail(std::string("not a MIDI file: ") + midi_path);
+    // The old file is replaced only by a complete rendering.
+    base::SafeSave save;
+    if (base::begin_save(save, wav_path, ".wav") != 0)
+        return fail(base::write_error_text(wav_path, save.error));
+    if (render_into(midi_path, wav_path, base::save_path(save), font) != 0) {
+        base::cancel_save(save);
+        return -1;
+    }
+    if (base::commit_save(save) != 0) return fail(base::write_error_text(wav_path, save.error));
     return 0;
 }
 

@@ -4,11 +4,14 @@
 
 #include <allegro.h>
 
+#include <string>
+
 #include "gui/file_selector.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/gui/player_window.h"
 #include "midi/gui/tick_clock.h"
+#include "midi/midi_file_check.h"
 #include "midi/playback.h"
 #include "gui/alerts.h"
 #include "gui/window.h"
@@ -45,8 +48,25 @@ int play_midi_file_command() {
     }
     if (gui::open_file_prompt("MIDI File to play:", midi_file_path, "mid") == 0) return D_O_K;
     stop_midi_file_command();
+    // The library's loader believes every length in the file: it is given only files
+    // whose structure holds.
+    std::string reason;
+    const int checked = check_midi_file(midi_file_path, &reason);
+    if (checked < 0) {
+        gui::alert_ok(reason.c_str());  // "Can't read PATH: REASON"
+        return D_O_K;
+    }
+    if (checked > 0) {
+        const std::string line = "not a valid MIDI file: " + reason;
+        gui::alert_box(midi_file_path, line.c_str(), nullptr, "OK", nullptr, 13, 0);
+        return D_O_K;
+    }
     midi_file = load_midi(midi_file_path);
-    if (midi_file == nullptr) return D_O_K;
+    if (midi_file == nullptr) {
+        gui::alert_box(midi_file_path, "The player could not load this MIDI file.", nullptr, "OK",
+                         nullptr, 13, 0);
+        return D_O_K;
+    }
     play_midi(midi_file, FALSE);
     gui::set_enabled(gui::kStopPlayingMidi, true);
     return D_O_K;

@@ -74,6 +74,8 @@ int save_production_command() {
     std::snprintf(path, sizeof path, "%s", rules::rule_set.production_file_name);
     if (gui::save_file_selector("Save production as:", path, "out") == 0) return D_O_K;
     std::snprintf(rules::rule_set.production_file_name, rules::kFileNameSize, "%s", path);
+    // A failed save has told the user which file and why (a full disk included); the
+    // viewer stays open either way.
     save_production_file(path);
     return D_O_K;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "rules/gui/rule_commands.h"
 #include "rules/rule_reader.h"
@@ -50,10 +51,18 @@ int edit_rule_file_command() {
     return rules::remake_interpret_command();
 }
 
+// The temporary file and its folder are removed however the command ends.
+struct TemporaryRuleFile {
+    std::string path;
+    ~TemporaryRuleFile() {
+        if (!path.empty()) remove_temporary_rule_file(path);
+    }
+};
+
 int edit_rules_in_memory_command() {
-    if (save_temporary_rule_file(rule_set, kTemporaryRuleFile, std::time(nullptr)) != 0)
-        return D_O_K;
-    if (gui::run_editor(kTemporaryRuleFile) != 0) return D_O_K;
+    TemporaryRuleFile temporary;
+    if (save_temporary_rule_file(rule_set, std::time(nullptr), &temporary.path) != 0) return D_O_K;
+    if (gui::run_editor(temporary.path.c_str()) != 0) return D_O_K;
     if (gui::alert_box(nullptr, nullptr, nullptr, "Use Edited Rules", "Discard Changes", 13,
                          27) != 1)
         return D_O_K;
@@ -61,10 +70,12 @@ int edit_rules_in_memory_command() {
          {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction})
         set_enabled(c, false);
     gui::redraw_icon_panel();
-    if (read_edited_rules(rule_set, kTemporaryRuleFile) != 0) {
+    if (read_edited_rules(rule_set, temporary.path.c_str()) != 0) {
         gui::alert_box("file error", "", "", "OK", nullptr, 13, 0);
         return D_O_K;
     }
+    remove_temporary_rule_file(temporary.path);
+    temporary.path.clear();
     gui::update_rules_button(3);
     return rules::remake_interpret_command();
 }

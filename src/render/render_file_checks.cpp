@@ -1,0 +1,58 @@
+// Only files that exist can be the same: an output that does not exist yet is no input.
+#include "render/render_file_checks.h"
+
+#include <sys/stat.h>
+
+#include "rules/file_names.h"
+
+namespace render {
+
+namespace {
+
+struct NamedFile {
+    const char* role;  // how the command line names it: "-o", "the rule file"
+    const std::string* path;
+};
+
+}  // namespace
+
+std::string render_midi_path(const RenderOptions& options) {
+    if (!options.midi_file.empty()) return options.midi_file;
+    char path[rules::kFileNameSize];
+    rules::replace_extension(options.rule_file.c_str(), path, "mid", sizeof path);
+    return path;
+}
+
+static bool same_file(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    if (a.empty() || b.empty() || stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+int check_outputs_against_inputs(const RenderOptions& options, std::string* error) {
+    const std::string midi = render_midi_path(options);
+    const NamedFile outputs[] = {
+        {options.midi_file.empty() ? "the MIDI file" : "-o", &midi},
+        {"--production", &options.production_file},
+        {"--save-mutated", &options.save_mutated},
+        {"--picture", &options.picture},
+        {"--wav", &options.wav},
+    };
+    const NamedFile inputs[] = {
+        {"the rule file", &options.rule_file},
+        {"the map file", &options.map_file},
+        {"the SoundFont", &options.soundfont},
+    };
+    for (const NamedFile& output : outputs) {
+        for (const NamedFile& input : inputs) {
+            if (!same_file(*output.path, *input.path)) continue;
+            *error = std::string(output.role) + " " + *output.path + " is " + input.role + " " +
+                     *input.path + ": it would be overwritten";
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace render
