@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "rules/gui/history_commands.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
@@ -47,6 +48,7 @@ int edit_rule_file_command() {
     std::snprintf(path, sizeof path, "%s", rule_set.rule_file_path);
     if (load_rule_file(rule_set, path) != 0) return D_O_K;
     shell::update_rules_button(0);
+    record_rule_step();
     return shell::remake_interpret_command();
 }
 
@@ -66,6 +68,7 @@ int edit_rules_in_memory_command() {
         return D_O_K;
     }
     shell::update_rules_button(3);
+    record_rule_step();
     return shell::remake_interpret_command();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "draw/gui/draw_commands.h"
 #include "gui/file_selector.h"
 #include "help/gui/help_commands.h"
 #include "interp/gui/interpret_commands.h"
@@ -16,9 +17,9 @@
 #include "production/gui/production_commands.h"
 #include "production/gui/production_file_commands.h"
 #include "rules/gui/edit_commands.h"
+#include "rules/gui/history_commands.h"
 #include "rules/gui/rule_commands.h"
 #include "rules/rule_set.h"
-#include "draw/gui/draw_commands.h"
 #include "shell/gui/alerts.h"
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
@@ -88,6 +89,9 @@ static MENU edit_menu[] = {
     {(char*)"&Edit rule file", rules::edit_rule_file_command, nullptr, 0, nullptr},
     {(char*)"Edit &Rules in memory\tCTRL-e", rules::edit_rules_in_memory_command, nullptr, 0, nullptr},
     {(char*)"&Pick editor", shell::choose_editor_command, nullptr, 0, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"&Undo\tCTRL-z", rules::undo_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"&Redo\tCTRL-y", rules::redo_command, nullptr, D_DISABLED, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -186,6 +190,8 @@ enum MainObject {
     kStatusLine,
     kKeyCtrlP,
     kKeyCtrlD,
+    kKeyCtrlZ,
+    kKeyCtrlY,
     kYield,
     kMainObjectCount
 };
@@ -222,6 +228,8 @@ static DIALOG main_dialog[] = {
     {status_proc,        400,   5, 238,  12,  18,  13,  0,   0,          0,      0, status_text, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 16,   0,          0,      0, (void*)draw::screen_dump_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)draw::save_drawing_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 26,   0,          0,      0, (void*)rules::undo_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 25,   0,          0,      0, (void*)rules::redo_command, nullptr, nullptr},
     {d_yield_proc,         0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {nullptr,              0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr}};
 // clang-format on
@@ -311,6 +319,10 @@ static CommandPlace command_place(Command command) {
             return {&mutate_menu[2], -1};
         case kStopPlayingMidi:
             return {&production_menu[21], -1};
+        case kUndo:
+            return {&edit_menu[4], -1};
+        case kRedo:
+            return {&edit_menu[5], -1};
         default:
             return {nullptr, -1};
     }
@@ -392,6 +404,10 @@ void update_rules_button(int background) {
     scare_mouse();
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
+}
+
+int rules_button_colour() {
+    return main_dialog[kRulesButton].bg;
 }
 
 int open_file_prompt(const char* title, char* path, const char* filter) {

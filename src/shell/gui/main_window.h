@@ -22,6 +22,8 @@ enum Command {
     kQuit,
     kSaveMutatedRules,
     kStopPlayingMidi,
+    kUndo,
+    kRedo,
     kCommandCount
 };
 
@@ -40,6 +42,9 @@ void show_status(const char* text);
 
 // Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label.
 void update_rules_button(int background);
+
+// The Rules info button's background as last set.
+int rules_button_colour();
 
 // The file selector for an existing file: 1 when one was chosen, else 0; a name
 // that does not exist gets "Can't find %s" with "Try again".

@@ -8,6 +8,7 @@
 #include "interp/gui/interpret_commands.h"
 #include "production/gui/production_commands.h"
 #include "production/production_engine.h"
+#include "rules/gui/history_commands.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "shell/gui/alerts.h"
@@ -55,6 +56,7 @@ int load_rules_command() {
     set_mutate_menu_enabled(true);
     set_enabled(kSaveMutatedRules, false);
     update_rules_button(0);
+    rules::record_rule_step();
     redraw_icon_panel();
     return D_O_K;
 }
