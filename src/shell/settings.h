@@ -22,6 +22,7 @@ struct Settings {
     int random_seed = 1;                    // take a new clock seed for every production
     unsigned seed_in_use = 0;               // seed of the last production or interpretation
     unsigned kept_seed = 0;                 // seed reused when random_seed is 0
+    int follow_files = 0;  // reload and remake on every save of the rule or map file
 };
 
 extern Settings settings;
