@@ -8,12 +8,14 @@
 #include "interp/event_list.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
+#include "midi/gui/player_window.h"
 #include "midi/gui/save_midi_command.h"
 #include "rules/rule_set.h"
 #include "shell/clock_seed.h"
 #include "shell/command_line.h"
 #include "shell/config_file.h"
 #include "shell/gui/data_file.h"
+#include "shell/gui/follow_files.h"
 #include "shell/gui/gui_hooks.h"
 #include "shell/gui/gui_library.h"
 #include "shell/gui/main_window.h"
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
     if (settings.sound_off == 0) sound_setup();
     settings.sound_off = settings.midi_driver == 0 ? 1 : 0;
     update_option_checks();
+    midi::set_player_idle_hook(follow_idle);
     set_mouse_speed(1, 1);
     show_mouse(screen);
 

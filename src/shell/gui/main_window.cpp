@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "draw/gui/draw_commands.h"
@@ -24,6 +25,7 @@
 #include "shell/gui/commands.h"
 #include "shell/gui/data_file.h"
 #include "shell/gui/editor_commands.h"
+#include "shell/gui/follow_files.h"
 #include "shell/gui/object_flags.h"
 #include "shell/settings.h"
 
@@ -35,6 +37,7 @@ static char rules_label[256] = "";
 static int icon_command_proc(int msg, DIALOG* d, int c);
 static int button_command_proc(int msg, DIALOG* d, int c);
 static int status_proc(int msg, DIALOG* d, int c);
+static int idle_proc(int msg, DIALOG* d, int c);
 
 // ---- menus ------------------------------------------------------------------------
 
@@ -103,12 +106,13 @@ static MENU mutate_menu[] = {
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
-enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay };
+enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay, kOptionFollow };
 // clang-format off
 static MENU options_menu[] = {
     {(char*)" Sound", sound_toggle_command, nullptr, 0, nullptr},
     {(char*)" Draw", draw_toggle_command, nullptr, 0, nullptr},
     {(char*)" Auto Play", auto_play_toggle_command, nullptr, 0, nullptr},
+    {(char*)" &Follow files", follow_toggle_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"View...", draw::view_dialog_command, nullptr, 0, nullptr},
     {(char*)"Maximum production string size", production::size_dialog_command, nullptr, 0, nullptr},
@@ -230,7 +234,7 @@ static DIALOG main_dialog[] = {
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)draw::save_drawing_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 26,   0,          0,      0, (void*)rules::undo_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 25,   0,          0,      0, (void*)rules::redo_command, nullptr, nullptr},
-    {d_yield_proc,         0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
+    {idle_proc,            0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {nullptr,              0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr}};
 // clang-format on
 static_assert(sizeof main_dialog / sizeof main_dialog[0] == kMainObjectCount + 1,
@@ -356,6 +360,12 @@ static int status_proc(int msg, DIALOG* d, int c) {
     return d_text_proc(msg, d, c);
 }
 
+// Gives up the processor between cycles, and lets a followed save in on each of them.
+static int idle_proc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_IDLE) follow_idle();
+    return d_yield_proc(msg, d, c);
+}
+
 // ---- services ---------------------------------------------------------------------
 
 void set_enabled(Command command, bool enabled) {
@@ -392,15 +402,22 @@ void show_status(const char* text) {
     for (const char* c = text; *c != '\0' && n + 1 < sizeof status_text; ++c)
         if (static_cast<unsigned char>(*c) >= 32) status_text[n++] = *c;
     status_text[n] = '\0';
+    if (const char* log_path = std::getenv("QUARVSTATUSLOG")) {
+        if (std::FILE* log = std::fopen(log_path, "a")) {
+            std::fprintf(log, "%s\n", status_text);
+            std::fclose(log);
+        }
+    }
     d->w = text_length(font, status_text);
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
 }
 
-void update_rules_button(int background) {
+void update_rules_button(int background, bool draw) {
     DIALOG* d = &main_dialog[kRulesButton];
     std::snprintf(rules_label, sizeof rules_label, "%s", rules::rule_set.rule_file_name);
     d->bg = background;
+    if (!draw) return;
     scare_mouse();
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
@@ -432,6 +449,7 @@ void update_option_checks() {
     set_flag(options_menu[kOptionSound].flags, D_SELECTED, settings.sound_off == 0);
     set_flag(options_menu[kOptionDraw].flags, D_SELECTED, settings.draw != 0);
     set_flag(options_menu[kOptionAutoPlay].flags, D_SELECTED, settings.auto_play != 0);
+    set_flag(options_menu[kOptionFollow].flags, D_SELECTED, settings.follow_files != 0);
 }
 
 void give_icons_pictures() {

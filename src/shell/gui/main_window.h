@@ -38,10 +38,12 @@ void set_mutate_menu_enabled(bool enabled);
 void redraw_icon_panel();
 
 // Replaces the status line text (at most 79 characters), clearing what the old one covered.
+// With QUARVSTATUSLOG set, each text is also appended to that file, for the tests.
 void show_status(const char* text);
 
-// Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label.
-void update_rules_button(int background);
+// Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label,
+// and draws it unless draw is false (a window stands over the main window).
+void update_rules_button(int background, bool draw = true);
 
 // The Rules info button's background as last set.
 int rules_button_colour();
