@@ -157,12 +157,16 @@ std::string grouped_number(long number) {
     return number < 0 ? "-" + text : text;
 }
 
-std::string saved_summary(const char* name, long notes, uint32_t ticks, int tempo) {
+std::string piece_summary(long notes, long ticks, int tempo) {
     double seconds =
         tempo > 0 ? ticks * 60.0 / (static_cast<double>(interp::TICKS_PER_QUARTER) * tempo) : 0.0;
     char length[32];
     std::snprintf(length, sizeof length, "%.1f s", seconds);
-    return std::string(name) + " saved: " + grouped_number(notes) + " notes, " + length;
+    return grouped_number(notes) + " notes, " + length;
+}
+
+std::string saved_summary(const char* name, long notes, long ticks, int tempo) {
+    return std::string(name) + " saved: " + piece_summary(notes, ticks, tempo);
 }
 
 long note_count() {

@@ -44,8 +44,11 @@ FollowOutcome follow_remake(unsigned saved, const FollowHooks& hooks);
 // "1,204": the number with its thousands grouped.
 std::string grouped_number(long number);
 
-// "plant.ls saved: 1,204 notes, 38.2 s" for a piece of ticks at tempo beats per minute.
-std::string saved_summary(const char* name, long notes, uint32_t ticks, int tempo);
+// "1,204 notes, 38.2 s" for a piece of ticks at tempo beats per minute.
+std::string piece_summary(long notes, long ticks, int tempo);
+
+// "plant.ls saved: 1,204 notes, 38.2 s".
+std::string saved_summary(const char* name, long notes, long ticks, int tempo);
 
 // The note ons of the sixteen midinotelists.
 long note_count();

@@ -40,6 +40,9 @@ enum class Id {
     kPictureSize,
     kWav,
     kSoundfont,
+    kPlay,
+    kSeq,
+    kWatch,
 };
 
 struct OptionSpec {
@@ -76,6 +79,9 @@ const OptionSpec kOptions[] = {
     {"--size", Id::kPictureSize, Kind::kSize, 0, 0},
     {"--wav", Id::kWav, Kind::kText, 0, 0},
     {"--soundfont", Id::kSoundfont, Kind::kText, 0, 0},
+    {"--play", Id::kPlay, Kind::kFlag, 0, 0},
+    {"--seq", Id::kSeq, Kind::kText, 0, 0},
+    {"--watch", Id::kWatch, Kind::kFlag, 0, 0},
 };
 
 const char* const kPlaneNames[] = {"xy", "zy", "zx"};
@@ -114,6 +120,11 @@ static const char kUsage[] =
     "  --wav FILE           also render the MIDI file to FILE as audio\n"
     "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
     "                       the system's)\n"
+    "  --play               play the MIDI file through the software synthesizer (audio\n"
+    "                       output from QUARVAUDIO, file:PATH for a WAV file)\n"
+    "  --seq CLIENT:PORT    play it to an ALSA sequencer port instead (implies --play)\n"
+    "  --watch              render again on every save of RULEFILE or the map file, until\n"
+    "                       Ctrl-C; with --play the piece goes on from where it was\n"
     "  -q                   no progress and no seed on standard error\n"
     "  --help               this text\n"
     "  --version            the version\n";
@@ -281,6 +292,16 @@ static void store(const Given& given, RenderOptions* o) {
             break;
         case Id::kSoundfont:
             o->soundfont = given.value;
+            break;
+        case Id::kPlay:
+            o->play = true;
+            break;
+        case Id::kSeq:
+            o->seq_port = given.value;
+            o->play = true;
+            break;
+        case Id::kWatch:
+            o->watch = true;
             break;
         case Id::kHelp:
         case Id::kVersion:

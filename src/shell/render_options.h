@@ -35,13 +35,16 @@ struct RenderOptions {
     int picture_size = 1;           // --size: the drawing's divisor, 1, 2, 3, 4 or 8
     std::string wav;                // --wav; empty: no audio rendered
     std::string soundfont;          // --soundfont; empty: the default SoundFont
+    bool play = false;              // --play (also set by --seq): play the MIDI file
+    std::string seq_port;           // --seq CLIENT:PORT; empty: the software synthesizer
+    bool watch = false;             // --watch: render again on every save until Ctrl-C
 };
 
 enum class ParseOutcome {
-    kRun,          // options complete: run the pipeline
-    kHelp,         // --help: print render_usage() on standard output, exit 0
-    kVersion,      // --version: print render_version_line(), exit 0
-    kUsageError,   // the error text says what is wrong; print it with the usage, exit 2
+    kRun,         // options complete: run the pipeline
+    kHelp,        // --help: print render_usage() on standard output, exit 0
+    kVersion,     // --version: print render_version_line(), exit 0
+    kUsageError,  // the error text says what is wrong; print it with the usage, exit 2
 };
 
 // Reads arguments 1..argc-1 into *options (which should start default-constructed).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw/render/picture.h"
+#include "shell/render/render_live.h"
 #include "shell/render/render_progress.h"
 #include "shell/render_options.h"
 #include "shell/render_pipeline.h"
@@ -74,5 +75,6 @@ int main(int argc, char** argv) {
         }
     }
     shell::RenderExtras extras{note_pass_with_picture};
+    if (options.play || options.watch) return shell::render_live(options, &observer, &extras);
     return shell::render(options, &observer, nullptr, &extras);
 }
