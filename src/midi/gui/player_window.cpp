@@ -38,7 +38,7 @@ static int pause_tick;      // ticks: the counter when paused or after a seek
 static bool clock_started;  // the first idle cycle after opening has come
 static bool window_open;    // between the roll's start and end messages
 static void (*idle_hook)() = nullptr;
-static char status_text[80] = "";
+static char status_text[80] = "";  // the line above the roll
 
 static int piano_roll_proc(int msg, DIALOG* d, int c);
 static int position_bar_proc(int msg, DIALOG* d, int c);
@@ -49,52 +49,34 @@ static int help_button_proc(int msg, DIALOG* d, int c);
 static int loop_box_proc(int msg, DIALOG* d, int c);
 static int tempo_changed(void* dp3, int value);
 
+// clang-format off
 enum PlayerObject {
-    kFrame,
-    kTempoText,
-    kTempoSlider,
-    kTempoLabel,
-    kPianoRoll,
-    kPositionBar,
-    kSaveButton,
-    kPlayButton,
-    kPauseButton,
-    kHelpButton,
-    kNewButton,
-    kExitButton,
-    kLoopBox,
-    kScreenDumpKey,
-    kRuleFileText,
-    kStatusText,
-    kYield,
-    kPlayerObjectCount
+    kFrame, kTempoText, kTempoSlider, kTempoLabel, kPianoRoll, kPositionBar, kSaveButton,
+    kPlayButton, kPauseButton, kHelpButton, kNewButton, kExitButton, kLoopBox, kScreenDumpKey,
+    kRuleFileText, kStatusText, kYield, kPlayerObjectCount
 };
 
 static DIALOG player_dialog[] = {
     /* (proc)            (x)  (y)  (w)  (h) (fg) (bg) (key) (flags) (d1) (d2) (dp) (dp2) (dp3) */
-    {d_shadow_box_proc, 0, 0, 639, 479, 255, 133, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {d_text_proc, 400, 40, 40, 10, 255, 133, 0, 0, 0, 0, tempo_text, nullptr, nullptr},
-    {d_slider_proc, 220, 20, 200, 15, 255, 133, 't', 0, 400, 110, nullptr, (void*)tempo_changed,
-     nullptr},
-    {d_text_proc, 290, 5, 0, 0, 255, 133, 0, 0, 0, 0, (void*)"&Tempo", nullptr, nullptr},
-    {piano_roll_proc, 20, 100, 600, 256, 0, 15, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {position_bar_proc, 20, 356, 600, 8, 0, 255, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {save_button_proc, 20, 410, 80, 18, 255, 0, 's', D_EXIT, 0, 0, (void*)"&Save Midi", nullptr,
-     nullptr},
-    {play_button_proc, 180, 410, 50, 18, 255, 0, 'p', D_EXIT, 0, 0, (void*)"&Play", nullptr,
-     nullptr},
-    {pause_button_proc, 240, 410, 50, 18, 255, 0, 'u', 0, 0, 0, (void*)"Pa&use", nullptr, nullptr},
-    {help_button_proc, 550, 410, 50, 18, 255, 0, 'h', D_EXIT, 0, 0, (void*)"&Help", nullptr,
-     nullptr},
-    {d_button_proc, 300, 410, 50, 18, 255, 0, 'n', D_EXIT, 0, 0, (void*)"&New", nullptr, nullptr},
-    {d_button_proc, 420, 410, 50, 18, 255, 0, 'x', D_EXIT, 0, 0, (void*)"E&xit", nullptr, nullptr},
-    {loop_box_proc, 180, 440, 60, 10, 255, 133, 0, 0, 0, 0, (void*)"Loop", nullptr, nullptr},
-    {d_keyboard_proc, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, (void*)draw::screen_dump_command, nullptr,
-     nullptr},
-    {d_text_proc, 540, 5, 100, 10, 255, 133, 0, 0, 0, 0, rule_file_name, nullptr, nullptr},
-    {d_text_proc, 20, 80, 0, 10, 255, 133, 0, 0, 0, 0, status_text, nullptr, nullptr},
-    {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
+    {d_shadow_box_proc,    0,   0, 639, 479, 255, 133, 0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {d_text_proc,        400,  40,  40,  10, 255, 133, 0,   0,      0,   0, tempo_text, nullptr, nullptr},
+    {d_slider_proc,      220,  20, 200,  15, 255, 133, 't', 0,      400, 110, nullptr, (void*)tempo_changed, nullptr},
+    {d_text_proc,        290,   5,   0,   0, 255, 133, 0,   0,      0,   0, (void*)"&Tempo", nullptr, nullptr},
+    {piano_roll_proc,     20, 100, 600, 256, 0,   15,  0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {position_bar_proc,   20, 356, 600,   8, 0,   255, 0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {save_button_proc,    20, 410,  80,  18, 255, 0,   's', D_EXIT, 0,   0, (void*)"&Save Midi", nullptr, nullptr},
+    {play_button_proc,   180, 410,  50,  18, 255, 0,   'p', D_EXIT, 0,   0, (void*)"&Play", nullptr, nullptr},
+    {pause_button_proc,  240, 410,  50,  18, 255, 0,   'u', 0,      0,   0, (void*)"Pa&use", nullptr, nullptr},
+    {help_button_proc,   550, 410,  50,  18, 255, 0,   'h', D_EXIT, 0,   0, (void*)"&Help", nullptr, nullptr},
+    {d_button_proc,      300, 410,  50,  18, 255, 0,   'n', D_EXIT, 0,   0, (void*)"&New", nullptr, nullptr},
+    {d_button_proc,      420, 410,  50,  18, 255, 0,   'x', D_EXIT, 0,   0, (void*)"E&xit", nullptr, nullptr},
+    {loop_box_proc,      180, 440,  60,  10, 255, 133, 0,   0,      0,   0, (void*)"Loop", nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0, 0,   0,   4,   0,      0,   0, (void*)draw::screen_dump_command, nullptr, nullptr},
+    {d_text_proc,        540,   5, 100,  10, 255, 133, 0,   0,      0,   0, rule_file_name, nullptr, nullptr},
+    {d_text_proc,         20,  80,   0,  10, 255, 133, 0,   0,      0,   0, status_text, nullptr, nullptr},
+    {d_yield_proc,         0,   0,   0,   0, 0,   0,   0,   0,      0,   0, nullptr, nullptr, nullptr},
+    {nullptr,              0,   0,   0,   0, 0,   0,   0,   0,      0,   0, nullptr, nullptr, nullptr}};
+// clang-format on
 static_assert(sizeof player_dialog / sizeof player_dialog[0] == kPlayerObjectCount + 1,
               "player dialog table and its index list disagree");
 
