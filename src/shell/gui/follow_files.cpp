@@ -111,7 +111,11 @@ static void availability_after(const FollowOutcome& out) {
 
 static void follow_save(unsigned saved) {
     bool player = midi::player_window_open();
-    if (player) midi::silence_all_lists();
+    // The notes that sound now would hang while the piece is made again; a save that
+    // is not read leaves them alone.
+    bool reads = ((saved & kRuleFileSaved) && !settings.rules_changed) ||
+                 ((saved & kMapFileSaved) && !settings.maps_changed);
+    if (player && reads) midi::silence_all_lists();
     FollowHooks hooks{settings.draw && !player ? draw::draw_step : nullptr, view_and_canvas,
                       show_progress};
     FollowOutcome out = follow_remake(saved, hooks);
