@@ -11,13 +11,14 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
-from capture_log import midi_lists, now, read_sessions  # noqa: E402
+from capture_log import midi_lists, now, read_sessions, schedule  # noqa: E402
 from quarv_gui import BUILD_DIR, Quarv, icon_centre  # noqa: E402
 
 DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
 SECOND = "3\n30\n1\nF\nF=FF-[-F+F+F]+[+F-F-F]\n@\n"
 THIRD = "3\n25.7\n1\nF\nF=F[+F]F[-F]F\n@\n"
 BROKEN = "3\n25.7\n1\nF\nF(1=F[+F]F\n@\n"
+MS_PER_TICK = 60000.0 / (120 * 96)
 
 
 def note_ons(path):
@@ -41,6 +42,7 @@ for name, text in (("second", SECOND), ("third", THIRD)):
     with open(os.path.join(scratch, name + ".ls"), "w") as f:
         f.write(text)
     versions[name] = note_ons(os.path.join(scratch, name + ".ls"))
+third_lists, _ = midi_lists(os.path.join(scratch, "third.ls.mid"))
 assert versions["second"] - versions["third"] and versions["third"] - versions["second"], \
     "the two versions must sound different"
 
@@ -96,6 +98,7 @@ with Quarv("follow", args=["-MCAPT", "-W"], files=[os.path.join(DATA, "gui_plant
     q._wait(lambda: len(read_sessions(midi_log)) == 2, 20, "the player did not open again")
     q._wait(lambda: sum(1 for _, m in read_sessions(midi_log)[1].messages if m.startswith("9")) > 10, 20,
             "the player plays nothing")
+    written = now()
     save_in_place(THIRD)
     wait_status("gui_plant.ls saved: ", 2)
     replaced = now()
@@ -107,6 +110,20 @@ with Quarv("follow", args=["-MCAPT", "-W"], files=[os.path.join(DATA, "gui_plant
     heard = set(ons_after(replaced))
     assert heard <= versions["third"], "after the save the player sent %r" % (heard - versions["third"])
     assert heard - versions["second"], "the player still plays the old piece"
+    # It goes on from the tick it stood at: after the rewind's pans the seek sends the
+    # new piece's program changes up to there, and every note before that tick has one.
+    session = read_sessions(midi_log)[1]
+    after = [m for ms, m in session.messages if ms >= session.log_time(written)]
+    at = next(i for i, m in enumerate(after) if m.endswith(" 0A 43"))
+    while after[at].endswith(" 0A 43"):
+        at += 1
+    sent = 0
+    while after[at + sent].startswith("C"):
+        sent += 1
+    stood_at = session.log_time(written) / MS_PER_TICK
+    before = [t for t, m in schedule(third_lists) if m.startswith("C") and t <= stood_at - 100]
+    assert sent >= max(4, len(before)), \
+        "the new piece started from tick 0 (%d program changes, %d before tick %d)" % (sent, len(before), stood_at)
 
     # A broken save: the error on the status line, the last piece plays on.
     save_in_place(BROKEN)
