@@ -1,8 +1,9 @@
 """Follow files (-W) as a composer uses it: Quarv shows and plays the piece while another
 program saves the rule file. A save by write-and-rename redraws the drawing; a save in
 place while the player window runs replaces the piece it plays (heard through the capture
-driver); a broken save keeps the last piece and puts the error on the status line. No
-dialog or alert opens on the way."""
+driver) from the tick it stood at; a broken save keeps the last piece and puts the error on
+the status line; closing the player shows the drawing of the last piece. No dialog or alert
+opens on the way."""
 
 import os
 import shutil
@@ -133,7 +134,13 @@ with Quarv("follow", args=["-MCAPT", "-W"], files=[os.path.join(DATA, "gui_plant
     assert set(ons_after(broken)) <= versions["third"], "the broken save changed the piece"
     assert q.alerts() == alerts, "an alert opened: %r" % q.alerts()[len(alerts):]
 
+    # Closing the player shows what the main window missed: the status line, and the
+    # drawing of the piece that played last.
     q.key("x")
+    wait_status("gui_plant.ls: production failed: Badly formed stochastic rule", 2)
+    third = drawing(q, "third")
+    assert len(third) > 100 and len(third ^ second) > 200, \
+        "the drawing was not brought up to date (%d points, %d differ)" % (len(third), len(third ^ second))
     q.key("Escape")
     q.wait_alert("Really want to quit?")
     q.key("y")

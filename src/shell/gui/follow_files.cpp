@@ -1,6 +1,7 @@
 // The main window is covered while the player window runs: what a followed save changes
-// there (the drawing, the icons, the Rules info button, the status line) is drawn once
-// the player has closed, and the player shows the status text meanwhile.
+// there (the icons, the Rules info button, the status line) is drawn once the player has
+// closed, and the player shows the status text meanwhile. The drawing is made on a bitmap
+// of the screen's size then, and copied onto the screen when the player has closed.
 #include "shell/gui/follow_files.h"
 
 #include <allegro.h>
@@ -9,8 +10,6 @@
 
 #include "draw/gui/drawing.h"
 #include "draw/view.h"
-#include "interp/interpret_commands.h"
-#include "interp/pass.h"
 #include "midi/gui/player_window.h"
 #include "midi/playback.h"
 #include "production/production_store.h"
@@ -28,9 +27,11 @@ static FileWatch watch;
 static std::string watched_rules;  // the paths the watch was started for
 static std::string watched_map;
 static bool watching = false;
-static bool window_stale = false;   // icons, button and status wait for the player to close
-static bool drawing_stale = false;  // the drawing waits for the player to close
-static std::string waiting_status;  // the main window's status text meanwhile
+static bool window_stale = false;         // icons, button and status wait for the player to close
+static BITMAP* hidden_drawing = nullptr;  // where drawings are made while the player runs
+static bool drawing_stale = false;        // hidden_drawing holds a drawing to show
+static bool drawing_wanted = false;       // the save being followed is drawn
+static std::string waiting_status;        // the main window's status text meanwhile
 
 static void tell(const std::string& text) {
     if (midi::player_window_open()) {
@@ -63,17 +64,12 @@ static void stop_following() {
     watching = false;
 }
 
-static interp::PassInput pass_input() {
-    return {production::production_text(), static_cast<size_t>(production::production_length()),
-            rules::rule_set.basic_angle, rules::rule_set.thickness};
-}
-
 static int view_and_canvas(std::string* error) {
     if (draw::compute_view() != 0) {
         *error = draw::kZeroSizeText;
         return -1;
     }
-    if (settings.draw && !midi::player_window_open()) draw::prepare_canvas();
+    if (drawing_wanted) draw::prepare_canvas();
     return 0;
 }
 
@@ -83,11 +79,10 @@ static void show_progress(const char* text) {
 
 // The main window catches up with the saves followed while the player stood over it.
 static void catch_up() {
-    if (drawing_stale && settings.draw && draw::compute_view() == 0) {
-        draw::prepare_canvas();
-        interp::run_note_pass(pass_input(), draw::draw_step);
-    }
+    if (drawing_stale) draw::show_drawing_from(hidden_drawing);
     drawing_stale = false;
+    if (hidden_drawing != nullptr) destroy_bitmap(hidden_drawing);
+    hidden_drawing = nullptr;
     if (!window_stale) return;
     window_stale = false;
     update_rules_button(rules_button_colour());
@@ -116,16 +111,25 @@ static void follow_save(unsigned saved) {
     bool reads = ((saved & kRuleFileSaved) && !settings.rules_changed) ||
                  ((saved & kMapFileSaved) && !settings.maps_changed);
     if (player && reads) midi::silence_all_lists();
-    FollowHooks hooks{settings.draw && !player ? draw::draw_step : nullptr, view_and_canvas,
-                      show_progress};
+    FollowHooks hooks{settings.draw ? draw::draw_step : nullptr, view_and_canvas, show_progress};
+    // With the player over the main window, the drawing goes to the hidden bitmap: the
+    // drawing functions draw on the library's screen, so that is what it stands in for.
+    BITMAP* real_screen = screen;
+    if (player && settings.draw) {
+        if (hidden_drawing == nullptr) hidden_drawing = create_bitmap(SCREEN_W, SCREEN_H);
+        if (hidden_drawing == nullptr) hooks.draw = nullptr;
+        if (hidden_drawing != nullptr) screen = hidden_drawing;
+    }
+    drawing_wanted = hooks.draw != nullptr;
     FollowOutcome out = follow_remake(saved, hooks);
+    screen = real_screen;
     if (out.rules_read) {
         update_rules_button(0, !player);
         rules::record_rule_step();
     }
     availability_after(out);
     if (player) {
-        if (out.result == FollowResult::kRemade) drawing_stale = settings.draw != 0;
+        if (out.result == FollowResult::kRemade && hooks.draw != nullptr) drawing_stale = true;
         if (out.result != FollowResult::kKept && out.production) midi::replace_player_piece();
     } else {
         redraw_icon_panel();
@@ -135,7 +139,7 @@ static void follow_save(unsigned saved) {
 
 void follow_idle() {
     if (!settings.follow_files) return;
-    if (!midi::player_window_open() && (window_stale || drawing_stale)) catch_up();
+    if (!midi::player_window_open() && (window_stale || hidden_drawing != nullptr)) catch_up();
     watch_current_files();
     unsigned saved = poll_watch(watch, monotonic_ms());
     if (saved != 0) follow_save(saved);
