@@ -1,3 +1,5 @@
+#include "app/core/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,6 +53,12 @@ TEST(CommandLine, MapFileOption) {
     EXPECT_STREQ(bare.settings.map_file_name, "quarv.ini");
     Parsed named = parse({"-isong.Map"});
     EXPECT_STREQ(named.settings.map_file_name, "song.Map");
+}
+
+TEST(CommandLine, FollowFilesOption) {
+    EXPECT_EQ(parse({}).settings.follow_files, 0);
+    EXPECT_EQ(parse({"-W"}).settings.follow_files, 1);
+    EXPECT_EQ(parse({"-w", "-q"}).settings.follow_files, 1);
 }
 
 TEST(CommandLine, IgnoredArguments) {

@@ -112,6 +112,31 @@ TEST(RenderOptions, PictureAndSoundOptions) {
     EXPECT_EQ(plain.options.picture_size, 1);
 }
 
+TEST(RenderOptions, PlayAndWatchOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        bool play;
+        const char* seq;
+        bool watch;
+    };
+    const Case cases[] = {
+        {{"tree.ls"}, false, "", false},
+        {{"--play", "tree.ls"}, true, "", false},
+        {{"--seq", "128:0", "tree.ls"}, true, "128:0", false},  // a port plays too
+        {{"--seq=FLUID Synth:0", "--watch", "tree.ls"}, true, "FLUID Synth:0", true},
+        {{"--watch", "tree.ls"}, false, "", true},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
+        EXPECT_EQ(p.options.play, c.play) << c.args[0];
+        EXPECT_EQ(p.options.seq_port, c.seq) << c.args[0];
+        EXPECT_EQ(p.options.watch, c.watch) << c.args[0];
+    }
+    EXPECT_EQ(parse({"--play=yes", "tree.ls"}).outcome, ParseOutcome::kUsageError);
+    EXPECT_EQ(parse({"tree.ls", "--seq"}).outcome, ParseOutcome::kUsageError);
+}
+
 TEST(RenderOptions, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).outcome, ParseOutcome::kHelp);
     EXPECT_EQ(parse({"--version"}).outcome, ParseOutcome::kVersion);
@@ -146,6 +171,11 @@ TEST(RenderOptions, UsageTextAsPublished) {
         "  --wav FILE           also render the MIDI file to FILE as audio\n"
         "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
         "                       the system's)\n"
+        "  --play               play the MIDI file through the software synthesizer (audio\n"
+        "                       output from QUARVAUDIO, file:PATH for a WAV file)\n"
+        "  --seq CLIENT:PORT    play it to an ALSA sequencer port instead (implies --play)\n"
+        "  --watch              render again on every save of RULEFILE or the map file, until\n"
+        "                       Ctrl-C; with --play the piece goes on from where it was\n"
         "  --picture-scale K    bitmap pictures at K times the window's size (1 to 8)\n"
         "  --variations N       render N pieces, seeds S to S+N-1, into --out-dir; --picture\n"
         "                       and --wav then take a format (png, svg, wav)\n"

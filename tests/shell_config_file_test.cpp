@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/core/config_file.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -114,3 +115,35 @@ TEST_F(ConfigFile, UnwritableFileFails) {
 }
 
 }  // namespace
+
+TEST_F(ConfigFile, FollowFilesIsASecondLineWrittenOnlyWhileOn) {
+    struct Case {
+        std::string file;
+        int follow;  // the setting after reading, from off
+    };
+    const Case cases[] = {
+        {"/usr/bin/vi\nfollow files", 1},
+        {"/usr/bin/vi\r\nfollow files\r\n", 1},
+        {"\nfollow files\n", 1},
+        {"follow files", 0},  // the first line is the editor, whatever it says
+        {"/usr/bin/vi\nfollow files later", 0},
+        {std::string(300, 'e') + "follow files\n", 0},
+    };
+    for (const Case& c : cases) {
+        base::settings.follow_files = 0;
+        write("quarv.cfg", c.file);
+        EXPECT_EQ(gui::read_configuration(), 0);
+        EXPECT_EQ(base::settings.follow_files, c.follow) << c.file;
+    }
+    std::strcpy(gui::editor_path, "/usr/bin/vi");
+    base::settings.follow_files = 1;
+    EXPECT_EQ(gui::write_configuration(), 0);
+    EXPECT_EQ(read("quarv.cfg"), "/usr/bin/vi\nfollow files");
+    base::settings.follow_files = 0;
+    EXPECT_EQ(gui::read_configuration(), 0);
+    EXPECT_EQ(base::settings.follow_files, 1);
+    EXPECT_STREQ(gui::editor_path, "/usr/bin/vi");
+    base::settings.follow_files = 0;
+    EXPECT_EQ(gui::write_configuration(), 0);
+    EXPECT_EQ(read("quarv.cfg"), "/usr/bin/vi");
+}

@@ -9,10 +9,12 @@
 #include "interp/event_list.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
+#include "midi/gui/player_window.h"
 #include "midi/gui/save_midi_command.h"
 #include "rules/rule_set.h"
 #include "base/clock_seed.h"
 #include "app/core/command_line.h"
+#include "app/follow_files.h"
 #include "gui/core/config_file.h"
 #include "gui/data_file.h"
 #include "gui/event_log.h"
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     if (base::settings.sound_off == 0) gui::sound_setup();
     base::settings.sound_off = base::settings.midi_driver == 0 ? 1 : 0;
     gui::update_option_checks();
+    midi::set_player_idle_hook(app::follow_idle);
     set_mouse_speed(1, 1);
     show_mouse(screen);
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/commands.h"
+#include "app/follow_files.h"
 #include "draw/gui/draw_commands.h"
 #include "gui/data_file.h"
 #include "gui/editor_commands.h"
@@ -21,12 +22,14 @@
 #include "production/gui/production_commands.h"
 #include "production/gui/production_file_commands.h"
 #include "rules/gui/edit_commands.h"
+#include "rules/gui/history_commands.h"
 #include "rules/gui/rule_commands.h"
 
 namespace app {
 
 static int icon_command_proc(int msg, DIALOG* d, int c);
 static int button_command_proc(int msg, DIALOG* d, int c);
+static int idle_proc(int msg, DIALOG* d, int c);
 
 // ---- menus ------------------------------------------------------------------------
 
@@ -81,6 +84,9 @@ static MENU edit_menu[] = {
     {(char*)"&Edit rule file", rules::edit_rule_file_command, nullptr, 0, nullptr},
     {(char*)"Edit &Rules in memory\tCTRL-e", rules::edit_rules_in_memory_command, nullptr, 0, nullptr},
     {(char*)"&Pick editor", gui::choose_editor_command, nullptr, 0, nullptr},
+    {(char*)"", nullptr, nullptr, 0, nullptr},
+    {(char*)"&Undo\tCTRL-z", rules::undo_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"&Redo\tCTRL-y", rules::redo_command, nullptr, D_DISABLED, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -92,12 +98,13 @@ static MENU mutate_menu[] = {
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
-enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay };
+enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay, kOptionFollow };
 // clang-format off
 static MENU options_menu[] = {
     {(char*)" Sound", sound_toggle_command, nullptr, 0, nullptr},
     {(char*)" Draw", draw_toggle_command, nullptr, 0, nullptr},
     {(char*)" Auto Play", auto_play_toggle_command, nullptr, 0, nullptr},
+    {(char*)" &Follow files", follow_toggle_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"View...", draw::view_dialog_command, nullptr, 0, nullptr},
     {(char*)"Maximum production string size", production::size_dialog_command, nullptr, 0, nullptr},
@@ -153,6 +160,8 @@ enum MainObject {
     kStatusLine,
     kKeyCtrlP,
     kKeyCtrlD,
+    kKeyCtrlZ,
+    kKeyCtrlY,
     kYield,
     kMainObjectCount
 };
@@ -189,7 +198,9 @@ static DIALOG main_dialog[] = {
     {gui::status_line_proc, 400, 5, 238, 12, 18,  13,  0,   0,          0,      0, gui::status_text, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 16,   0,          0,      0, (void*)draw::screen_dump_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  4,   0,          0,      0, (void*)draw::save_drawing_command, nullptr, nullptr},
-    {d_yield_proc,         0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 26,   0,          0,      0, (void*)rules::undo_command, nullptr, nullptr},
+    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 25,   0,          0,      0, (void*)rules::redo_command, nullptr, nullptr},
+    {idle_proc,            0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {nullptr,              0,   0,   0,   0,   0,   0,  0,   0,          0,      0, nullptr, nullptr, nullptr}};
 // clang-format on
 static_assert(sizeof main_dialog / sizeof main_dialog[0] == kMainObjectCount + 1,
@@ -275,6 +286,10 @@ static CommandProc command_handler(gui::Command command) {
             return rules::save_mutated_rules_command;
         case gui::kStopPlayingMidi:
             return midi::stop_midi_file_command;
+        case gui::kUndo:
+            return rules::undo_command;
+        case gui::kRedo:
+            return rules::redo_command;
         default:
             return nullptr;
     }
@@ -319,6 +334,12 @@ static int button_command_proc(int msg, DIALOG* d, int c) {
     return result;
 }
 
+// Gives up the processor between cycles, and lets a followed save in on each of them.
+static int idle_proc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_IDLE) follow_idle();
+    return d_yield_proc(msg, d, c);
+}
+
 // ---- start-up -------------------------------------------------------------------
 
 void install_main_window() {
@@ -338,6 +359,7 @@ void install_main_window() {
     tables.sound_check = &options_menu[kOptionSound];
     tables.draw_check = &options_menu[kOptionDraw];
     tables.auto_play_check = &options_menu[kOptionAutoPlay];
+    tables.follow_check = &options_menu[kOptionFollow];
     gui::install_window_tables(tables);
     help::fill_help_menus(help_menu, help_buttons_menu);
 }

@@ -13,6 +13,10 @@ void set_message_hook(MessageHook hook) {
     message_hook = hook;
 }
 
+MessageHook message_hook_in_use() {
+    return message_hook;
+}
+
 void report_message(const char* text) {
     if (message_hook != nullptr)
         message_hook(text);

@@ -10,6 +10,7 @@ using StopPoll = bool (*)();
 
 // A one-line message for the user ("File not found", "Out of string space").
 void set_message_hook(MessageHook hook);
+MessageHook message_hook_in_use();
 void report_message(const char* text);
 
 // A fatal run-time error: the hook shows the text, then the program ends with status 1.

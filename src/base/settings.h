@@ -18,6 +18,7 @@ struct Settings {
     int map_file_in_use = 0;            // a map file has been read or written
     char map_file_name[256] = "quarv.ini";  // the map file to read and write
     int random_seed = 1;                    // take a new clock seed for every production
+    int follow_files = 0;                   // reload and remake on every save of the rule or map file
 };
 
 extern Settings settings;

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/settings.h"
 #include "gui/alerts.h"
@@ -66,18 +67,29 @@ void show_status(const char* text) {
     for (const char* c = text; *c != '\0' && n + 1 < sizeof status_text; ++c)
         if (static_cast<unsigned char>(*c) >= 32) status_text[n++] = *c;
     status_text[n] = '\0';
+    if (const char* log_path = std::getenv("QUARVSTATUSLOG")) {
+        if (std::FILE* log = std::fopen(log_path, "a")) {
+            std::fprintf(log, "%s\n", status_text);
+            std::fclose(log);
+        }
+    }
     d->w = text_length(font, status_text);
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
 }
 
-void update_rules_button(int background) {
+void update_rules_button(int background, bool draw) {
     DIALOG* d = &window.dialog[window.rules_button];
     std::snprintf(rules_label, sizeof rules_label, "%s", rules::rule_set.rule_file_name);
     d->bg = background;
+    if (!draw) return;
     scare_mouse();
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
+}
+
+int rules_button_colour() {
+    return window.dialog[window.rules_button].bg;
 }
 
 int open_file_prompt(const char* title, char* path, const char* filter) {
@@ -102,6 +114,7 @@ void update_option_checks() {
     set_flag(window.sound_check->flags, D_SELECTED, base::settings.sound_off == 0);
     set_flag(window.draw_check->flags, D_SELECTED, base::settings.draw != 0);
     set_flag(window.auto_play_check->flags, D_SELECTED, base::settings.auto_play != 0);
+    set_flag(window.follow_check->flags, D_SELECTED, base::settings.follow_files != 0);
 }
 
 }  // namespace gui

@@ -24,6 +24,8 @@ enum Command {
     kQuit,
     kSaveMutatedRules,
     kStopPlayingMidi,
+    kUndo,
+    kRedo,
     kCommandCount
 };
 
@@ -42,10 +44,15 @@ void set_mutate_menu_enabled(bool enabled);
 void redraw_icon_panel();
 
 // Replaces the status line text (at most 79 characters), clearing what the old one covered.
+// With QUARVSTATUSLOG set, each text is also appended to that file, for the tests.
 void show_status(const char* text);
 
-// Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label.
-void update_rules_button(int background);
+// Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label,
+// and draws it unless draw is false (a window stands over the main window).
+void update_rules_button(int background, bool draw = true);
+
+// The Rules info button's background as last set.
+int rules_button_colour();
 
 // The file selector for an existing file: 1 when one was chosen, else 0; a name
 // that does not exist gets "Can't find %s" with "Try again".

@@ -25,6 +25,7 @@ struct WindowTables {
     MENU* sound_check;                   // the Options menu's " Sound" entry
     MENU* draw_check;                    // " Draw"
     MENU* auto_play_check;               // " Auto Play"
+    MENU* follow_check;                  // " &Follow files"
 };
 
 void install_window_tables(const WindowTables& tables);

@@ -10,6 +10,7 @@
 #include "draw/backend/picture.h"
 #include "draw/svg_picture.h"
 #include "render/render_file_checks.h"
+#include "render/render_live.h"
 #include "render/render_options.h"
 #include "render/render_pictures.h"
 #include "render/render_pipeline.h"
@@ -110,5 +111,6 @@ int main(int argc, char** argv) {
         }
     }
     render::RenderExtras extras{note_pass_with_picture};
+    if (options.play || options.watch) return render::render_live(options, &observer, &extras);
     return render::render(options, &observer, nullptr, &extras);
 }

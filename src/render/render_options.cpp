@@ -107,6 +107,20 @@ const OptionSpec kOptions[] = {
     {"--soundfont", "SF2", Kind::kText, 0, 0,
      "the General MIDI SoundFont for --wav (default: QUARVSF2 or\nthe system's)",
      [](const Given& g, RenderOptions& o) { o.soundfont = g.value; }},
+    {"--play", "", Kind::kFlag, 0, 0,
+     "play the MIDI file through the software synthesizer (audio\noutput from QUARVAUDIO, "
+     "file:PATH for a WAV file)",
+     [](const Given&, RenderOptions& o) { o.play = true; }},
+    {"--seq", "CLIENT:PORT", Kind::kText, 0, 0,
+     "play it to an ALSA sequencer port instead (implies --play)",
+     [](const Given& g, RenderOptions& o) {
+         o.seq_port = g.value;
+         o.play = true;
+     }},
+    {"--watch", "", Kind::kFlag, 0, 0,
+     "render again on every save of RULEFILE or the map file, until\nCtrl-C; with --play the "
+     "piece goes on from where it was",
+     [](const Given&, RenderOptions& o) { o.watch = true; }},
     {"--picture-scale", "K", Kind::kInt, 1, 8,
      "bitmap pictures at K times the window's size (1 to 8)",
      [](const Given& g, RenderOptions& o) { o.picture_scale = number_of(g); }},

@@ -41,13 +41,16 @@ struct RenderOptions {
     std::string out_dir;            // --out-dir: the folder of the variations' files
     int first = 0;                  // --first: the index of the first variation rendered
     int count = -1;                 // --count: how many are rendered; -1: to the last
+    bool play = false;              // --play (also set by --seq): play the MIDI file
+    std::string seq_port;           // --seq CLIENT:PORT; empty: the software synthesizer
+    bool watch = false;             // --watch: render again on every save until Ctrl-C
 };
 
 enum class ParseOutcome {
-    kRun,          // options complete: run the pipeline
-    kHelp,         // --help: print render_usage() on standard output, exit 0
-    kVersion,      // --version: print render_version_line(), exit 0
-    kUsageError,   // the error text says what is wrong; print it with the usage, exit 2
+    kRun,         // options complete: run the pipeline
+    kHelp,        // --help: print render_usage() on standard output, exit 0
+    kVersion,     // --version: print render_version_line(), exit 0
+    kUsageError,  // the error text says what is wrong; print it with the usage, exit 2
 };
 
 // Reads arguments 1..argc-1 into *options (which should start default-constructed).

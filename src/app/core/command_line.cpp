@@ -63,6 +63,9 @@ CommandLine parse_command_line(int argc, const char* const* argv, base::Settings
             case 'G':
                 apply_graphics_choice(*value == '\0' ? 0 : number, settings, result);
                 break;
+            case 'W':
+                settings.follow_files = 1;
+                break;
             default:
                 break;
         }

@@ -1,4 +1,5 @@
-// The command line of quarv: options S, D, M, I, Q and G, letters and values in any case.
+// The command line of quarv: options S, D, M, I, Q, G and W (follow files), letters and
+// values in any case.
 #pragma once
 
 #include "base/settings.h"

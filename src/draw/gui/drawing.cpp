@@ -35,4 +35,11 @@ void draw_step(float x, float y, float z, float dx, float dy, float dz, int32_t 
     unscare_mouse();
 }
 
+void show_drawing_from(BITMAP* source) {
+    const int x = view.window_x + kClearLeft, y = view.window_y + kClearTop;
+    scare_mouse();
+    blit(source, screen, x, y, x, y, kClearRight - kClearLeft + 1, kClearBottom - kClearTop + 1);
+    unscare_mouse();
+}
+
 }  // namespace draw

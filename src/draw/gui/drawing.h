@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct BITMAP;
+
 namespace draw {
 
 // Clears the drawing area right of the icon panel and draws the frame and the empty
@@ -13,5 +15,9 @@ void prepare_canvas();
 // The note pass's drawing hook (an interp::DrawHook): the move from (x, y, z) along
 // (dx, dy, dz) as a one-pixel line on the screen, in the drawing colour of colour.
 void draw_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
+
+// Copies the drawing area from source, a bitmap of the screen's size on which a drawing
+// was made while a window stood over the main window, onto the screen.
+void show_drawing_from(BITMAP* source);
 
 }  // namespace draw

@@ -1,6 +1,7 @@
-// The configuration file: one line, the path of the external editor. Read from the file
-// that QUARVCFG names, else quarv.cfg in the current directory; always written to
-// quarv.cfg in the current directory.
+// The configuration file: one line, the path of the external editor, and a second line
+// "follow files" while Options > Follow files is on. Read from the file that QUARVCFG
+// names, else quarv.cfg in the current directory; always written to quarv.cfg in the
+// current directory.
 #pragma once
 
 namespace gui {
@@ -16,13 +17,13 @@ extern char editor_path[kEditorPathSize];
 const char* configuration_path();
 
 // Start-up: reads the first line of the configuration file as the editor path, without
-// its line end. Returns 0, or -1 when the file cannot be read (the path stays as it was);
-// a file that exists but cannot be read is told ("Can't read PATH: REASON").
+// its line end; a later line "follow files" switches following on. Returns 0, or -1 when
+// the file cannot be opened (the path and the setting stay as they were).
 int read_configuration();
 
-// After Pick editor: writes the editor path, without a line end, to quarv.cfg in the
-// current directory, through a temporary file so that a failed save keeps the old one.
-// Returns 0, or -1 after telling "Can't write quarv.cfg: REASON".
+// After Pick editor and Follow files: writes the editor path, without a line end, to
+// quarv.cfg in the current directory, then, while following is on, a line end and
+// "follow files". Returns 0, or -1 when the file cannot be written.
 int write_configuration();
 
 }  // namespace gui

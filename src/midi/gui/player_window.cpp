@@ -6,9 +6,11 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "draw/gui/draw_commands.h"
 #include "help/gui/help_commands.h"
+#include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/capture_log.h"
 #include "midi/gui/save_midi_command.h"
@@ -33,6 +35,9 @@ static int display_origin;  // pixels: the roll's left edge on the screen
 static int marker_tick;     // ticks: where the marker was last drawn
 static int pause_tick;      // ticks: the counter when paused or after a seek
 static bool clock_started;  // the first idle cycle after opening has come
+static bool window_open;    // between the roll's start and end messages
+static void (*idle_hook)() = nullptr;
+static char status_text[80] = "";  // the line above the roll
 
 static int piano_roll_proc(int msg, DIALOG* d, int c);
 static int position_bar_proc(int msg, DIALOG* d, int c);
@@ -43,10 +48,11 @@ static int help_button_proc(int msg, DIALOG* d, int c);
 static int loop_box_proc(int msg, DIALOG* d, int c);
 static int tempo_changed(void* dp3, int value);
 
+// clang-format off
 enum PlayerObject {
     kFrame, kTempoText, kTempoSlider, kTempoLabel, kPianoRoll, kPositionBar, kSaveButton,
     kPlayButton, kPauseButton, kHelpButton, kNewButton, kExitButton, kLoopBox, kScreenDumpKey,
-    kRuleFileText, kYield, kPlayerObjectCount
+    kRuleFileText, kStatusText, kYield, kPlayerObjectCount
 };
 
 static DIALOG player_dialog[] = {
@@ -66,8 +72,10 @@ static DIALOG player_dialog[] = {
     {loop_box_proc,      180, 440,  60,  10, 255, 133, 0,   0,      0,   0, (void*)"Loop", nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0, 0,   0,   4,   0,      0,   0, (void*)draw::screen_dump_command, nullptr, nullptr},
     {d_text_proc,        540,   5, 100,  10, 255, 133, 0,   0,      0,   0, rule_file_name, nullptr, nullptr},
+    {d_text_proc,         20,  80,   0,  10, 255, 133, 0,   0,      0,   0, status_text, nullptr, nullptr},
     {d_yield_proc,         0,   0,   0,   0, 0,   0,   0,   0,      0,   0, nullptr, nullptr, nullptr},
     {nullptr,              0,   0,   0,   0, 0,   0,   0,   0,      0,   0, nullptr, nullptr, nullptr}};
+// clang-format on
 static_assert(sizeof player_dialog / sizeof player_dialog[0] == kPlayerObjectCount + 1,
               "player dialog table and its index list disagree");
 
@@ -99,6 +107,9 @@ static void set_pointer(BITMAP* sprite) {
 // ---- playback: the piano roll ----------------------------------------------------
 
 static void open_playback(DIALOG* roll) {
+    window_open = true;
+    status_text[0] = '\0';
+    player_dialog[kStatusText].w = 0;
     restart_capture_clock();
     rewind_playback();
     clock_started = false;
@@ -108,11 +119,13 @@ static void open_playback(DIALOG* roll) {
     player_dialog[kPauseButton].flags &= ~D_SELECTED;
     player_dialog[kTempoSlider].d2 = maps::tempo - kMinTempo;
     std::snprintf(tempo_text, sizeof tempo_text, "%d", maps::tempo);
-    for (const interp::MidiNoteList& list : interp::midinotelist) send_program_change(list.channel, 0);
+    for (const interp::MidiNoteList& list : interp::midinotelist)
+        send_program_change(list.channel, 0);
     set_pointer(nullptr);
 }
 
 static void close_playback() {
+    window_open = false;
     silence_all_lists();
     set_pointer(nullptr);
     gui::show_status("");
@@ -123,7 +136,8 @@ static void draw_piano_roll(const DIALOG* d) {
     scare_mouse();
     rect(screen, d->x - 2, d->y - 2, d->x + d->w + 2, d->y + d->h + bar.h + 2, kFrameColour);
     rectfill(screen, d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, d->bg);
-    for (const RollNote& note : piano_roll_notes({d->x, d->y + d->h, kRollWidth, playback.length})) {
+    for (const RollNote& note :
+         piano_roll_notes({d->x, d->y + d->h, kRollWidth, playback.length})) {
         if (note.dot) {
             putpixel(screen, note.x0, note.y, note.colour);
         } else {
@@ -135,17 +149,25 @@ static void draw_piano_roll(const DIALOG* d) {
 
 static int piano_roll_proc(int msg, DIALOG* d, int) {
     switch (msg) {
-        case MSG_START: open_playback(d); break;
-        case MSG_END: close_playback(); break;
-        case MSG_DRAW: draw_piano_roll(d); break;
+        case MSG_START:
+            open_playback(d);
+            break;
+        case MSG_END:
+            close_playback();
+            break;
+        case MSG_DRAW:
+            draw_piano_roll(d);
+            break;
         case MSG_IDLE:
             // The clock starts once the window stands: drawing a long piece takes a
             // while, and its first notes would otherwise be cut short or bunched.
             if (!clock_started) tick_counter = 0;
             clock_started = true;
             playback_idle_step();
+            if (idle_hook != nullptr) idle_hook();
             break;
-        default: break;
+        default:
+            break;
     }
     return D_O_K;
 }
@@ -156,7 +178,8 @@ static void move_marker(const DIALOG& bar) {
     int current = playback.current_tick;
     if (playback.next_node == nullptr || current > static_cast<int>(playback.length)) {
         if (tick_x(marker_tick) != tick_x(current)) {
-            if (marker_tick < static_cast<int>(playback.length)) bar_line(bar, tick_x(marker_tick), bar.bg);
+            if (marker_tick < static_cast<int>(playback.length))
+                bar_line(bar, tick_x(marker_tick), bar.bg);
             bar_line(bar, display_origin + kRollWidth, bar.fg);
         }
     } else if (tick_x(marker_tick) != tick_x(current)) {
@@ -166,7 +189,9 @@ static void move_marker(const DIALOG& bar) {
     marker_tick = current;
 }
 
-static bool within_bar(const DIALOG& bar, int x) { return x >= bar.x && x <= bar.x + bar.w; }
+static bool within_bar(const DIALOG& bar, int x) {
+    return x >= bar.x && x <= bar.x + bar.w;
+}
 
 static void seek(const DIALOG& bar) {
     bar_line(bar, tick_x(marker_tick), bar.bg);
@@ -183,7 +208,8 @@ static void seek(const DIALOG& bar) {
         rest(1);
     }
     if (mouse_y > bar.y - kDragAbove && mouse_y < bar.y + kDragBelow) {
-        int target = static_cast<int>(static_cast<long long>(mouse_x - bar.x) * playback.length / bar.w);
+        int target =
+            static_cast<int>(static_cast<long long>(mouse_x - bar.x) * playback.length / bar.w);
         if (target <= 0) {
             seek_playback(0);
             marker_tick = 0;
@@ -239,9 +265,15 @@ static int show_help() {
     return D_REDRAW;
 }
 
-static int save_button_proc(int msg, DIALOG* d, int c) { return acting_button(msg, d, c, save_piece); }
-static int play_button_proc(int msg, DIALOG* d, int c) { return acting_button(msg, d, c, restart_piece); }
-static int help_button_proc(int msg, DIALOG* d, int c) { return acting_button(msg, d, c, show_help); }
+static int save_button_proc(int msg, DIALOG* d, int c) {
+    return acting_button(msg, d, c, save_piece);
+}
+static int play_button_proc(int msg, DIALOG* d, int c) {
+    return acting_button(msg, d, c, restart_piece);
+}
+static int help_button_proc(int msg, DIALOG* d, int c) {
+    return acting_button(msg, d, c, show_help);
+}
 
 // A toggle: the button stays pressed while paused.
 static int pause_button_proc(int msg, DIALOG* d, int c) {
@@ -277,6 +309,65 @@ static int tempo_changed(void*, int value) {
     unscare_mouse();
     tick_counter = kept;
     return D_O_K;
+}
+
+bool player_window_open() {
+    return window_open;
+}
+
+void set_player_idle_hook(void (*hook)()) {
+    idle_hook = hook;
+}
+
+static void redraw_object(int index) {
+    DIALOG& d = player_dialog[index];
+    scare_mouse();
+    if (d.proc == d_text_proc) rectfill(screen, d.x, d.y, d.x + d.w - 1, d.y + d.h - 1, d.bg);
+    object_message(&d, MSG_DRAW, 0);
+    unscare_mouse();
+}
+
+void replace_player_piece() {
+    int tick = playback.paused ? pause_tick : playback.current_tick;
+    silence_all_lists();
+    // The cursors pointed into the lists the note pass freed: start from the heads.
+    rewind_playback();
+    playback.length = interp::total_time > 0 ? interp::total_time : 1;
+    if (tick >= static_cast<int>(interp::total_time)) tick = 0;
+    seek_playback(tick);
+    if (maps::tempo >= 1 && player_dialog[kTempoSlider].d2 != maps::tempo - kMinTempo) {
+        start_tick_timer(maps::tempo);
+        player_dialog[kTempoSlider].d2 = maps::tempo - kMinTempo;
+        std::snprintf(tempo_text, sizeof tempo_text, "%d", maps::tempo);
+        redraw_object(kTempoSlider);
+        redraw_object(kTempoText);
+    }
+    pause_tick = marker_tick = playback.current_tick;
+    tick_counter = playback.current_tick;
+    redraw_object(kPianoRoll);
+    redraw_object(kPositionBar);
+    DIALOG& name = player_dialog[kRuleFileText];
+    scare_mouse();
+    rectfill(screen, name.x, name.y, name.x + name.w - 1, name.y + name.h - 1, name.bg);
+    object_message(&name, MSG_DRAW, 0);
+    unscare_mouse();
+}
+
+void show_player_status(const char* text) {
+    DIALOG& d = player_dialog[kStatusText];
+    scare_mouse();
+    if (d.w > 0) rectfill(screen, d.x, d.y, d.x + d.w - 1, d.y + d.h - 1, d.bg);
+    std::snprintf(status_text, sizeof status_text, "%s", text);
+    if (const char* log_path = std::getenv("QUARVSTATUSLOG")) {
+        if (std::FILE* log = std::fopen(log_path, "a")) {
+            std::fprintf(log, "%s\n", status_text);
+            std::fclose(log);
+        }
+    }
+    d.w = text_length(font, status_text);
+    d.h = text_height(font);
+    if (window_open) object_message(&d, MSG_DRAW, 0);
+    unscare_mouse();
 }
 
 void run_player_window() {

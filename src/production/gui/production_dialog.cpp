@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/random.h"
+#include "rules/rule_history.h"
 #include "rules/rule_set.h"
 #include "gui/object_flags.h"
 #include "base/settings.h"
@@ -16,6 +17,7 @@ namespace production {
 static char megabyte_text[16];
 static char seed_text[16];
 static std::string rule_list;
+static std::string history_text;  // "step 3 of 7"
 
 enum ProductionObject {
     kFrame,
@@ -39,6 +41,7 @@ enum ProductionObject {
     kRuleBox,
     kContinueButton,
     kStopButton,
+    kHistoryStep,
     kProductionObjectCount
 };
 
@@ -66,6 +69,7 @@ static DIALOG production_dialog_table[] = {
     {d_textbox_proc, 110, 270, 480,  80, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
     {d_button_proc,  220, 370,  80,  16, 255, 0, 13,   D_EXIT, 0,   0, (void*)"Continue", nullptr, nullptr},
     {d_button_proc,  340, 370,  50,  16, 255, 0, 27,   D_EXIT, 0,   0, (void*)"Stop", nullptr, nullptr},
+    {d_text_proc,    400, 190,   0,   0, 255, 0,  0,   D_HIDDEN, 0, 0, nullptr, nullptr, nullptr},
     {nullptr,          0,   0,   0,   0,   0, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
 // clang-format on
 static_assert(sizeof production_dialog_table / sizeof production_dialog_table[0] ==
@@ -91,6 +95,10 @@ int production_dialog() {
     d[kAxiomBox].d2 = d[kRuleBox].d2 = 0;  // scrolled to the top
     gui::set_flag(d[kRandomSeedBox].flags, D_SELECTED, settings.random_seed != 0);
     gui::set_flag(d[kMutatedLabel].flags, D_HIDDEN, rules::rule_status.mutated == 0);
+    // Shown once the history has a step to go back or forward to.
+    history_text = rules::step_text(rules::rule_history);
+    d[kHistoryStep].dp = const_cast<char*>(history_text.c_str());
+    gui::set_flag(d[kHistoryStep].flags, D_HIDDEN, history_text.empty());
 
     centre_dialog(d);
     if (popup_dialog(d, kDepthField) != kContinueButton) return -1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rules/gui/rule_commands.h"
+#include "rules/gui/history_commands.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
@@ -48,6 +49,7 @@ int edit_rule_file_command() {
     std::snprintf(path, sizeof path, "%s", rule_set.rule_file_path);
     if (load_rule_file(rule_set, path) != 0) return D_O_K;
     gui::update_rules_button(0);
+    record_rule_step();
     return rules::remake_interpret_command();
 }
 
@@ -77,6 +79,7 @@ int edit_rules_in_memory_command() {
     remove_temporary_rule_file(temporary.path);
     temporary.path.clear();
     gui::update_rules_button(3);
+    record_rule_step();
     return rules::remake_interpret_command();
 }
 

@@ -8,6 +8,7 @@
 #include "interp/gui/interpret_commands.h"
 #include "production/gui/production_commands.h"
 #include "production/production_engine.h"
+#include "rules/gui/history_commands.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "gui/alerts.h"
@@ -53,6 +54,7 @@ int load_rules_command() {
     gui::set_mutate_menu_enabled(true);
     gui::set_enabled(gui::kSaveMutatedRules, false);
     gui::update_rules_button(0);
+    rules::record_rule_step();
     gui::redraw_icon_panel();
     return D_O_K;
 }

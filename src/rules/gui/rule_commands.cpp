@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "gui/file_selector.h"
+#include "rules/gui/history_commands.h"
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
@@ -22,13 +23,17 @@ int save_rule_file_as_command() {
         return D_O_K;
     }
     gui::update_rules_button(0);
+    note_rules_saved();
     return D_O_K;
 }
 
 int mutate_rules_command() {
     int result = mutate_rules(rule_set);
     if (result != -1) gui::set_enabled(gui::kSaveMutatedRules, true);
-    if (result == 1) gui::update_rules_button(2);
+    if (result == 1) {
+        gui::update_rules_button(2);
+        record_rule_step();
+    }
     return D_O_K;
 }
 
@@ -41,7 +46,8 @@ int save_mutated_rules_command() {
     if (gui::save_file_selector("Save mutated rules as:", rule_set.mutation_file_name, "l;ls;qv") ==
         0)
         return D_O_K;
-    save_mutated_rules(rule_set, rule_set.mutation_file_name, std::time(nullptr));
+    if (save_mutated_rules(rule_set, rule_set.mutation_file_name, std::time(nullptr)) == 0)
+        note_rules_saved();
     return D_O_K;
 }
 

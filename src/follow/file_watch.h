@@ -1,0 +1,38 @@
+// Watching files for saves: inotify on the folders that hold them, so that editors that
+// write a new file and rename it over the old one are seen as well as those that write
+// in place. Changes that come within kSettleMs of each other count as one save.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace follow {
+
+constexpr int kSettleMs = 150;  // milliseconds without a new event before a save counts
+
+struct FileWatch {
+    int fd = -1;                     // the inotify descriptor; -1 while not watching
+    std::vector<std::string> paths;  // the files as given, in the caller's order
+    std::vector<std::string> names;  // their name parts, as inotify reports them
+    std::vector<int> folders;        // watch descriptor of each file's folder
+    unsigned pending = 0;            // bit i: file i changed since the last report
+    long long last_event_ms = 0;     // monotonic milliseconds of the latest change
+};
+
+// Watches the files (at most 32; empty paths are left out, keeping their bit unused).
+// Returns 0, or -1 with the reason in *error (the watch is then stopped).
+int start_watch(FileWatch& watch, const std::vector<std::string>& paths, std::string* error);
+
+void stop_watch(FileWatch& watch);
+
+// Monotonic milliseconds, the clock poll_watch compares with.
+long long monotonic_ms();
+
+// Reads the events that have come, without waiting. Returns a set of bits, bit i for file
+// i, once changes have been quiet for kSettleMs at now_ms; 0 while none or still settling.
+unsigned poll_watch(FileWatch& watch, long long now_ms);
+
+// As poll_watch, but waits up to timeout_ms for events to come and settle.
+unsigned wait_watch(FileWatch& watch, int timeout_ms);
+
+}  // namespace follow
