@@ -1,6 +1,8 @@
-// The midinotelists. Inserts search back from the tail: absolute times never decrease
-// along a list and a note pass mostly appends, so a channel of n events costs about n
-// steps instead of the n^2 of a walk from the head, with the same resulting order.
+// The midinotelists. Inserts search from the event inserted last, forward or back:
+// absolute times never decrease along a list, so the place found is the one a walk from
+// the head finds. A voice puts its next event close to its previous one, so a channel of
+// n events costs about n steps however many voices share it; a search from the tail
+// would walk back through every later voice each time.
 #include "interp/event_list.h"
 
 #include <cstdlib>
@@ -27,7 +29,8 @@ MidiEventNode* newEventNode() {
         free_nodes = node->next;
     } else {
         if (block_used == kBlockNodes) {
-            auto* block = static_cast<MidiEventNode*>(std::malloc(kBlockNodes * sizeof(MidiEventNode)));
+            auto* block =
+                static_cast<MidiEventNode*>(std::malloc(kBlockNodes * sizeof(MidiEventNode)));
             if (block == nullptr) shell::fatal_error("midinotelist allocation error");
             node_blocks.push_back(block);
             block_used = 0;
@@ -41,11 +44,18 @@ MidiEventNode* newEventNode() {
 // The last event whose absolute time is t or less, and that time; the list's first
 // event must lie at t or earlier.
 static MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_t t, uint32_t* at) {
-    MidiEventNode* e = list.last;
-    uint32_t time = list.last_time;
-    while (time > t) {
-        time -= e->delta;
-        e = e->prev;
+    MidiEventNode* e = list.finger != nullptr ? list.finger : list.last;
+    uint32_t time = list.finger != nullptr ? list.finger_time : list.last_time;
+    if (time <= t) {
+        for (MidiEventNode* n = e->next; n != nullptr && n->delta <= t - time; n = n->next) {
+            time += n->delta;
+            e = n;
+        }
+    } else {
+        while (time > t) {
+            time -= e->delta;
+            e = e->prev;
+        }
     }
     *at = time;
     return e;
@@ -63,16 +73,18 @@ static void link_after(MidiNoteList& list, MidiEventNode* e, uint32_t s, MidiEve
         e->next = head;
     else
         list.first = head;
+    uint32_t tail_time = t;
+    for (MidiEventNode* n = head->next; n != nullptr && n != after; n = n->next)
+        tail_time += n->delta;
     if (after != nullptr) {
         after->delta -= t - s;
         after->prev = tail;
     } else {
-        uint32_t tail_time = t;
-        for (MidiEventNode* n = head->next; n != nullptr && n != after; n = n->next)
-            tail_time += n->delta;
         list.last = tail;
         list.last_time = tail_time;
     }
+    list.finger = tail;
+    list.finger_time = tail_time;
 }
 
 static MidiEventNode* chain_tail(MidiEventNode* head) {
@@ -130,6 +142,8 @@ void free_all_lists() {
         list.first = nullptr;
         list.last = nullptr;
         list.last_time = 0;
+        list.finger = nullptr;
+        list.finger_time = 0;
     }
 }
 
