@@ -42,6 +42,11 @@ static int put_file_byte(void* user, int byte) {
     return std::fputc(byte, static_cast<ExportState*>(user)->file) == EOF ? -1 : byte;
 }
 
+static long put_file_bytes(void* user, const uint8_t* bytes, long count) {
+    const size_t n = static_cast<size_t>(count);
+    return std::fwrite(bytes, 1, n, static_cast<ExportState*>(user)->file) == n ? count : -1;
+}
+
 static void tempo_track_events(MidiFileWriter& writer, int) {
     const ExportState& state = state_of(writer);
     if (state.options.write_text_info) {
@@ -147,6 +152,7 @@ int write_midi_file(const char* path, const MidiFileInfo& info) {
     ExportState state{file, &info, save_options, {}};
     MidiFileWriter writer;
     writer.Mf_putc = put_file_byte;
+    writer.Mf_write = put_file_bytes;
     writer.tempo_track = write_tempo_track;
     writer.user = &state;
     int tracks;
