@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "interp/arithmetic_fault.h"
 #include "interp/event_list.h"
@@ -49,9 +50,16 @@ static bool map_widths_finite() {
     return true;
 }
 
-static bool turtle_finite(const TurtleState& t) {
-    return !(std::isinf(t.x) || std::isinf(t.y) || std::isinf(t.z) || std::isinf(t.length) ||
-             std::isinf(t.thickness));
+// std::isinf on the bit pattern: the test runs after most symbols.
+static inline bool is_infinite(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x7FFFFFFFu) == 0x7F800000u;
+}
+
+static inline bool turtle_finite(const TurtleState& t) {
+    return !(is_infinite(t.x) | is_infinite(t.y) | is_infinite(t.z) | is_infinite(t.length) |
+             is_infinite(t.thickness));
 }
 
 static void report_infinite_turtle(const TurtleState& t) {
@@ -61,24 +69,46 @@ static void report_infinite_turtle(const TurtleState& t) {
     format_turtle_state(interpret_report, sizeof interpret_report, heading, t);
 }
 
+// The symbols that change a turtle value the arithmetic test looks at, or might: after
+// any other symbol the turtle is as finite as it was before it.
+struct FloatSymbols {
+    bool changes[256] = {};
+    FloatSymbols() {
+        for (const char* s = "FZfzg+-&^<>|%$~!?\"';:]}"; *s != '\0'; ++s)
+            changes[static_cast<unsigned char>(*s)] = true;
+    }
+};
+static const FloatSymbols float_symbols;
+
+// The turtle is tested before every symbol. The first symbol of the limits pass widens
+// every limit, as the initial values may lie outside them; after that each symbol
+// widens only the limits of the values it changed, which is the same.
 template <int kPass>
 static int run_symbols(Pass& p) {
     TurtleState& t = p.turtle;
     char sym = p.cursor.current();
     if (sym == '\0') return kPassDone;
+    if (!turtle_finite(t)) {
+        report_infinite_turtle(t);
+        return kPassArithmetic;
+    }
+    last_symbol = sym;
+    int result = executeSymbol(p, sym);
+    if (result != kPassDone) return result;
+    if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
     for (;;) {
-        if (!turtle_finite(t)) {
+        if (t.time > total_time) total_time = t.time;
+        if (shell::stop_requested()) return kPassStopped;
+        const bool changed = float_symbols.changes[static_cast<unsigned char>(sym)];
+        sym = p.cursor.current();
+        if (sym == '\0') return kPassDone;
+        if (changed && !turtle_finite(t)) {
             report_infinite_turtle(t);
             return kPassArithmetic;
         }
         last_symbol = sym;
-        const int result = executeSymbol(p, sym);
+        result = perform_symbol<kPass>(p, sym);
         if (result != kPassDone) return result;
-        if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
-        if (t.time > total_time) total_time = t.time;
-        if (shell::stop_requested()) return kPassStopped;
-        sym = p.cursor.current();
-        if (sym == '\0') return kPassDone;
     }
 }
 

@@ -39,7 +39,9 @@ static int32_t channel_of(int32_t n) {
 
 enum class Move { kSounding, kBraced, kRest };
 
-// The step of a move symbol, then its note, its line or its rest.
+// The step of a move symbol, then its note, its line or its rest; with kWiden the limits
+// pass widens the limits by the new position.
+template <int kPass, bool kWiden>
 static void move(Pass& p, float d, Move kind) {
     TurtleState& t = p.turtle;
     const double step = d;
@@ -49,12 +51,13 @@ static void move(Pass& p, float d, Move kind) {
     t.z = static_cast<float>(static_cast<double>(t.z) + step * t.fdirection.z);
     p.drawlength = d;
     const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
-    if (p.pass == kLimitsPass) {
+    if (kPass == kLimitsPass) {
         if (sounds) ++p.objects;
         if (!p.moved) {
             reset_limits_at_first_move(interpret_limits, t, p.drawlength);
             p.moved = true;
         }
+        if (kWiden) widen_position(interpret_limits, t, p.drawlength);
         return;
     }
     if (!sounds) {
@@ -70,7 +73,7 @@ static void move(Pass& p, float d, Move kind) {
 
 // A turn by angle (radians) about axis: first and second are turned in that order.
 static void turn(const Vec3& axis, Vec3& first, Vec3& second, float angle) {
-    const Rotation r = rotation_about(axis, angle);
+    const Rotation& r = cached_rotation_about(axis, angle);
     first = rotate(r, first);
     second = rotate(r, second);
 }
@@ -110,7 +113,11 @@ static int32_t wrapping_add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-int executeSymbol(Pass& p, char sym) {
+// A symbol of pass kPass; with kWiden the limits pass also widens interpret_limits by
+// every value the symbol changed, which is all that widening after it could change.
+template <int kPass, bool kWiden>
+static inline int perform(Pass& p, char sym) {
+    constexpr bool widen = kPass == kLimitsPass && kWiden;
     TurtleState& t = p.turtle;
     ProductionCursor& c = p.cursor;
     switch (sym) {
@@ -127,7 +134,7 @@ int executeSymbol(Pass& p, char sym) {
             const Move kind = sym == 'g'                   ? Move::kRest
                               : (sym == 'F' || sym == 'Z') ? Move::kSounding
                                                            : Move::kBraced;
-            move(p, d, kind);
+            move<kPass, kWiden>(p, d, kind);
             return kPassDone;
         }
         case '+':
@@ -145,25 +152,30 @@ int executeSymbol(Pass& p, char sym) {
                 turn(t.udirection, t.fdirection, t.ldirection, a);
             else
                 turn(t.fdirection, t.ldirection, t.udirection, a);
+            if (widen) widen_directions(interpret_limits, t);
             return kPassDone;
         }
         case '|':
             t.fdirection = negated(t.fdirection);
             t.ldirection = negated(t.ldirection);
+            if (widen) widen_directions(interpret_limits, t);
             break;
         case '%':
             t.udirection = negated(t.udirection);
             t.ldirection = negated(t.ldirection);
+            if (widen) widen_directions(interpret_limits, t);
             break;
         case '$':
             if (t.fdirection.x != 0.0f && t.fdirection.z != 0.0f) {
                 t.ldirection = cross(t.fdirection, Vec3{0.0f, 1.0f, 0.0f});
                 t.udirection = cross(t.fdirection, t.ldirection);
             }
+            if (widen) widen_directions(interpret_limits, t);
             break;
         case '~': {
             const Parameter prm = readParameter(c);
             random_turn(t, to_radians(prm.value));
+            if (widen) widen_directions(interpret_limits, t);
             return kPassDone;
         }
         case '!':
@@ -175,6 +187,10 @@ int executeSymbol(Pass& p, char sym) {
             if (sym == '?') t.thickness = scaled(t.thickness, v > 0.0f ? v : 1.4285714285714286);
             if (sym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
             if (sym == '\'') t.length = scaled(t.length, v > 0.0f ? v : kShrink);
+            if (widen) {
+                widen_limit(interpret_limits, 12, t.length);
+                widen_limit(interpret_limits, 14, t.thickness);
+            }
             return kPassDone;
         }
         case ';':
@@ -197,10 +213,12 @@ int executeSymbol(Pass& p, char sym) {
             const uint32_t time = t.time;
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
+            if (widen) update_limits(interpret_limits, t, p.drawlength);
             break;
         }
         case '}':
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
+            if (widen) update_limits(interpret_limits, t, p.drawlength);
             break;
         case '\\':
         case '*': {
@@ -261,5 +279,17 @@ int executeSymbol(Pass& p, char sym) {
     c.advance();
     return kPassDone;
 }
+
+int executeSymbol(Pass& p, char sym) {
+    if (p.pass == kLimitsPass) return perform<kLimitsPass, false>(p, sym);
+    return perform<kNotePass, false>(p, sym);
+}
+
+template <int kPass>
+int perform_symbol(Pass& p, char sym) {
+    return perform<kPass, true>(p, sym);
+}
+template int perform_symbol<kLimitsPass>(Pass& p, char sym);
+template int perform_symbol<kNotePass>(Pass& p, char sym);
 
 }  // namespace interp

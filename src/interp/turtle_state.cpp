@@ -81,12 +81,30 @@ Rotation rotation_about(Vec3 axis, float theta) {
     return r;
 }
 
-Vec3 rotate(const Rotation& r, Vec3 v) {
-    if (r.identity) return v;
-    const double vx = v.x, vy = v.y, vz = v.z;
-    return {static_cast<float>(r.m[0][0] * vx + r.m[0][1] * vy + r.m[0][2] * vz),
-            static_cast<float>(r.m[1][0] * vx + r.m[1][1] * vy + r.m[1][2] * vz),
-            static_cast<float>(r.m[2][0] * vx + r.m[2][1] * vy + r.m[2][2] * vz)};
+const Rotation& cached_rotation_about(Vec3 axis, float theta) {
+    struct Entry {
+        uint64_t key[2];  // the bit patterns of the axis and the angle
+        Rotation rotation;
+    };
+    static constexpr int kEntries = 4;
+    static Entry cache[kEntries];
+    static int filled = 0;  // entries in use, the newest last
+    static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
+    uint64_t key[2];
+    std::memcpy(key, &axis, sizeof(Vec3));
+    std::memcpy(reinterpret_cast<char*>(key) + sizeof(Vec3), &theta, sizeof theta);
+    for (int i = 0; i < filled; ++i)
+        if (cache[i].key[0] == key[0] && cache[i].key[1] == key[1]) return cache[i].rotation;
+    // The oldest entry goes; the others move up one.
+    if (filled == kEntries) {
+        for (int i = 1; i < kEntries; ++i) cache[i - 1] = cache[i];
+        --filled;
+    }
+    Entry& e = cache[filled++];
+    e.key[0] = key[0];
+    e.key[1] = key[1];
+    e.rotation = rotation_about(axis, theta);
+    return e.rotation;
 }
 
 Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {

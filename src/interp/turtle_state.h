@@ -55,7 +55,18 @@ struct Rotation {
     bool identity;  // the axis had length 0
 };
 Rotation rotation_about(Vec3 axis, float theta);
-Vec3 rotate(const Rotation& r, Vec3 v);
+inline Vec3 rotate(const Rotation& r, Vec3 v) {
+    if (r.identity) return v;
+    const double vx = v.x, vy = v.y, vz = v.z;
+    return {static_cast<float>(r.m[0][0] * vx + r.m[0][1] * vy + r.m[0][2] * vz),
+            static_cast<float>(r.m[1][0] * vx + r.m[1][1] * vy + r.m[1][2] * vz),
+            static_cast<float>(r.m[2][0] * vx + r.m[2][1] * vy + r.m[2][2] * vz)};
+}
+
+// rotation_about, remembered for the last few axes and angles (compared bit for bit):
+// the turns of a production mostly repeat one angle about an axis that did not move.
+// The reference holds until the next call.
+const Rotation& cached_rotation_about(Vec3 axis, float theta);
 
 // v rotated about a world axis; rotateZ turns the other way from the first two.
 Vec3 rotateX(Vec3 v, float theta);
