@@ -22,7 +22,7 @@ static std::vector<MidiEventNode*> node_blocks;
 static MidiEventNode* free_nodes = nullptr;
 static size_t block_used = kBlockNodes;
 
-MidiEventNode* newEventNode() {
+static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t data2) {
     MidiEventNode* node;
     if (free_nodes != nullptr) {
         node = free_nodes;
@@ -37,13 +37,17 @@ MidiEventNode* newEventNode() {
         }
         node = &node_blocks.back()[block_used++];
     }
-    *node = MidiEventNode{0, 0, 0, 0, nullptr, nullptr};
+    *node = MidiEventNode{0, status, data1, data2, nullptr, nullptr};
     return node;
+}
+
+MidiEventNode* newEventNode() {
+    return new_node(0, 0, 0);
 }
 
 // The last event whose absolute time is t or less, and that time; the list's first
 // event must lie at t or earlier.
-static MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_t t, uint32_t* at) {
+static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_t t, uint32_t* at) {
     MidiEventNode* e = list.finger != nullptr ? list.finger : list.last;
     uint32_t time = list.finger != nullptr ? list.finger_time : list.last_time;
     if (time <= t) {
@@ -63,8 +67,8 @@ static MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_t t, ui
 
 // Links the chain head..tail (absolute time t, inner deltas kept) after e, which lies at
 // time s, or in front of the list when e is null.
-static void link_after(MidiNoteList& list, MidiEventNode* e, uint32_t s, MidiEventNode* head,
-                       MidiEventNode* tail, uint32_t t) {
+static inline void link_after(MidiNoteList& list, MidiEventNode* e, uint32_t s, MidiEventNode* head,
+                              MidiEventNode* tail, uint32_t t) {
     MidiEventNode* after = e != nullptr ? e->next : list.first;
     head->delta = t - s;
     head->prev = e;
@@ -112,6 +116,19 @@ void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t) {
     uint32_t s;
     MidiEventNode* e = last_at_or_before(list, t, &s);
     link_after(list, e, s, head, tail, t);
+}
+
+void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+                uint32_t d) {
+    MidiNoteList& list = midinotelist[channel];
+    const uint8_t low = static_cast<uint8_t>(channel);
+    MidiEventNode* change = new_node(static_cast<uint8_t>(0xC0 | low), program, 0);
+    MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity);
+    change->next = on;
+    on->prev = change;
+    insertEventChain(list, change, t);
+    insertEvent(list, new_node(static_cast<uint8_t>(0x80 | low), key, 0), t + d);
+    list.flags |= kListEnabled;
 }
 
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {

@@ -48,6 +48,11 @@ void insertEvent(MidiNoteList& list, MidiEventNode* node, uint32_t t);
 // same time when it lands at the very start of the list, after them elsewhere.
 void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t);
 
+// A note as makeNote puts it into list channel: the program change and note on chained
+// at t (insertEventChain), the note off at t + d (insertEvent).
+void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+                uint32_t d);
+
 // The note off that ends noteOn in its own list and the ticks between them, or nullptr.
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks);
 

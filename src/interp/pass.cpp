@@ -10,6 +10,7 @@
 #include "interp/arithmetic_fault.h"
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
+#include "interp/notes.h"
 #include "maps/map_model.h"
 #include "shell/report.h"
 
@@ -118,6 +119,7 @@ static int run_pass(int pass, const PassInput& input, DrawHook draw) {
         list.elapsed = 0;
     }
     if (pass == kNotePass && !map_widths_finite()) return kPassArithmetic;
+    if (pass == kNotePass) prepare_pass_notes(interpret_limits);
     start_pass(running, pass, input, pass == kNotePass ? draw : nullptr);
     total_time = 0;
     if (pass == kLimitsPass) return run_symbols<kLimitsPass>(running);

@@ -39,9 +39,10 @@ static int32_t channel_of(int32_t n) {
 
 enum class Move { kSounding, kBraced, kRest };
 
-// The step of a move symbol, then its note, its line or its rest; with kWiden the limits
-// pass widens the limits by the new position.
-template <int kPass, bool kWiden>
+// The step of a move symbol, then its note, its line or its rest. kInLoop: run by the
+// pass loop, so the limits pass widens the limits by the new position and the note pass
+// makes its notes from what prepare_pass_notes worked out.
+template <int kPass, bool kInLoop>
 static void move(Pass& p, float d, Move kind) {
     TurtleState& t = p.turtle;
     const double step = d;
@@ -57,14 +58,20 @@ static void move(Pass& p, float d, Move kind) {
             reset_limits_at_first_move(interpret_limits, t, p.drawlength);
             p.moved = true;
         }
-        if (kWiden) widen_position(interpret_limits, t, p.drawlength);
+        if (kInLoop) widen_position(interpret_limits, t, p.drawlength);
         return;
     }
     if (!sounds) {
-        makeRest(t, p.drawlength, interpret_limits);
+        if (kInLoop)
+            make_pass_rest(t, p.drawlength);
+        else
+            makeRest(t, p.drawlength, interpret_limits);
         return;
     }
-    makeNote(t, p.drawlength, interpret_limits, t.channel);
+    if (kInLoop)
+        make_pass_note(t, p.drawlength, t.channel);
+    else
+        makeNote(t, p.drawlength, interpret_limits, t.channel);
     if (p.draw != nullptr)
         p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
                static_cast<float>(step * t.fdirection.y), static_cast<float>(step * t.fdirection.z),
@@ -113,11 +120,12 @@ static int32_t wrapping_add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// A symbol of pass kPass; with kWiden the limits pass also widens interpret_limits by
-// every value the symbol changed, which is all that widening after it could change.
-template <int kPass, bool kWiden>
+// A symbol of pass kPass; with kInLoop (run by the pass loop) the limits pass also widens
+// interpret_limits by every value the symbol changed, which is all that widening after it
+// could change.
+template <int kPass, bool kInLoop>
 static inline int perform(Pass& p, char sym) {
-    constexpr bool widen = kPass == kLimitsPass && kWiden;
+    constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
     ProductionCursor& c = p.cursor;
     switch (sym) {
@@ -134,7 +142,7 @@ static inline int perform(Pass& p, char sym) {
             const Move kind = sym == 'g'                   ? Move::kRest
                               : (sym == 'F' || sym == 'Z') ? Move::kSounding
                                                            : Move::kBraced;
-            move<kPass, kWiden>(p, d, kind);
+            move<kPass, kInLoop>(p, d, kind);
             return kPassDone;
         }
         case '+':

@@ -53,8 +53,9 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw);
 // current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
 int executeSymbol(Pass& p, char sym);
 
-// executeSymbol for the pass kPass (p.pass must agree); the limits pass also widens
-// interpret_limits by every value the symbol changed, as update_limits after it would.
+// executeSymbol for the pass kPass (p.pass must agree), as the pass loop runs it: the
+// limits pass also widens interpret_limits by every value the symbol changed, as
+// update_limits after it would; the note pass makes notes through prepare_pass_notes.
 template <int kPass>
 int perform_symbol(Pass& p, char sym);
 
