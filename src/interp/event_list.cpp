@@ -124,11 +124,31 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
     const uint8_t low = static_cast<uint8_t>(channel);
     MidiEventNode* change = new_node(static_cast<uint8_t>(0xC0 | low), program, 0);
     MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity);
+    MidiEventNode* off = new_node(static_cast<uint8_t>(0x80 | low), key, 0);
     change->next = on;
     on->prev = change;
-    insertEventChain(list, change, t);
-    insertEvent(list, new_node(static_cast<uint8_t>(0x80 | low), key, 0), t + d);
     list.flags |= kListEnabled;
+    if (list.first == nullptr || list.first->delta >= t) {
+        link_after(list, nullptr, 0, change, on, t);
+    } else {
+        uint32_t s;
+        MidiEventNode* e = last_at_or_before(list, t, &s);
+        link_after(list, e, s, change, on, t);
+    }
+    const uint32_t end = t + d;
+    if (end < t) {  // past the end of time: the general rule
+        insertEvent(list, off, end);
+        return;
+    }
+    // The note off goes after every event at or before its time, and the note on is one
+    // of them: the search starts there.
+    MidiEventNode* e = on;
+    uint32_t time = t;
+    for (MidiEventNode* n = on->next; n != nullptr && n->delta <= end - time; n = n->next) {
+        time += n->delta;
+        e = n;
+    }
+    link_after(list, e, time, off, off, end);
 }
 
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {

@@ -105,11 +105,33 @@ struct PassVariable {
     double width;
 };
 
+constexpr int kNoOffset = -1;
+constexpr int kRememberedNotes = 256;  // note values -128 to 127
+
 struct PassMap {
     PassVariable pitch, duration, volume;
+    // The scale function's results for the note values met so far (a function of the
+    // note value and the scale alone), kNoOffset for the others.
+    int16_t offsets[kRememberedNotes];
 };
 
 PassMap pass_maps[maps::kMapCount];
+
+// The scale function of a map for note value n.
+inline int32_t scale_offset(const maps::MusicMap& map, PassMap& pass, int32_t n) {
+    if (n < -kRememberedNotes / 2 || n >= kRememberedNotes / 2) return map.scaleFn(n, *map.scale);
+    int16_t& offset = pass.offsets[n + kRememberedNotes / 2];
+    if (offset == kNoOffset) offset = static_cast<int16_t>(map.scaleFn(n, *map.scale));
+    return offset;
+}
+
+// The program of the last colour: most notes repeat it, and the remainders cost more
+// than the rest of the note.
+struct ProgramOfColour {
+    int32_t colour = 0;
+    int32_t program = 0;
+};
+ProgramOfColour last_program;
 
 size_t field_offset(int index) {
     switch (index) {
@@ -166,20 +188,26 @@ inline uint32_t pass_duration(const maps::MusicMap& map, const PassVariable& v,
 void prepare_pass_notes(const InterpretLimits& limits) {
     for (int i = 0; i < maps::kMapCount; ++i) {
         const maps::MusicMap& map = maps::music_maps[i];
-        pass_maps[i] = {pass_variable(map.pitchVar, limits), pass_variable(map.durationVar, limits),
-                        pass_variable(map.volumeVar, limits)};
+        PassMap& pass = pass_maps[i];
+        pass.pitch = pass_variable(map.pitchVar, limits);
+        pass.duration = pass_variable(map.durationVar, limits);
+        pass.volume = pass_variable(map.volumeVar, limits);
+        for (int16_t& offset : pass.offsets) offset = kNoOffset;
     }
+    last_program = ProgramOfColour{};
 }
 
 uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel) {
     const maps::MusicMap& map = maps::music_maps[turtle.map];
-    const PassMap& pass = pass_maps[turtle.map];
-    const int32_t program = ((turtle.color % 127) + 127) % 127;
+    PassMap& pass = pass_maps[turtle.map];
+    if (turtle.color != last_program.colour)
+        last_program = {turtle.color, ((turtle.color % 127) + 127) % 127};
+    const int32_t program = last_program.program;
     const uint32_t d = pass_duration(map, pass.duration, turtle, drawlength);
     const uint32_t t = turtle.time;
     const int32_t n =
         truncate_to_int(pass_spread(pass.pitch, turtle, drawlength, map.pspread, 30.0));
-    const int32_t offset = map.scaleFn(n, *map.scale);
+    const int32_t offset = scale_offset(map, pass, n);
     const uint32_t pitch = static_cast<uint32_t>(BASE_PITCH) +
                            static_cast<uint32_t>(turtle.transposition) +
                            static_cast<uint32_t>(map.transpose) + static_cast<uint32_t>(offset);

@@ -4,8 +4,11 @@
 #include "interp/pass.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "interp/arithmetic_fault.h"
 #include "interp/event_list.h"
@@ -51,16 +54,25 @@ static bool map_widths_finite() {
     return true;
 }
 
-// std::isinf on the bit pattern: the test runs after most symbols.
-static inline bool is_infinite(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return (bits & 0x7FFFFFFFu) == 0x7F800000u;
-}
-
+// std::isinf on the bit patterns, as the test runs after most symbols: the position
+// (x, y, z and the next field) in one vector compare, length and thickness in another.
 static inline bool turtle_finite(const TurtleState& t) {
-    return !(is_infinite(t.x) | is_infinite(t.y) | is_infinite(t.z) | is_infinite(t.length) |
-             is_infinite(t.thickness));
+#ifdef __SSE2__
+    static_assert(offsetof(TurtleState, thickness) == offsetof(TurtleState, length) + 4,
+                  "length and thickness are neighbours");
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i infinity = _mm_set1_epi32(0x7F800000);
+    const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
+    const __m128i sizes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.length));
+    const int a = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, magnitude), infinity)));
+    const int b = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, magnitude), infinity)));
+    return ((a & 0x7) | (b & 0x3)) == 0;
+#else
+    return !(std::isinf(t.x) || std::isinf(t.y) || std::isinf(t.z) || std::isinf(t.length) ||
+             std::isinf(t.thickness));
+#endif
 }
 
 static void report_infinite_turtle(const TurtleState& t) {

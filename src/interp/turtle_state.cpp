@@ -30,11 +30,6 @@ float to_radians(double degrees) {
     return static_cast<float>(degrees * kPi / 180.0);
 }
 
-int32_t truncate_to_int(double value) {
-    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
-    return INT32_MIN;
-}
-
 // cos and sin are kept in single precision. The pairs of the last two angles are
 // remembered: most turns of a production go by the same angle one way or the other.
 static void cos_sin(float theta, double* cs, double* sn) {
@@ -81,26 +76,39 @@ Rotation rotation_about(Vec3 axis, float theta) {
     return r;
 }
 
+namespace {
+
+struct CachedRotation {
+    uint64_t key[2];  // the bit patterns of the axis and the angle
+    Rotation rotation;
+};
+
+constexpr int kCachedRotations = 4;
+
+// Every entry starts as the rotation of its own all-zero key, so that no entry needs a
+// flag to say it holds nothing yet.
+struct RotationCache {
+    CachedRotation entries[kCachedRotations];
+    int oldest = 0;
+    RotationCache() {
+        for (CachedRotation& e : entries) e = {{0, 0}, rotation_about(Vec3{0, 0, 0}, 0.0f)};
+    }
+};
+
+}  // namespace
+
 const Rotation& cached_rotation_about(Vec3 axis, float theta) {
-    struct Entry {
-        uint64_t key[2];  // the bit patterns of the axis and the angle
-        Rotation rotation;
-    };
-    static constexpr int kEntries = 4;
-    static Entry cache[kEntries];
-    static int filled = 0;  // entries in use, the newest last
+    static RotationCache cache;
     static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
     uint64_t key[2];
     std::memcpy(key, &axis, sizeof(Vec3));
     std::memcpy(reinterpret_cast<char*>(key) + sizeof(Vec3), &theta, sizeof theta);
-    for (int i = 0; i < filled; ++i)
-        if (cache[i].key[0] == key[0] && cache[i].key[1] == key[1]) return cache[i].rotation;
-    // The oldest entry goes; the others move up one.
-    if (filled == kEntries) {
-        for (int i = 1; i < kEntries; ++i) cache[i - 1] = cache[i];
-        --filled;
-    }
-    Entry& e = cache[filled++];
+    CachedRotation* const entries = cache.entries;
+    for (int i = 0; i < kCachedRotations; ++i)
+        if (((entries[i].key[0] ^ key[0]) | (entries[i].key[1] ^ key[1])) == 0)
+            return entries[i].rotation;
+    CachedRotation& e = entries[cache.oldest];
+    cache.oldest = (cache.oldest + 1) % kCachedRotations;
     e.key[0] = key[0];
     e.key[1] = key[1];
     e.rotation = rotation_about(axis, theta);

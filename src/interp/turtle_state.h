@@ -42,7 +42,10 @@ float to_radians(double degrees);
 
 // Truncation toward zero as the floating-point unit does it: values outside the
 // 32-bit range (and NaN) give INT32_MIN instead of undefined behaviour.
-int32_t truncate_to_int(double value);
+inline int32_t truncate_to_int(double value) {
+    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+    return INT32_MIN;
+}
 
 // v rotated by theta radians, right-handed, about axis; unchanged when the axis has
 // length 0.
