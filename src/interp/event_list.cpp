@@ -20,22 +20,27 @@ MidiNoteList midinotelist[kChannelCount];
 static constexpr size_t kBlockNodes = 16384;
 static std::vector<MidiEventNode*> node_blocks;
 static MidiEventNode* free_nodes = nullptr;
-static size_t block_used = kBlockNodes;
+static MidiEventNode* block_next = nullptr;  // the unused rest of the newest block
+static MidiEventNode* block_end = nullptr;
+
+static MidiEventNode* new_block() {
+    auto* block = static_cast<MidiEventNode*>(std::malloc(kBlockNodes * sizeof(MidiEventNode)));
+    if (block == nullptr) shell::fatal_error("midinotelist allocation error");
+    node_blocks.push_back(block);
+    block_next = block + 1;
+    block_end = block + kBlockNodes;
+    return block;
+}
 
 static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t data2) {
     MidiEventNode* node;
     if (free_nodes != nullptr) {
         node = free_nodes;
         free_nodes = node->next;
+    } else if (block_next != block_end) {
+        node = block_next++;
     } else {
-        if (block_used == kBlockNodes) {
-            auto* block =
-                static_cast<MidiEventNode*>(std::malloc(kBlockNodes * sizeof(MidiEventNode)));
-            if (block == nullptr) shell::fatal_error("midinotelist allocation error");
-            node_blocks.push_back(block);
-            block_used = 0;
-        }
-        node = &node_blocks.back()[block_used++];
+        node = new_block();
     }
     *node = MidiEventNode{0, status, data1, data2, nullptr, nullptr};
     return node;
@@ -128,27 +133,57 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
     change->next = on;
     on->prev = change;
     list.flags |= kListEnabled;
-    if (list.first == nullptr || list.first->delta >= t) {
-        link_after(list, nullptr, 0, change, on, t);
-    } else {
-        uint32_t s;
-        MidiEventNode* e = last_at_or_before(list, t, &s);
-        link_after(list, e, s, change, on, t);
+
+    // The pair, as insertEventChain puts it.
+    MidiEventNode* e = nullptr;
+    uint32_t s = 0;
+    if (list.first != nullptr && list.first->delta < t) e = last_at_or_before(list, t, &s);
+    MidiEventNode* after = e != nullptr ? e->next : list.first;
+    change->delta = t - s;
+    change->prev = e;
+    on->next = after;
+    if (e != nullptr)
+        e->next = change;
+    else
+        list.first = change;
+    if (after != nullptr) {
+        after->delta -= t - s;
+        after->prev = on;
     }
+
     const uint32_t end = t + d;
     if (end < t) {  // past the end of time: the general rule
+        if (after == nullptr) {
+            list.last = on;
+            list.last_time = t;
+        }
+        list.finger = on;
+        list.finger_time = t;
         insertEvent(list, off, end);
         return;
     }
-    // The note off goes after every event at or before its time, and the note on is one
-    // of them: the search starts there.
-    MidiEventNode* e = on;
+    // The note off, as insertEvent puts it: after every event at or before its time, and
+    // the note on is one of them, so the search starts there.
+    e = on;
     uint32_t time = t;
-    for (MidiEventNode* n = on->next; n != nullptr && n->delta <= end - time; n = n->next) {
+    MidiEventNode* n = after;
+    for (; n != nullptr && n->delta <= end - time; n = n->next) {
         time += n->delta;
         e = n;
     }
-    link_after(list, e, time, off, off, end);
+    off->delta = end - time;
+    off->prev = e;
+    off->next = n;
+    e->next = off;
+    if (n != nullptr) {
+        n->delta -= end - time;
+        n->prev = off;
+    } else {
+        list.last = off;
+        list.last_time = end;
+    }
+    list.finger = off;
+    list.finger_time = end;
 }
 
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {

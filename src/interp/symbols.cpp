@@ -1,11 +1,20 @@
 // The symbol alphabet of the turtle.
 #include "interp/symbols.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "interp/interpret_limits.h"
 #include "interp/notes.h"
+#include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 #include "shell/random.h"
+#include "shell/report.h"
 
 namespace interp {
 
@@ -293,11 +302,65 @@ int executeSymbol(Pass& p, char sym) {
     return perform<kNotePass, false>(p, sym);
 }
 
-template <int kPass>
-int perform_symbol(Pass& p, char sym) {
-    return perform<kPass, true>(p, sym);
+// std::isinf on the bit patterns, as the test runs after most symbols: the position
+// (x, y, z and the next field) in one vector compare, length and thickness in another.
+bool turtle_finite(const TurtleState& t) {
+#ifdef __SSE2__
+    static_assert(offsetof(TurtleState, thickness) == offsetof(TurtleState, length) + 4,
+                  "length and thickness are neighbours");
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i infinity = _mm_set1_epi32(0x7F800000);
+    const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
+    const __m128i sizes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.length));
+    const int a = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, magnitude), infinity)));
+    const int b = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, magnitude), infinity)));
+    return ((a & 0x7) | (b & 0x3)) == 0;
+#else
+    return !(std::isinf(t.x) || std::isinf(t.y) || std::isinf(t.z) || std::isinf(t.length) ||
+             std::isinf(t.thickness));
+#endif
 }
-template int perform_symbol<kLimitsPass>(Pass& p, char sym);
-template int perform_symbol<kNotePass>(Pass& p, char sym);
+
+// The symbols that change a turtle value the arithmetic test looks at, or might: after
+// any other symbol the turtle is as finite as it was before it.
+struct FloatSymbols {
+    bool changes[256] = {};
+    FloatSymbols() {
+        for (const char* s = "FZfzg+-&^<>|%$~!?\"';:]}"; *s != '\0'; ++s)
+            changes[static_cast<unsigned char>(*s)] = true;
+    }
+};
+static const FloatSymbols float_symbols;
+
+// The turtle is tested before every symbol. The first symbol of the limits pass widens
+// every limit, as the initial values may lie outside them; after that each symbol
+// widens only the limits of the values it changed, which is the same.
+template <int kPass>
+int run_symbols(Pass& p) {
+    TurtleState& t = p.turtle;
+    char sym = p.cursor.current();
+    if (sym == '\0') return kPassDone;
+    if (!turtle_finite(t)) return kPassArithmetic;
+    last_symbol = sym;
+    int result = executeSymbol(p, sym);
+    if (result != kPassDone) return result;
+    if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
+    for (;;) {
+        if (t.time > total_time) total_time = t.time;
+        if (shell::stop_requested()) return kPassStopped;
+        const bool changed = float_symbols.changes[static_cast<unsigned char>(sym)];
+        sym = p.cursor.current();
+        if (sym == '\0') return kPassDone;
+        if (changed && !turtle_finite(t)) return kPassArithmetic;
+        last_symbol = sym;
+        result = perform<kPass, true>(p, sym);
+        if (result != kPassDone) return result;
+    }
+}
+
+template int run_symbols<kLimitsPass>(Pass& p);
+template int run_symbols<kNotePass>(Pass& p);
 
 }  // namespace interp

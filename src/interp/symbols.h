@@ -53,10 +53,16 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw);
 // current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
 int executeSymbol(Pass& p, char sym);
 
-// executeSymbol for the pass kPass (p.pass must agree), as the pass loop runs it: the
-// limits pass also widens interpret_limits by every value the symbol changed, as
-// update_limits after it would; the note pass makes notes through prepare_pass_notes.
+// Whether the values the arithmetic test looks at (position, length, thickness) are all
+// free of infinities.
+bool turtle_finite(const TurtleState& t);
+
+// The pass loop of pass kPass (p.pass must agree) from the current symbol to the end:
+// tests the turtle before every symbol (kPassArithmetic when it failed; the caller
+// reports it), performs it, keeps total_time and last_symbol, and polls the user's stop.
+// The limits pass also widens interpret_limits as update_limits after every symbol
+// would; the note pass makes notes through prepare_pass_notes.
 template <int kPass>
-int perform_symbol(Pass& p, char sym);
+int run_symbols(Pass& p);
 
 }  // namespace interp

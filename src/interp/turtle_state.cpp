@@ -95,10 +95,11 @@ struct RotationCache {
     }
 };
 
+RotationCache cache;
+
 }  // namespace
 
-const Rotation& cached_rotation_about(Vec3 axis, float theta) {
-    static RotationCache cache;
+const Rotation& cached_rotation_about(const Vec3& axis, float theta) {
     static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
     uint64_t key[2];
     std::memcpy(key, &axis, sizeof(Vec3));

@@ -69,7 +69,7 @@ inline Vec3 rotate(const Rotation& r, Vec3 v) {
 // rotation_about, remembered for the last few axes and angles (compared bit for bit):
 // the turns of a production mostly repeat one angle about an axis that did not move.
 // The reference holds until the next call.
-const Rotation& cached_rotation_about(Vec3 axis, float theta);
+const Rotation& cached_rotation_about(const Vec3& axis, float theta);
 
 // v rotated about a world axis; rotateZ turns the other way from the first two.
 Vec3 rotateX(Vec3 v, float theta);
