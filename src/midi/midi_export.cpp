@@ -69,6 +69,19 @@ static int enabled_list(int k) {
     return -1;
 }
 
+// A channel event through the writer's inline path; channels above 15 take the general
+// one, which reports them.
+static inline void write_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
+                               uint8_t data1, uint8_t data2, int count) {
+    if (channel > kMaxChannel) {
+        const uint8_t data[2] = {data1, data2};
+        mf_write_midi_event(writer, delta, type, channel, data, count);
+        return;
+    }
+    mf_write_channel_event(writer, delta, static_cast<uint8_t>(type | channel), data1, data2,
+                           count);
+}
+
 // One track per list: every event on the list's channel; a program change that repeats
 // the program last written is dropped, its time carried to the next event written.
 static void write_list_track(MidiFileWriter& writer, int track) {
@@ -83,12 +96,11 @@ static void write_list_track(MidiFileWriter& writer, int track) {
             uint8_t type = e->status & kTypeMask;
             if (type == kProgramChange) {
                 if (e->data1 == last_program) continue;
-                mf_write_midi_event(writer, pending, kProgramChange, list.channel, &e->data1, 1);
+                write_event(writer, pending, kProgramChange, list.channel, e->data1, 0, 1);
                 last_program = e->data1;
                 pending = 0;
             } else if (type == kNoteOn || type == kNoteOff) {
-                uint8_t data[2] = {e->data1, e->data2};
-                mf_write_midi_event(writer, pending, type, list.channel, data, 2);
+                write_event(writer, pending, type, list.channel, e->data1, e->data2, 2);
                 pending = 0;
             }
         }
@@ -118,11 +130,11 @@ static void write_program_track(MidiFileWriter& writer, int track) {
             if (type == kProgramChange) {
                 in_program = e->data1 == program;
             } else if (type == kNoteOn && in_program) {
-                mf_write_midi_event(writer, pending, kNoteOn, channel, data, 2);
+                write_event(writer, pending, kNoteOn, channel, data[0], data[1], 2);
                 ++open_notes[e->data1];
                 pending = 0;
             } else if (type == kNoteOff && open_notes[e->data1] > 0) {
-                mf_write_midi_event(writer, pending, kNoteOff, channel, data, 2);
+                write_event(writer, pending, kNoteOff, channel, data[0], data[1], 2);
                 --open_notes[e->data1];
                 pending = 0;
             }

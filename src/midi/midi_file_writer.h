@@ -52,6 +52,36 @@ void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback
 // A channel event: delta, status (type OR channel), count data bytes. Returns count.
 int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
                         const uint8_t* data, int count);
+
+// mf_write_midi_event for one or two data bytes and a channel of 0 to 15, straight into
+// the buffer when it has room (the common case, kept inline for files of millions of
+// events).
+inline void mf_write_channel_event(MidiFileWriter& writer, uint32_t delta, uint8_t status,
+                                   uint8_t data1, uint8_t data2, int count) {
+    if (writer.buffer == nullptr || writer.error != nullptr ||
+        writer.used + 7 > kWriterBufferSize) {
+        const uint8_t data[2] = {data1, data2};
+        mf_write_midi_event(writer, delta, status & 0xF0, status & 0x0F, data, count);
+        return;
+    }
+    uint8_t* out = writer.buffer + writer.used;
+    int n;
+    if (delta < 0x80) {
+        out[0] = static_cast<uint8_t>(delta);
+        n = 1;
+    } else {
+        if (delta > 0x0FFFFFFF) delta = 0x0FFFFFFF;
+        n = delta < (1u << 14) ? 2 : delta < (1u << 21) ? 3 : 4;
+        for (int i = n - 1, shift = 0; i >= 0; --i, shift += 7)
+            out[i] = static_cast<uint8_t>(((delta >> shift) & 0x7F) | (i == n - 1 ? 0 : 0x80));
+    }
+    out[n] = status;
+    out[n + 1] = data1;
+    out[n + 2] = data2;  // beyond the event for one data byte: overwritten by the next
+    n += 1 + count;
+    writer.used += n;
+    writer.bytes_written += static_cast<uint32_t>(n);
+}
 // A meta event: delta, 0xFF, type, length, data. Returns count, or -1 when a byte failed.
 int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, const uint8_t* data,
                         int count);
