@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -310,3 +312,64 @@ TEST_F(Interp, ArithmeticFaultPrintsTheStateAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The limits as the pass loop finds them by definition: every limit widened by the
+// turtle's values after every symbol.
+interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInput& input,
+                                                          int* objects, int* result) {
+    interp::reset_turtle_stacks();
+    interp::init_interpret_limits(interp::interpret_limits, input.thickness);
+    shell::seed_random(shell::settings.seed_in_use);
+    interp::Pass p;
+    interp::start_pass(p, interp::kLimitsPass, input, nullptr);
+    *result = interp::kPassDone;
+    for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
+        if (!interp::turtle_finite(p.turtle)) {
+            *result = interp::kPassArithmetic;
+            break;
+        }
+        *result = interp::executeSymbol(p, sym);
+        if (*result != interp::kPassDone) break;
+        interp::update_limits(interp::interpret_limits, p.turtle, p.drawlength);
+    }
+    *objects = p.objects;
+    return interp::interpret_limits;
+}
+
+}  // namespace
+
+// The pass widens after each symbol only the limits that symbol can change, and not at
+// all when a pop restores a state saved after the first move: the limits must be those
+// of widening everything after every symbol, on productions of every symbol, with
+// branches opened before the first move, empty pops and parameters.
+TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
+    const char* const symbols[] = {"F", "f", "Z",  "z",    "g", "F(2.5)", "+",    "-", "&",
+                                   "^", "<", ">",  "+(7)", "|", "%",      "$",    "~", "~(40)",
+                                   "!", "?", "\"", "'",    ";", ":",      "!(3)", "[", "]",
+                                   "{", "}", "\\", "/",    "c", "m(1)",   "t(2)", "X"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const int length = 20 + static_cast<int>(random() % 400);
+        for (int i = 0; i < length; ++i) {
+            // Some productions turn and branch for a while before their first move.
+            const size_t n = sizeof symbols / sizeof symbols[0];
+            const char* s = symbols[random() % n];
+            if (round % 3 == 0 && i < 15 &&
+                (s[0] == 'F' || s[0] == 'f' || s[0] == 'Z' || s[0] == 'z' || s[0] == 'g'))
+                s = "[";
+            text += s;
+        }
+        const interp::PassInput in = input(text.c_str(), 10.0 + round);
+        int want_objects = 0, want_result = 0;
+        const interp::InterpretLimits want =
+            limits_widened_after_every_symbol(in, &want_objects, &want_result);
+        interp::reset_turtle_stacks();
+        const int result = interp::run_limits_pass(in);
+        EXPECT_EQ(result, want_result) << text;
+        EXPECT_EQ(interp::object_count, want_objects) << text;
+        EXPECT_EQ(std::memcmp(&interp::interpret_limits, &want, sizeof want), 0) << text;
+    }
+}

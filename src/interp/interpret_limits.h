@@ -43,6 +43,16 @@ inline void widen_position(InterpretLimits& limits, const TurtleState& t, float 
     widen_limit(limits, 13, drawlength);
 }
 
+// One direction vector whose x is limit first.
+inline void widen_vector(InterpretLimits& limits, int first, const Vec3& v) {
+    widen_limit(limits, first, v.x);
+    widen_limit(limits, first + 1, v.y);
+    widen_limit(limits, first + 2, v.z);
+}
+
+// The limit indices of the x of the three direction vectors.
+constexpr int kForwardLimits = 3, kUpLimits = 6, kLeftLimits = 9;
+
 // A turn: the three direction vectors.
 inline void widen_directions(InterpretLimits& limits, const TurtleState& t) {
     widen_limit(limits, 3, t.fdirection.x);

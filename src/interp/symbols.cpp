@@ -32,6 +32,7 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
     p.transpose_stack_on = maps::active_transpose_stack != 0;
     p.factor_stacks_on = maps::active_factor_stacks != 0;
     p.moved = false;
+    p.fresh_from = kStackSlots;
     p.objects = 0;
     p.draw = draw;
     branch_stack.count = 0;
@@ -66,6 +67,7 @@ static void move(Pass& p, float d, Move kind) {
         if (!p.moved) {
             reset_limits_at_first_move(interpret_limits, t, p.drawlength);
             p.moved = true;
+            p.fresh_from = kStackSlots;
         }
         if (kInLoop) widen_position(interpret_limits, t, p.drawlength);
         return;
@@ -129,6 +131,22 @@ static int32_t wrapping_add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// The limits pass keeps track of the branch stack's slots that were saved after the
+// first-move reset: every value of such a state had been widened into the limits when
+// it was saved, so restoring it widens nothing. A slot saved before the reset, or one
+// left by an earlier pass (an empty stack's bottom slot), must be widened again. The
+// lowest slot saved since the reset is enough to know: every live slot above it was
+// saved after it.
+static inline void saved_state(Pass& p) {
+    const int slot = branch_stack.count - 1;
+    if (p.moved && slot < p.fresh_from) p.fresh_from = slot;
+}
+
+static inline bool restores_widened_state(const Pass& p) {
+    const int slot = branch_stack.count > 0 ? branch_stack.count - 1 : 0;
+    return p.moved && slot >= p.fresh_from;
+}
+
 // A symbol of pass kPass; with kInLoop (run by the pass loop) the limits pass also widens
 // interpret_limits by every value the symbol changed, which is all that widening after it
 // could change.
@@ -163,13 +181,20 @@ static inline int perform(Pass& p, char sym) {
             const Parameter prm = readParameter(c);
             float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
             if (sym == '-' || sym == '^' || sym == '>') a = -a;
-            if (sym == '+' || sym == '-')
+            // The axis of a turn stays as it was: only the two turned vectors widen.
+            if (sym == '+' || sym == '-') {
                 turn(t.ldirection, t.fdirection, t.udirection, a);
-            else if (sym == '&' || sym == '^')
+                if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
+                if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
+            } else if (sym == '&' || sym == '^') {
                 turn(t.udirection, t.fdirection, t.ldirection, a);
-            else
+                if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
+                if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
+            } else {
                 turn(t.fdirection, t.ldirection, t.udirection, a);
-            if (widen) widen_directions(interpret_limits, t);
+                if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
+                if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
+            }
             return kPassDone;
         }
         case '|':
@@ -218,9 +243,11 @@ static inline int perform(Pass& p, char sym) {
         }
         case '[':
             if (!push_state(branch_stack, t)) return kPassStackFull;
+            if (widen) saved_state(p);
             break;
         case '{': {
             if (!push_state(branch_stack, t)) return kPassStackFull;
+            if (widen) saved_state(p);
             const int32_t n = truncate_to_int(readParameter(c).value);
             t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
             t.bracemode = 1;
@@ -228,15 +255,18 @@ static inline int perform(Pass& p, char sym) {
         }
         case ']': {
             const uint32_t time = t.time;
+            const bool widened = !widen || restores_widened_state(p);
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
-            if (widen) update_limits(interpret_limits, t, p.drawlength);
+            if (!widened) update_limits(interpret_limits, t, p.drawlength);
             break;
         }
-        case '}':
+        case '}': {
+            const bool widened = !widen || restores_widened_state(p);
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
-            if (widen) update_limits(interpret_limits, t, p.drawlength);
+            if (!widened) update_limits(interpret_limits, t, p.drawlength);
             break;
+        }
         case '\\':
         case '*': {
             if (sym == '\\') push_value(time_stack, t.time);

@@ -40,9 +40,10 @@ struct Pass {
     float drawlength;         // step of the most recent move; not saved by any stack
     bool transpose_stack_on;  // switches of map 0 when the pass started
     bool factor_stacks_on;
-    bool moved;     // limits pass: the first-move reset is done
-    int objects;    // sounding moves counted by the limits pass
-    DrawHook draw;  // note pass: called for every drawing move; null: no drawing
+    bool moved;      // limits pass: the first-move reset is done
+    int fresh_from;  // limits pass: the lowest branch-stack slot saved since that reset
+    int objects;     // sounding moves counted by the limits pass
+    DrawHook draw;   // note pass: called for every drawing move; null: no drawing
 };
 
 // Initial values of a pass at the first character of the production; the BranchStack
