@@ -1,3 +1,4 @@
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -63,6 +64,12 @@ TEST_F(Interp, DurationFormula) {
         {"spread 2 at max", kAtMaximum, 2, 1, 96},
         {"spread -2 at max", kAtMaximum, -2, 1, 24},
         {"dfactor 0", kAtMaximum, 1, 0, 0},
+        // What one step of a MIDI file holds, and no more.
+        {"just fits", kNoWidth, 1, 5592405.0f, 268435440},
+        {"too long", kNoWidth, 1, 1e9f, 0x0FFFFFFF},
+        {"past 32 bits", kNoWidth, 1, 1e30f, 0x0FFFFFFF},
+        {"infinite", kNoWidth, 1, INFINITY, 0x0FFFFFFF},
+        {"huge exponent", kAtMaximum, 200, 1, 0x0FFFFFFF},
     };
     for (const FormulaCase& c : cases) {
         map.dspread = c.spread;

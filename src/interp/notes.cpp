@@ -36,11 +36,18 @@ int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t 
     return static_cast<int32_t>(pitch);
 }
 
+// Ticks truncated toward zero; a duration longer than a MIDI file can hold in one step,
+// or out of every range, is the longest it can hold.
+static inline int32_t duration_of(double ticks) {
+    if (!(ticks < kLongestDuration && ticks > -2147483649.0)) return kLongestDuration;
+    return static_cast<int32_t>(ticks);
+}
+
 int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor) {
     const double e = spread_value(v, map.dspread, 1.0);
     const double eighth = static_cast<double>(dfactor) * map.dmultiplier * TICKS_PER_QUARTER / 8.0;
     // 2^0 is exactly 1: neutral durations, the most common ones, skip the power.
-    return truncate_to_int((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth);
+    return duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth);
 }
 
 int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float vfactor) {
@@ -180,7 +187,7 @@ inline uint32_t pass_duration(const maps::MusicMap& map, const PassVariable& v,
     const double e = pass_spread(v, t, drawlength, map.dspread, 1.0);
     const double eighth =
         static_cast<double>(t.dfactor) * map.dmultiplier * TICKS_PER_QUARTER / 8.0;
-    return static_cast<uint32_t>(truncate_to_int((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth));
+    return static_cast<uint32_t>(duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth));
 }
 
 }  // namespace

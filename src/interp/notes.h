@@ -28,7 +28,11 @@ VariableReading read_variable(int index, const TurtleState& turtle, float drawle
 // scale function's bend of the spread value.
 int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t transposition);
 
-// Duration in ticks: 2^e times dfactor times an eighth note scaled by the multiplier.
+// The longest duration: the most ticks one step of a MIDI file can hold.
+constexpr int32_t kLongestDuration = 0x0FFFFFFF;
+
+// Duration in ticks: 2^e times dfactor times an eighth note scaled by the multiplier, at
+// most kLongestDuration (which values out of every range also give).
 int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor);
 
 // Velocity, at most 127, not bounded below.
