@@ -76,40 +76,17 @@ Rotation rotation_about(Vec3 axis, float theta) {
     return r;
 }
 
-namespace {
-
-struct CachedRotation {
-    uint64_t key[2];  // the bit patterns of the axis and the angle
-    Rotation rotation;
-};
-
-constexpr int kCachedRotations = 4;
-
 // Every entry starts as the rotation of its own all-zero key, so that no entry needs a
 // flag to say it holds nothing yet.
-struct RotationCache {
-    CachedRotation entries[kCachedRotations];
-    int oldest = 0;
-    RotationCache() {
-        for (CachedRotation& e : entries) e = {{0, 0}, rotation_about(Vec3{0, 0, 0}, 0.0f)};
-    }
-};
+RotationCache::RotationCache() {
+    for (CachedRotation& e : entries) e = {{0, 0}, rotation_about(Vec3{0, 0, 0}, 0.0f)};
+}
 
-RotationCache cache;
+RotationCache rotation_cache;
 
-}  // namespace
-
-const Rotation& cached_rotation_about(const Vec3& axis, float theta) {
-    static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
-    uint64_t key[2];
-    std::memcpy(key, &axis, sizeof(Vec3));
-    std::memcpy(reinterpret_cast<char*>(key) + sizeof(Vec3), &theta, sizeof theta);
-    CachedRotation* const entries = cache.entries;
-    for (int i = 0; i < kCachedRotations; ++i)
-        if (((entries[i].key[0] ^ key[0]) | (entries[i].key[1] ^ key[1])) == 0)
-            return entries[i].rotation;
-    CachedRotation& e = entries[cache.oldest];
-    cache.oldest = (cache.oldest + 1) % kCachedRotations;
+const Rotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta) {
+    CachedRotation& e = rotation_cache.entries[rotation_cache.oldest];
+    rotation_cache.oldest = (rotation_cache.oldest + 1) % kCachedRotations;
     e.key[0] = key[0];
     e.key[1] = key[1];
     e.rotation = rotation_about(axis, theta);

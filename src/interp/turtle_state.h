@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace interp {
 
@@ -68,8 +69,31 @@ inline Vec3 rotate(const Rotation& r, Vec3 v) {
 
 // rotation_about, remembered for the last few axes and angles (compared bit for bit):
 // the turns of a production mostly repeat one angle about an axis that did not move.
+struct CachedRotation {
+    uint64_t key[2];  // the bit patterns of the axis and the angle
+    Rotation rotation;
+};
+constexpr int kCachedRotations = 4;
+struct RotationCache {
+    CachedRotation entries[kCachedRotations];
+    int oldest = 0;  // the entry a new rotation replaces
+    RotationCache();
+};
+extern RotationCache rotation_cache;
+
+// The key's rotation, computed and kept in place of the oldest entry.
+const Rotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta);
+
 // The reference holds until the next call.
-const Rotation& cached_rotation_about(const Vec3& axis, float theta);
+inline const Rotation& cached_rotation_about(const Vec3& axis, float theta) {
+    static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
+    uint64_t key[2];
+    std::memcpy(key, &axis, sizeof(Vec3));
+    std::memcpy(reinterpret_cast<char*>(key) + sizeof(Vec3), &theta, sizeof theta);
+    for (const CachedRotation& e : rotation_cache.entries)
+        if (((e.key[0] ^ key[0]) | (e.key[1] ^ key[1])) == 0) return e.rotation;
+    return keep_rotation(key, axis, theta);
+}
 
 // v rotated about a world axis; rotateZ turns the other way from the first two.
 Vec3 rotateX(Vec3 v, float theta);
