@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <csignal>
 #include <cstdio>
@@ -371,5 +372,64 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
         EXPECT_EQ(result, want_result) << text;
         EXPECT_EQ(interp::object_count, want_objects) << text;
         EXPECT_EQ(std::memcmp(&interp::interpret_limits, &want, sizeof want), 0) << text;
+    }
+}
+
+// The note pass keeps the largest time only where the time can grow, and makes its
+// notes from what it worked out at its start: its notes and total time must be those of
+// performing every symbol with makeNote and taking the largest time after each, also
+// when pops of empty stacks bring back times of an earlier pass.
+TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
+    const char* const symbols[] = {"F",    "f",    "Z",      "g",      "F(2.5)", "+",   "-(40)",
+                                   "&",    "<",    "~",      "'",      "\"",     "[",   "]",
+                                   "{",    "}",    "{(3)",   "\\",     "/",      "c",   "c(40)",
+                                   "t(5)", "d(2)", "d(0.3)", "v(0.5)", "m(1)",   "*(2)"};
+    maps::music_maps[1].pitchVar = 6;
+    maps::music_maps[1].durationVar = 1;
+    maps::music_maps[1].dspread = 2.0f;
+    std::mt19937 random(9);
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        const int length = 30 + static_cast<int>(random() % 300);
+        for (int i = 0; i < length; ++i)
+            text += symbols[random() % (sizeof symbols / sizeof symbols[0])];
+        // Pops at the very end that bring back a time an earlier pass left behind.
+        if (round % 4 == 1) {  // no push of a time: the pops find the bottom slot
+            text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
+            text += "FF//";
+        } else if (round % 4 == 3) {
+            text += "}";
+        }
+        const interp::PassInput in = input(text.c_str(), 15.0 + round);
+        interp::run_limits_pass(in);
+        if (interp::object_count == 0) continue;
+        interp::time_stack.slots[0] = 1000000 + static_cast<uint32_t>(round);
+        interp::branch_stack.slots[0].time = 2000000;
+
+        // By definition, with the stacks as the pass below finds them.
+        const interp::BranchStack branches = interp::branch_stack;
+        const interp::ValueStack<uint32_t> times = interp::time_stack;
+        interp::free_all_lists();
+        interp::Pass p;
+        shell::seed_random(shell::settings.seed_in_use);
+        interp::start_pass(p, interp::kNotePass, in, nullptr);
+        uint32_t largest = 0;
+        int want_result = interp::kPassDone;
+        for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
+            want_result = interp::executeSymbol(p, sym);
+            if (want_result != interp::kPassDone) break;
+            largest = std::max(largest, p.turtle.time);
+        }
+        std::vector<std::vector<interp_test::Event>> want;
+        for (const interp::MidiNoteList& list : interp::midinotelist)
+            want.push_back(interp_test::events_of(list));
+
+        interp::branch_stack = branches;
+        interp::time_stack = times;
+        const int result = interp::run_note_pass(in, nullptr);
+        EXPECT_EQ(result, want_result) << text;
+        EXPECT_EQ(interp::total_time, largest) << text;
+        for (int i = 0; i < interp::kChannelCount; ++i)
+            EXPECT_EQ(interp_test::events_of(interp::midinotelist[i]), want[i]) << i << " " << text;
     }
 }

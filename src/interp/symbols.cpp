@@ -49,6 +49,13 @@ static int32_t channel_of(int32_t n) {
 
 enum class Move { kSounding, kBraced, kRest };
 
+// The pass loop keeps total_time, the largest time reached. Only a move, a } and a /
+// can take the time past it: a ] keeps the time, and the others leave it alone. (The
+// pops can bring back a time of an earlier pass, from an empty stack's bottom slot.)
+static inline void reached(const TurtleState& t) {
+    if (t.time > total_time) total_time = t.time;
+}
+
 // The step of a move symbol, then its note, its line or its rest. kInLoop: run by the
 // pass loop, so the limits pass widens the limits by the new position and the note pass
 // makes its notes from what prepare_pass_notes worked out.
@@ -77,12 +84,14 @@ static void move(Pass& p, float d, Move kind) {
             make_pass_rest(t, p.drawlength);
         else
             makeRest(t, p.drawlength, interpret_limits);
+        if (kInLoop) reached(t);
         return;
     }
     if (kInLoop)
         make_pass_note(t, p.drawlength, t.channel);
     else
         makeNote(t, p.drawlength, interpret_limits, t.channel);
+    if (kInLoop) reached(t);
     if (p.draw != nullptr)
         p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
                static_cast<float>(step * t.fdirection.y), static_cast<float>(step * t.fdirection.z),
@@ -265,6 +274,7 @@ static inline int perform(Pass& p, char sym) {
             const bool widened = !widen || restores_widened_state(p);
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
+            if (kInLoop) reached(t);
             break;
         }
         case '\\':
@@ -276,6 +286,7 @@ static inline int perform(Pass& p, char sym) {
         }
         case '/':
             t.time = pop_value(time_stack);
+            if (kInLoop) reached(t);
             break;
         case 'c': {
             const Parameter prm = readParameter(c);
@@ -377,8 +388,8 @@ int run_symbols(Pass& p) {
     int result = executeSymbol(p, sym);
     if (result != kPassDone) return result;
     if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
+    reached(t);
     for (;;) {
-        if (t.time > total_time) total_time = t.time;
         if (shell::stop_requested()) return kPassStopped;
         const bool changed = float_symbols.changes[static_cast<unsigned char>(sym)];
         sym = p.cursor.current();
