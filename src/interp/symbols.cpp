@@ -100,7 +100,7 @@ static void move(Pass& p, float d, Move kind) {
 
 // A turn by angle (radians) about axis: first and second are turned in that order.
 static void turn(const Vec3& axis, Vec3& first, Vec3& second, float angle) {
-    const Rotation& r = cached_rotation_about(axis, angle);
+    const CachedRotation& r = cached_rotation(axis, angle);
     first = rotate(r, first);
     second = rotate(r, second);
 }

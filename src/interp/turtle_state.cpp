@@ -76,21 +76,32 @@ Rotation rotation_about(Vec3 axis, float theta) {
     return r;
 }
 
+static void set_rotation(CachedRotation& e, const Rotation& r) {
+    e.rotation = r;
+    for (int j = 0; j < 3; ++j) {
+        e.rows01[j][0] = r.m[0][j];
+        e.rows01[j][1] = r.m[1][j];
+    }
+}
+
 // Every entry starts as the rotation of its own all-zero key, so that no entry needs a
 // flag to say it holds nothing yet.
 RotationCache::RotationCache() {
-    for (CachedRotation& e : entries) e = {{0, 0}, rotation_about(Vec3{0, 0, 0}, 0.0f)};
+    for (CachedRotation& e : entries) {
+        e.key[0] = e.key[1] = 0;
+        set_rotation(e, rotation_about(Vec3{0, 0, 0}, 0.0f));
+    }
 }
 
 RotationCache rotation_cache;
 
-const Rotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta) {
+const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta) {
     CachedRotation& e = rotation_cache.entries[rotation_cache.oldest];
     rotation_cache.oldest = (rotation_cache.oldest + 1) % kCachedRotations;
     e.key[0] = key[0];
     e.key[1] = key[1];
-    e.rotation = rotation_about(axis, theta);
-    return e.rotation;
+    set_rotation(e, rotation_about(axis, theta));
+    return e;
 }
 
 Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {
