@@ -3,6 +3,7 @@
 // of notes, which must stay linear (a ratio near 10 for ten times the notes).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -103,6 +104,39 @@ void BM_NotePassGrowth(benchmark::State& state) {
     interp::free_all_lists();
 }
 BENCHMARK(BM_NotePassGrowth)->Arg(100000 / 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Two voices on one channel, one after the other: {F...F}{F...F} of n notes each, beside
+// one voice of as many notes. Each insertion of the second voice lands among the notes
+// of the first; doubling the notes must about double the time, as for one voice.
+std::string two_voices(size_t n) {
+    const std::string voice = "{" + std::string(n, 'F') + "}";
+    return voice + voice;
+}
+
+void BM_SharedChannelGrowth(benchmark::State& state) {
+    prepare();
+    const size_t n = static_cast<size_t>(state.range(0));
+    // The best of the runs: the machine's noise only ever adds time.
+    double two = 1e30, two_doubled = 1e30, one = 1e30, one_doubled = 1e30;
+    for (auto _ : state) {
+        two = std::min(two, note_pass_seconds(two_voices(n)));
+        two_doubled = std::min(two_doubled, note_pass_seconds(two_voices(2 * n)));
+        one = std::min(one, note_pass_seconds(std::string(2 * n, 'F')));
+        one_doubled = std::min(one_doubled, note_pass_seconds(std::string(4 * n, 'F')));
+    }
+    state.counters["notes"] = static_cast<double>(2 * n);
+    state.counters["two voices ms"] = two * 1e3;
+    state.counters["one voice ms"] = one * 1e3;
+    state.counters["two voices 2x ratio"] = two_doubled / two;  // at most 2.2
+    state.counters["one voice 2x ratio"] = one_doubled / one;
+    interp::free_all_lists();
+}
+BENCHMARK(BM_SharedChannelGrowth)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 }  // namespace
 

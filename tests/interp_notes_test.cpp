@@ -1,3 +1,5 @@
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "interp/notes.h"
@@ -62,6 +64,12 @@ TEST_F(Interp, DurationFormula) {
         {"spread 2 at max", kAtMaximum, 2, 1, 96},
         {"spread -2 at max", kAtMaximum, -2, 1, 24},
         {"dfactor 0", kAtMaximum, 1, 0, 0},
+        // What one step of a MIDI file holds, and no more.
+        {"just fits", kNoWidth, 1, 5592405.0f, 268435440},
+        {"too long", kNoWidth, 1, 1e9f, 0x0FFFFFFF},
+        {"past 32 bits", kNoWidth, 1, 1e30f, 0x0FFFFFFF},
+        {"infinite", kNoWidth, 1, INFINITY, 0x0FFFFFFF},
+        {"huge exponent", kAtMaximum, 200, 1, 0x0FFFFFFF},
     };
     for (const FormulaCase& c : cases) {
         map.dspread = c.spread;
@@ -219,3 +227,89 @@ TEST_F(Interp, VariablesAreScaledAgainstTheLimitsOfTheLimitsPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A turtle somewhere inside (and a little outside) the limits below.
+interp::TurtleState random_turtle(std::mt19937& random) {
+    auto within = [&](float low, float high) {
+        return low + (high - low) * static_cast<float>(random() % 1201) / 1000.0f - 0.1f;
+    };
+    interp::TurtleState t = interp::initial_turtle(25.0, 1.0f);
+    float* fields[] = {&t.x,
+                       &t.y,
+                       &t.z,
+                       &t.fdirection.x,
+                       &t.fdirection.y,
+                       &t.fdirection.z,
+                       &t.udirection.x,
+                       &t.udirection.y,
+                       &t.udirection.z,
+                       &t.ldirection.x,
+                       &t.ldirection.y,
+                       &t.ldirection.z,
+                       &t.length,
+                       &t.thickness};
+    for (float* f : fields) *f = within(-3.0f, 7.0f);
+    t.color = static_cast<int32_t>(random() % 600) - 100;
+    t.transposition = static_cast<int32_t>(random() % 40) - 20;
+    t.dfactor = within(0.2f, 3.0f);
+    t.vfactor = within(0.2f, 2.0f);
+    t.time = random() % 5000;
+    return t;
+}
+
+}  // namespace
+
+// The note pass works out the limits' widths and middles once; its notes, rests and
+// times must be makeNote's and makeRest's for every kind of variable (positions,
+// directions, lengths, the draw length, "nothing", a neutral one), spread and scale.
+TEST_F(Interp, PassNotesAreMakeNotes) {
+    interp::InterpretLimits limits;
+    for (int i = 0; i < interp::kLimitVariables; ++i) {
+        limits.minimum[i] = -2.5f + 0.3f * static_cast<float>(i);
+        limits.maximum[i] = limits.minimum[i] + 1.0f + 0.7f * static_cast<float>(i % 4);
+    }
+    limits.maximum[5] = limits.minimum[5];  // a neutral variable
+    const maps::ScaleFunction functions[] = {maps::slide_to, maps::steps, maps::constant,
+                                             maps::ignore};
+    for (int m = 0; m < maps::kMapCount; ++m) {
+        maps::MusicMap& map = maps::music_maps[m];
+        map.pitchVar = (m * 3) % 16;
+        map.durationVar = m == 4 ? 13 : (m * 5 + 2) % 16;
+        map.volumeVar = m == 7 ? maps::kNothing : (m * 7 + 5) % 16;
+        map.pspread = -2.0f + 0.45f * static_cast<float>(m);
+        map.dspread = m % 3 == 0 ? 0.0f : 1.5f - 0.4f * static_cast<float>(m);
+        map.vspread = 0.8f * static_cast<float>(m % 5) - 1.0f;
+        map.dmultiplier = 1.0f + static_cast<float>(m);
+        map.transpose = m - 4;
+        map.scale = &maps::builtin_scales[m % maps::kBuiltinScaleCount].scale;
+        map.scaleFn = functions[m % 4];
+    }
+    interp::prepare_pass_notes(limits);
+    std::mt19937 random(11);
+    std::vector<Event> made;
+    for (int i = 0; i < 3000; ++i) {
+        interp::TurtleState a = random_turtle(random);
+        a.map = i % maps::kMapCount;
+        interp::TurtleState b = a;
+        const float drawlength = a.length * static_cast<float>(i % 3);
+        if (i % 5 == 0) {
+            EXPECT_EQ(interp::make_pass_rest(a, drawlength),
+                      interp::makeRest(b, drawlength, limits));
+        } else {
+            EXPECT_EQ(interp::make_pass_note(a, drawlength, 1),
+                      interp::makeNote(b, drawlength, limits, 2));
+        }
+        EXPECT_EQ(a.time, b.time) << i;
+    }
+    // Lists 1 and 2 hold the same notes, each on its own channel.
+    std::vector<Event> one = events_of(interp::midinotelist[1]);
+    std::vector<Event> two = events_of(interp::midinotelist[2]);
+    ASSERT_EQ(one.size(), two.size());
+    EXPECT_GT(one.size(), 3000u);
+    for (size_t i = 0; i < one.size(); ++i) {
+        two[i].status = (two[i].status & 0xF0) | 1;
+        EXPECT_EQ(one[i], two[i]) << i;
+    }
+}

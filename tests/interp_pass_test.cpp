@@ -1,8 +1,11 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -310,3 +313,123 @@ TEST_F(Interp, ArithmeticFaultPrintsTheStateAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The limits as the pass loop finds them by definition: every limit widened by the
+// turtle's values after every symbol.
+interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInput& input,
+                                                          int* objects, int* result) {
+    interp::reset_turtle_stacks();
+    interp::init_interpret_limits(interp::interpret_limits, input.thickness);
+    base::seed_random(base::seeds.seed_in_use);
+    interp::Pass p;
+    interp::start_pass(p, interp::kLimitsPass, input, nullptr);
+    *result = interp::kPassDone;
+    for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
+        if (!interp::turtle_finite(p.turtle)) {
+            *result = interp::kPassArithmetic;
+            break;
+        }
+        *result = interp::executeSymbol(p, sym);
+        if (*result != interp::kPassDone) break;
+        interp::update_limits(interp::interpret_limits, p.turtle, p.drawlength);
+    }
+    *objects = p.objects;
+    return interp::interpret_limits;
+}
+
+}  // namespace
+
+// The pass widens after each symbol only the limits that symbol can change, and not at
+// all when a pop restores a state saved after the first move: the limits must be those
+// of widening everything after every symbol, on productions of every symbol, with
+// branches opened before the first move, empty pops and parameters.
+TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
+    const char* const symbols[] = {"F", "f", "Z",  "z",    "g", "F(2.5)", "+",    "-", "&",
+                                   "^", "<", ">",  "+(7)", "|", "%",      "$",    "~", "~(40)",
+                                   "!", "?", "\"", "'",    ";", ":",      "!(3)", "[", "]",
+                                   "{", "}", "\\", "/",    "c", "m(1)",   "t(2)", "X"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const int length = 20 + static_cast<int>(random() % 400);
+        for (int i = 0; i < length; ++i) {
+            // Some productions turn and branch for a while before their first move.
+            const size_t n = sizeof symbols / sizeof symbols[0];
+            const char* s = symbols[random() % n];
+            if (round % 3 == 0 && i < 15 &&
+                (s[0] == 'F' || s[0] == 'f' || s[0] == 'Z' || s[0] == 'z' || s[0] == 'g'))
+                s = "[";
+            text += s;
+        }
+        const interp::PassInput in = input(text.c_str(), 10.0 + round);
+        int want_objects = 0, want_result = 0;
+        const interp::InterpretLimits want =
+            limits_widened_after_every_symbol(in, &want_objects, &want_result);
+        interp::reset_turtle_stacks();
+        const int result = interp::run_limits_pass(in);
+        EXPECT_EQ(result, want_result) << text;
+        EXPECT_EQ(interp::object_count, want_objects) << text;
+        EXPECT_EQ(std::memcmp(&interp::interpret_limits, &want, sizeof want), 0) << text;
+    }
+}
+
+// The note pass keeps the largest time only where the time can grow, and makes its
+// notes from what it worked out at its start: its notes and total time must be those of
+// performing every symbol with makeNote and taking the largest time after each, also
+// when pops of empty stacks bring back times of an earlier pass.
+TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
+    const char* const symbols[] = {"F",    "f",    "Z",      "g",      "F(2.5)", "+",   "-(40)",
+                                   "&",    "<",    "~",      "'",      "\"",     "[",   "]",
+                                   "{",    "}",    "{(3)",   "\\",     "/",      "c",   "c(40)",
+                                   "t(5)", "d(2)", "d(0.3)", "v(0.5)", "m(1)",   "*(2)"};
+    maps::music_maps[1].pitchVar = 6;
+    maps::music_maps[1].durationVar = 1;
+    maps::music_maps[1].dspread = 2.0f;
+    std::mt19937 random(9);
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        const int length = 30 + static_cast<int>(random() % 300);
+        for (int i = 0; i < length; ++i)
+            text += symbols[random() % (sizeof symbols / sizeof symbols[0])];
+        // Pops at the very end that bring back a time an earlier pass left behind.
+        if (round % 4 == 1) {  // no push of a time: the pops find the bottom slot
+            text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
+            text += "FF//";
+        } else if (round % 4 == 3) {
+            text += "}";
+        }
+        const interp::PassInput in = input(text.c_str(), 15.0 + round);
+        interp::run_limits_pass(in);
+        if (interp::object_count == 0) continue;
+        interp::time_stack.slots[0] = 1000000 + static_cast<uint32_t>(round);
+        interp::branch_stack.slots[0].time = 2000000;
+
+        // By definition, with the stacks as the pass below finds them.
+        const interp::BranchStack branches = interp::branch_stack;
+        const interp::ValueStack<uint32_t> times = interp::time_stack;
+        interp::free_all_lists();
+        interp::Pass p;
+        base::seed_random(base::seeds.seed_in_use);
+        interp::start_pass(p, interp::kNotePass, in, nullptr);
+        uint32_t largest = 0;
+        int want_result = interp::kPassDone;
+        for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
+            want_result = interp::executeSymbol(p, sym);
+            if (want_result != interp::kPassDone) break;
+            largest = std::max(largest, p.turtle.time);
+        }
+        std::vector<std::vector<interp_test::Event>> want;
+        for (const interp::MidiNoteList& list : interp::midinotelist)
+            want.push_back(interp_test::events_of(list));
+
+        interp::branch_stack = branches;
+        interp::time_stack = times;
+        const int result = interp::run_note_pass(in, nullptr);
+        EXPECT_EQ(result, want_result) << text;
+        EXPECT_EQ(interp::total_time, largest) << text;
+        for (int i = 0; i < interp::kChannelCount; ++i)
+            EXPECT_EQ(interp_test::events_of(interp::midinotelist[i]), want[i]) << i << " " << text;
+    }
+}

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "interp/parameter.h"
 #include "interp/turtle_stacks.h"
@@ -115,6 +117,30 @@ TEST(InterpRotation, RotateAboutKeepsCosAndSinInSinglePrecision) {
     const Vec3 v = interp::rotateAbout({0, 0, 1}, {1, 2, 0}, theta);
     EXPECT_EQ(v.x, static_cast<float>(cs * 1 - sn * 2));
     EXPECT_EQ(v.y, static_cast<float>(sn * 1 + cs * 2));
+}
+
+// The remembered rotations turn vectors bit for bit as rotateAbout does, for axes and
+// angles that come back, that are new, that differ only in the sign of a zero, and for an
+// axis of length 0; more keys than the cache holds push the oldest out.
+TEST(InterpRotation, RememberedRotationsTurnAsRotateAbout) {
+    std::srand(3);
+    auto value = [] { return static_cast<float>(std::rand() % 2001 - 1000) / 317.0f; };
+    std::vector<std::pair<interp::Vec3, float>> keys = {{{0.0f, 0.0f, 1.0f}, 0.4363323f},
+                                                        {{0.0f, 0.0f, 1.0f}, -0.4363323f},
+                                                        {{-0.0f, 0.0f, 1.0f}, 0.4363323f},
+                                                        {{0.0f, 0.0f, 0.0f}, 1.0f},
+                                                        {{0.0f, 0.0f, 0.0f}, 0.0f}};
+    for (int i = 0; i < 20; ++i) keys.push_back({{value(), value(), value()}, value()});
+    for (int round = 0; round < 2000; ++round) {
+        const auto& key = keys[round % 7 == 0 ? std::rand() % keys.size() : round % 5];
+        const interp::Vec3 v = {value(), value(), value()};
+        const interp::Vec3 want = interp::rotateAbout(key.first, v, key.second);
+        const interp::Vec3 got = interp::rotate(interp::cached_rotation(key.first, key.second), v);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << round;
+        const interp::Vec3 plain =
+            interp::rotate(interp::cached_rotation_about(key.first, key.second), v);
+        ASSERT_EQ(std::memcmp(&plain, &want, sizeof plain), 0) << round;
+    }
 }
 
 TEST(InterpRotation, WorldAxisRotations) {

@@ -165,8 +165,9 @@ TEST(MidiNumbers, VariableLengthQuantities) {
         {0x1FFFFF, {0xFF, 0xFF, 0x7F}},
         {0x200000, {0x81, 0x80, 0x80, 0x00}},
         {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
-        {0x10000000, {0x81, 0x80, 0x80, 0x80, 0x00}},
-        {0xFFFFFFFF, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
+        // A file allows four bytes: larger values are written as the largest that fits.
+        {0x10000000, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const Case& c : cases) {
         Bytes out;
@@ -274,4 +275,58 @@ TEST_F(MidiFileWriterTest, ChannelAboveFifteenIsReportedOnly) {
     EXPECT_EQ(bytes, header(2) + chunk(kTempo120 + kEndOfTrack) +
                          chunk(Bytes{0x00, 0xD1, 3} + kEndOfTrack));
     EXPECT_EQ(midi_test::midicsv(path).back(), "exit 0");
+}
+
+namespace {
+
+long write_to_file(void* user, const uint8_t* bytes, long count) {
+    std::FILE* file = static_cast<std::FILE*>(user);
+    return std::fwrite(bytes, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count)
+               ? count
+               : -1;
+}
+
+// Tracks longer than the writer's buffer, with every event form and a channel above 15.
+void long_track(MidiFileWriter& writer, int track) {
+    const uint8_t text[3] = {'a', 'b', 'c'};
+    for (uint32_t i = 0; i < 30000u * static_cast<uint32_t>(track); ++i) {
+        const uint8_t data[2] = {static_cast<uint8_t>(i & 0x7F), 64};
+        const uint32_t delta = (i * 2654435761u) >> (i % 32);  // 1 to 4 bytes and beyond
+        midi::mf_write_midi_event(writer, delta, 0x90, static_cast<int>(i % 16), data,
+                                  1 + static_cast<int>(i % 2));
+        if (i % 1000 == 0) midi::mf_write_meta_event(writer, i, 0x01, text, 3);
+    }
+    const uint8_t key[2] = {60, 0};
+    midi::mf_write_midi_event(writer, 0, 0x80, 16, key, 2);
+}
+
+Bytes write_buffered(const std::string& path, midi::WriteCallback block, const char** error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    MidiFileWriter writer;
+    writer.Mf_putc = put_to_file;
+    writer.Mf_write = block;
+    writer.Mf_mf_writetrack = long_track;
+    writer.tempo_track = tempo_track;
+    writer.user = file;
+    midi::mfmf_write(writer, 1, 4, 96, file);
+    *error = writer.error;
+    std::fclose(file);
+    return midi_test::read_bytes(path);
+}
+
+}  // namespace
+
+// Gathering the bytes for one write per buffer changes nothing in the file, across
+// buffer boundaries and length patches; a failed write fails the file.
+TEST_F(MidiFileWriterTest, BufferedWritesGiveTheSameFile) {
+    const char* error = "";
+    const Bytes byte_by_byte = write_buffered(path, nullptr, &error);
+    EXPECT_EQ(error, nullptr);
+    EXPECT_GT(byte_by_byte.size(), 4u * midi::kWriterBufferSize);
+    EXPECT_EQ(write_buffered(path, write_to_file, &error), byte_by_byte);
+    EXPECT_EQ(error, nullptr);
+
+    auto refusing = [](void*, const uint8_t*, long count) { return count - 1; };
+    write_buffered(path, refusing, &error);
+    EXPECT_STREQ(error, "error writing");
 }

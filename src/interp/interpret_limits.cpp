@@ -68,30 +68,11 @@ static void gather(const TurtleState& t, float drawlength, float (&v)[kLimitVari
     v[14] = t.thickness;
 }
 
-// Scalar reads and no branches: the turtle's fields were just written one by one, and
-// reading them back as vectors would stall on every symbol.
-static inline void widen(InterpretLimits& limits, int i, float v) {
-    const float high = limits.maximum[i], low = limits.minimum[i];
-    limits.maximum[i] = v > high ? v : high;
-    limits.minimum[i] = v < low ? v : low;
-}
-
 void update_limits(InterpretLimits& limits, const TurtleState& t, float drawlength) {
-    widen(limits, 0, t.x);
-    widen(limits, 1, t.y);
-    widen(limits, 2, t.z);
-    widen(limits, 3, t.fdirection.x);
-    widen(limits, 4, t.fdirection.y);
-    widen(limits, 5, t.fdirection.z);
-    widen(limits, 6, t.udirection.x);
-    widen(limits, 7, t.udirection.y);
-    widen(limits, 8, t.udirection.z);
-    widen(limits, 9, t.ldirection.x);
-    widen(limits, 10, t.ldirection.y);
-    widen(limits, 11, t.ldirection.z);
-    widen(limits, 12, t.length);
-    widen(limits, 13, drawlength);
-    widen(limits, 14, t.thickness);
+    widen_position(limits, t, drawlength);
+    widen_directions(limits, t);
+    widen_limit(limits, 12, t.length);
+    widen_limit(limits, 14, t.thickness);
 }
 
 void reset_limits_at_first_move(InterpretLimits& limits, const TurtleState& turtle,

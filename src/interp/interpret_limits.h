@@ -26,6 +26,46 @@ float variable_value(const TurtleState& turtle, float drawlength, int index);
 // Widens the limits to take in the current values.
 void update_limits(InterpretLimits& limits, const TurtleState& turtle, float drawlength);
 
+// Widening is idempotent, so after a symbol only the values it can change need it.
+// Scalar reads and no branches: the turtle's fields were just written one by one, and
+// reading them back as vectors would stall on every symbol.
+inline void widen_limit(InterpretLimits& limits, int i, float v) {
+    const float high = limits.maximum[i], low = limits.minimum[i];
+    limits.maximum[i] = v > high ? v : high;
+    limits.minimum[i] = v < low ? v : low;
+}
+
+// A move: the position and the draw length.
+inline void widen_position(InterpretLimits& limits, const TurtleState& t, float drawlength) {
+    widen_limit(limits, 0, t.x);
+    widen_limit(limits, 1, t.y);
+    widen_limit(limits, 2, t.z);
+    widen_limit(limits, 13, drawlength);
+}
+
+// One direction vector whose x is limit first.
+inline void widen_vector(InterpretLimits& limits, int first, const Vec3& v) {
+    widen_limit(limits, first, v.x);
+    widen_limit(limits, first + 1, v.y);
+    widen_limit(limits, first + 2, v.z);
+}
+
+// The limit indices of the x of the three direction vectors.
+constexpr int kForwardLimits = 3, kUpLimits = 6, kLeftLimits = 9;
+
+// A turn: the three direction vectors.
+inline void widen_directions(InterpretLimits& limits, const TurtleState& t) {
+    widen_limit(limits, 3, t.fdirection.x);
+    widen_limit(limits, 4, t.fdirection.y);
+    widen_limit(limits, 5, t.fdirection.z);
+    widen_limit(limits, 6, t.udirection.x);
+    widen_limit(limits, 7, t.udirection.y);
+    widen_limit(limits, 8, t.udirection.z);
+    widen_limit(limits, 9, t.ldirection.x);
+    widen_limit(limits, 10, t.ldirection.y);
+    widen_limit(limits, 11, t.ldirection.z);
+}
+
 // The first-move reset: every variable but the position starts its limits afresh from
 // its current value, so the limits of the position always include the origin.
 void reset_limits_at_first_move(InterpretLimits& limits, const TurtleState& turtle,

@@ -28,7 +28,11 @@ VariableReading read_variable(int index, const TurtleState& turtle, float drawle
 // scale function's bend of the spread value.
 int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t transposition);
 
-// Duration in ticks: 2^e times dfactor times an eighth note scaled by the multiplier.
+// The longest duration: the most ticks one step of a MIDI file can hold.
+constexpr int32_t kLongestDuration = 0x0FFFFFFF;
+
+// Duration in ticks: 2^e times dfactor times an eighth note scaled by the multiplier, at
+// most kLongestDuration (which values out of every range also give).
 int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor);
 
 // Velocity, at most 127, not bounded below.
@@ -42,5 +46,13 @@ uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& 
 
 // Advances the turtle's time by one duration without making an event; returns it.
 uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& limits);
+
+// The note pass's makeNote and makeRest: the same notes, with what they read from the
+// limits and the maps (widths, middles, which variables are neutral) worked out once by
+// prepare_pass_notes for the whole pass. Neither the limits nor the maps may change
+// between the two.
+void prepare_pass_notes(const InterpretLimits& limits);
+uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel);
+uint32_t make_pass_rest(TurtleState& turtle, float drawlength);
 
 }  // namespace interp

@@ -39,7 +39,7 @@ static double numeric_prefix(const char* text) {
     return negative ? -value : value;
 }
 
-Parameter readParameter(ProductionCursor& cursor) {
+Parameter read_parameter_text(ProductionCursor& cursor) {
     char text[kParameterChars + 1];
     int n = 0;
     char c = cursor.advance();

@@ -30,6 +30,13 @@ struct Parameter {
 // Reads the parameter after the current symbol and leaves the character that ended it
 // as the current symbol. A sign counts only right after "("; ")" and any digits or
 // points after it are consumed too; the value is the longest numeric prefix of the text.
-Parameter readParameter(ProductionCursor& cursor);
+Parameter read_parameter_text(ProductionCursor& cursor);  // the symbol has parameter text
+inline Parameter readParameter(ProductionCursor& cursor) {
+    // Most symbols have no parameter: the next character is another symbol.
+    const char c = cursor.advance();
+    if (c != '(' && !((c >= '0' && c <= '9') || c == '.' || c == ')')) return {0.0f, false};
+    --cursor.pos;
+    return read_parameter_text(cursor);
+}
 
 }  // namespace interp

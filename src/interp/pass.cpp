@@ -9,6 +9,7 @@
 #include "interp/arithmetic_fault.h"
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
+#include "interp/notes.h"
 #include "maps/map_model.h"
 #include "base/report.h"
 
@@ -49,37 +50,11 @@ static bool map_widths_finite() {
     return true;
 }
 
-static bool turtle_finite(const TurtleState& t) {
-    return !(std::isinf(t.x) || std::isinf(t.y) || std::isinf(t.z) || std::isinf(t.length) ||
-             std::isinf(t.thickness));
-}
-
 static void report_infinite_turtle(const TurtleState& t) {
     char heading[64];
     std::snprintf(heading, sizeof heading, "Last Symbol Interpreted: %c\nLast Turtle State:\n",
                   last_symbol);
     format_turtle_state(interpret_report, sizeof interpret_report, heading, t);
-}
-
-template <int kPass>
-static int run_symbols(Pass& p) {
-    TurtleState& t = p.turtle;
-    char sym = p.cursor.current();
-    if (sym == '\0') return kPassDone;
-    for (;;) {
-        if (!turtle_finite(t)) {
-            report_infinite_turtle(t);
-            return kPassArithmetic;
-        }
-        last_symbol = sym;
-        const int result = executeSymbol(p, sym);
-        if (result != kPassDone) return result;
-        if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
-        if (t.time > total_time) total_time = t.time;
-        if (base::stop_requested()) return kPassStopped;
-        sym = p.cursor.current();
-        if (sym == '\0') return kPassDone;
-    }
 }
 
 static int run_pass(int pass, const PassInput& input, DrawHook draw) {
@@ -88,10 +63,13 @@ static int run_pass(int pass, const PassInput& input, DrawHook draw) {
         list.elapsed = 0;
     }
     if (pass == kNotePass && !map_widths_finite()) return kPassArithmetic;
+    if (pass == kNotePass) prepare_pass_notes(interpret_limits);
     start_pass(running, pass, input, pass == kNotePass ? draw : nullptr);
     total_time = 0;
-    if (pass == kLimitsPass) return run_symbols<kLimitsPass>(running);
-    return run_symbols<kNotePass>(running);
+    const int result =
+        pass == kLimitsPass ? run_symbols<kLimitsPass>(running) : run_symbols<kNotePass>(running);
+    if (result == kPassArithmetic) report_infinite_turtle(running.turtle);
+    return result;
 }
 
 int interpret(int pass, const PassInput& input, DrawHook draw) {

@@ -1,11 +1,20 @@
 // The symbol alphabet of the turtle.
 #include "interp/symbols.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "interp/interpret_limits.h"
 #include "interp/notes.h"
+#include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 #include "base/random.h"
+#include "base/report.h"
 
 namespace interp {
 
@@ -23,6 +32,7 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
     p.transpose_stack_on = maps::active_transpose_stack != 0;
     p.factor_stacks_on = maps::active_factor_stacks != 0;
     p.moved = false;
+    p.fresh_from = kStackSlots;
     p.objects = 0;
     p.draw = draw;
     branch_stack.count = 0;
@@ -39,7 +49,17 @@ static int32_t channel_of(int32_t n) {
 
 enum class Move { kSounding, kBraced, kRest };
 
-// The step of a move symbol, then its note, its line or its rest.
+// The pass loop keeps total_time, the largest time reached. Only a move, a } and a /
+// can take the time past it: a ] keeps the time, and the others leave it alone. (The
+// pops can bring back a time of an earlier pass, from an empty stack's bottom slot.)
+static inline void reached(const TurtleState& t) {
+    if (t.time > total_time) total_time = t.time;
+}
+
+// The step of a move symbol, then its note, its line or its rest. kInLoop: run by the
+// pass loop, so the limits pass widens the limits by the new position and the note pass
+// makes its notes from what prepare_pass_notes worked out.
+template <int kPass, bool kInLoop>
 static void move(Pass& p, float d, Move kind) {
     TurtleState& t = p.turtle;
     const double step = d;
@@ -49,19 +69,29 @@ static void move(Pass& p, float d, Move kind) {
     t.z = static_cast<float>(static_cast<double>(t.z) + step * t.fdirection.z);
     p.drawlength = d;
     const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
-    if (p.pass == kLimitsPass) {
+    if (kPass == kLimitsPass) {
         if (sounds) ++p.objects;
         if (!p.moved) {
             reset_limits_at_first_move(interpret_limits, t, p.drawlength);
             p.moved = true;
+            p.fresh_from = kStackSlots;
         }
+        if (kInLoop) widen_position(interpret_limits, t, p.drawlength);
         return;
     }
     if (!sounds) {
-        makeRest(t, p.drawlength, interpret_limits);
+        if (kInLoop)
+            make_pass_rest(t, p.drawlength);
+        else
+            makeRest(t, p.drawlength, interpret_limits);
+        if (kInLoop) reached(t);
         return;
     }
-    makeNote(t, p.drawlength, interpret_limits, t.channel);
+    if (kInLoop)
+        make_pass_note(t, p.drawlength, t.channel);
+    else
+        makeNote(t, p.drawlength, interpret_limits, t.channel);
+    if (kInLoop) reached(t);
     if (p.draw != nullptr)
         p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
                static_cast<float>(step * t.fdirection.y), static_cast<float>(step * t.fdirection.z),
@@ -70,7 +100,7 @@ static void move(Pass& p, float d, Move kind) {
 
 // A turn by angle (radians) about axis: first and second are turned in that order.
 static void turn(const Vec3& axis, Vec3& first, Vec3& second, float angle) {
-    const Rotation r = rotation_about(axis, angle);
+    const CachedRotation& r = cached_rotation(axis, angle);
     first = rotate(r, first);
     second = rotate(r, second);
 }
@@ -110,7 +140,28 @@ static int32_t wrapping_add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-int executeSymbol(Pass& p, char sym) {
+// The limits pass keeps track of the branch stack's slots that were saved after the
+// first-move reset: every value of such a state had been widened into the limits when
+// it was saved, so restoring it widens nothing. A slot saved before the reset, or one
+// left by an earlier pass (an empty stack's bottom slot), must be widened again. The
+// lowest slot saved since the reset is enough to know: every live slot above it was
+// saved after it.
+static inline void saved_state(Pass& p) {
+    const int slot = branch_stack.count - 1;
+    if (p.moved && slot < p.fresh_from) p.fresh_from = slot;
+}
+
+static inline bool restores_widened_state(const Pass& p) {
+    const int slot = branch_stack.count > 0 ? branch_stack.count - 1 : 0;
+    return p.moved && slot >= p.fresh_from;
+}
+
+// A symbol of pass kPass; with kInLoop (run by the pass loop) the limits pass also widens
+// interpret_limits by every value the symbol changed, which is all that widening after it
+// could change.
+template <int kPass, bool kInLoop>
+static inline int perform(Pass& p, char sym) {
+    constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
     ProductionCursor& c = p.cursor;
     switch (sym) {
@@ -127,7 +178,7 @@ int executeSymbol(Pass& p, char sym) {
             const Move kind = sym == 'g'                   ? Move::kRest
                               : (sym == 'F' || sym == 'Z') ? Move::kSounding
                                                            : Move::kBraced;
-            move(p, d, kind);
+            move<kPass, kInLoop>(p, d, kind);
             return kPassDone;
         }
         case '+':
@@ -139,31 +190,43 @@ int executeSymbol(Pass& p, char sym) {
             const Parameter prm = readParameter(c);
             float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
             if (sym == '-' || sym == '^' || sym == '>') a = -a;
-            if (sym == '+' || sym == '-')
+            // The axis of a turn stays as it was: only the two turned vectors widen.
+            if (sym == '+' || sym == '-') {
                 turn(t.ldirection, t.fdirection, t.udirection, a);
-            else if (sym == '&' || sym == '^')
+                if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
+                if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
+            } else if (sym == '&' || sym == '^') {
                 turn(t.udirection, t.fdirection, t.ldirection, a);
-            else
+                if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
+                if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
+            } else {
                 turn(t.fdirection, t.ldirection, t.udirection, a);
+                if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
+                if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
+            }
             return kPassDone;
         }
         case '|':
             t.fdirection = negated(t.fdirection);
             t.ldirection = negated(t.ldirection);
+            if (widen) widen_directions(interpret_limits, t);
             break;
         case '%':
             t.udirection = negated(t.udirection);
             t.ldirection = negated(t.ldirection);
+            if (widen) widen_directions(interpret_limits, t);
             break;
         case '$':
             if (t.fdirection.x != 0.0f && t.fdirection.z != 0.0f) {
                 t.ldirection = cross(t.fdirection, Vec3{0.0f, 1.0f, 0.0f});
                 t.udirection = cross(t.fdirection, t.ldirection);
             }
+            if (widen) widen_directions(interpret_limits, t);
             break;
         case '~': {
             const Parameter prm = readParameter(c);
             random_turn(t, to_radians(prm.value));
+            if (widen) widen_directions(interpret_limits, t);
             return kPassDone;
         }
         case '!':
@@ -175,6 +238,10 @@ int executeSymbol(Pass& p, char sym) {
             if (sym == '?') t.thickness = scaled(t.thickness, v > 0.0f ? v : 1.4285714285714286);
             if (sym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
             if (sym == '\'') t.length = scaled(t.length, v > 0.0f ? v : kShrink);
+            if (widen) {
+                widen_limit(interpret_limits, 12, t.length);
+                widen_limit(interpret_limits, 14, t.thickness);
+            }
             return kPassDone;
         }
         case ';':
@@ -185,9 +252,11 @@ int executeSymbol(Pass& p, char sym) {
         }
         case '[':
             if (!push_state(branch_stack, t)) return kPassStackFull;
+            if (widen) saved_state(p);
             break;
         case '{': {
             if (!push_state(branch_stack, t)) return kPassStackFull;
+            if (widen) saved_state(p);
             const int32_t n = truncate_to_int(readParameter(c).value);
             t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
             t.bracemode = 1;
@@ -195,13 +264,19 @@ int executeSymbol(Pass& p, char sym) {
         }
         case ']': {
             const uint32_t time = t.time;
+            const bool widened = !widen || restores_widened_state(p);
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
+            if (!widened) update_limits(interpret_limits, t, p.drawlength);
             break;
         }
-        case '}':
+        case '}': {
+            const bool widened = !widen || restores_widened_state(p);
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
+            if (!widened) update_limits(interpret_limits, t, p.drawlength);
+            if (kInLoop) reached(t);
             break;
+        }
         case '\\':
         case '*': {
             if (sym == '\\') push_value(time_stack, t.time);
@@ -211,6 +286,7 @@ int executeSymbol(Pass& p, char sym) {
         }
         case '/':
             t.time = pop_value(time_stack);
+            if (kInLoop) reached(t);
             break;
         case 'c': {
             const Parameter prm = readParameter(c);
@@ -261,5 +337,71 @@ int executeSymbol(Pass& p, char sym) {
     c.advance();
     return kPassDone;
 }
+
+int executeSymbol(Pass& p, char sym) {
+    if (p.pass == kLimitsPass) return perform<kLimitsPass, false>(p, sym);
+    return perform<kNotePass, false>(p, sym);
+}
+
+// std::isinf on the bit patterns, as the test runs after most symbols: the position
+// (x, y, z and the next field) in one vector compare, length and thickness in another.
+bool turtle_finite(const TurtleState& t) {
+#ifdef __SSE2__
+    static_assert(offsetof(TurtleState, thickness) == offsetof(TurtleState, length) + 4,
+                  "length and thickness are neighbours");
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i infinity = _mm_set1_epi32(0x7F800000);
+    const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
+    const __m128i sizes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.length));
+    const int a = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, magnitude), infinity)));
+    const int b = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, magnitude), infinity)));
+    return ((a & 0x7) | (b & 0x3)) == 0;
+#else
+    return !(std::isinf(t.x) || std::isinf(t.y) || std::isinf(t.z) || std::isinf(t.length) ||
+             std::isinf(t.thickness));
+#endif
+}
+
+// The symbols that change a turtle value the arithmetic test looks at, or might: after
+// any other symbol the turtle is as finite as it was before it.
+struct FloatSymbols {
+    bool changes[256] = {};
+    FloatSymbols() {
+        for (const char* s = "FZfzg+-&^<>|%$~!?\"';:]}"; *s != '\0'; ++s)
+            changes[static_cast<unsigned char>(*s)] = true;
+    }
+};
+static const FloatSymbols float_symbols;
+
+// The turtle is tested before every symbol. The first symbol of the limits pass widens
+// every limit, as the initial values may lie outside them; after that each symbol
+// widens only the limits of the values it changed, which is the same.
+template <int kPass>
+int run_symbols(Pass& p) {
+    TurtleState& t = p.turtle;
+    char sym = p.cursor.current();
+    if (sym == '\0') return kPassDone;
+    if (!turtle_finite(t)) return kPassArithmetic;
+    last_symbol = sym;
+    int result = executeSymbol(p, sym);
+    if (result != kPassDone) return result;
+    if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
+    reached(t);
+    for (;;) {
+        if (base::stop_requested()) return kPassStopped;
+        const bool changed = float_symbols.changes[static_cast<unsigned char>(sym)];
+        sym = p.cursor.current();
+        if (sym == '\0') return kPassDone;
+        if (changed && !turtle_finite(t)) return kPassArithmetic;
+        last_symbol = sym;
+        result = perform<kPass, true>(p, sym);
+        if (result != kPassDone) return result;
+    }
+}
+
+template int run_symbols<kLimitsPass>(Pass& p);
+template int run_symbols<kNotePass>(Pass& p);
 
 }  // namespace interp

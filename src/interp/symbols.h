@@ -40,9 +40,10 @@ struct Pass {
     float drawlength;         // step of the most recent move; not saved by any stack
     bool transpose_stack_on;  // switches of map 0 when the pass started
     bool factor_stacks_on;
-    bool moved;     // limits pass: the first-move reset is done
-    int objects;    // sounding moves counted by the limits pass
-    DrawHook draw;  // note pass: called for every drawing move; null: no drawing
+    bool moved;      // limits pass: the first-move reset is done
+    int fresh_from;  // limits pass: the lowest branch-stack slot saved since that reset
+    int objects;     // sounding moves counted by the limits pass
+    DrawHook draw;   // note pass: called for every drawing move; null: no drawing
 };
 
 // Initial values of a pass at the first character of the production; the BranchStack
@@ -52,5 +53,17 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw);
 // Performs symbol sym (the current symbol) and makes the next unread character the
 // current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
 int executeSymbol(Pass& p, char sym);
+
+// Whether the values the arithmetic test looks at (position, length, thickness) are all
+// free of infinities.
+bool turtle_finite(const TurtleState& t);
+
+// The pass loop of pass kPass (p.pass must agree) from the current symbol to the end:
+// tests the turtle before every symbol (kPassArithmetic when it failed; the caller
+// reports it), performs it, keeps total_time and last_symbol, and polls the user's stop.
+// The limits pass also widens interpret_limits as update_limits after every symbol
+// would; the note pass makes notes through prepare_pass_notes.
+template <int kPass>
+int run_symbols(Pass& p);
 
 }  // namespace interp

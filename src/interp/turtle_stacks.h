@@ -31,11 +31,24 @@ extern ValueStack<float> dfactor_stack;          // duration factors, D
 extern ValueStack<float> vfactor_stack;          // volume factors, V
 
 // Saves state; false when 2047 states are already held.
-bool push_state(BranchStack& stack, const TurtleState& state);
+inline bool push_state(BranchStack& stack, const TurtleState& state) {
+    if (stack.count >= kStackSlots) return false;
+    stack.slots[stack.count++] = state;
+    stack.ever_pushed = true;
+    return true;
+}
 
 // Restores the top state. On an empty stack the bottom slot is loaded and the count
 // stays 0; false when nothing was ever pushed, state untouched.
-bool pop_state(BranchStack& stack, TurtleState* state);
+inline bool pop_state(BranchStack& stack, TurtleState* state) {
+    if (stack.count > 0) {
+        *state = stack.slots[--stack.count];
+        return true;
+    }
+    if (!stack.ever_pushed) return false;
+    *state = stack.slots[0];
+    return true;
+}
 
 // Stores value unless 2047 values are held (then it is dropped without a word).
 template <typename T>

@@ -30,11 +30,6 @@ float to_radians(double degrees) {
     return static_cast<float>(degrees * kPi / 180.0);
 }
 
-int32_t truncate_to_int(double value) {
-    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
-    return INT32_MIN;
-}
-
 // cos and sin are kept in single precision. The pairs of the last two angles are
 // remembered: most turns of a production go by the same angle one way or the other.
 static void cos_sin(float theta, double* cs, double* sn) {
@@ -81,12 +76,32 @@ Rotation rotation_about(Vec3 axis, float theta) {
     return r;
 }
 
-Vec3 rotate(const Rotation& r, Vec3 v) {
-    if (r.identity) return v;
-    const double vx = v.x, vy = v.y, vz = v.z;
-    return {static_cast<float>(r.m[0][0] * vx + r.m[0][1] * vy + r.m[0][2] * vz),
-            static_cast<float>(r.m[1][0] * vx + r.m[1][1] * vy + r.m[1][2] * vz),
-            static_cast<float>(r.m[2][0] * vx + r.m[2][1] * vy + r.m[2][2] * vz)};
+static void set_rotation(CachedRotation& e, const Rotation& r) {
+    e.rotation = r;
+    for (int j = 0; j < 3; ++j) {
+        e.rows01[j][0] = r.m[0][j];
+        e.rows01[j][1] = r.m[1][j];
+    }
+}
+
+// Every entry starts as the rotation of its own all-zero key, so that no entry needs a
+// flag to say it holds nothing yet.
+RotationCache::RotationCache() {
+    for (CachedRotation& e : entries) {
+        e.key[0] = e.key[1] = 0;
+        set_rotation(e, rotation_about(Vec3{0, 0, 0}, 0.0f));
+    }
+}
+
+RotationCache rotation_cache;
+
+const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta) {
+    CachedRotation& e = rotation_cache.entries[rotation_cache.oldest];
+    rotation_cache.oldest = (rotation_cache.oldest + 1) % kCachedRotations;
+    e.key[0] = key[0];
+    e.key[1] = key[1];
+    set_rotation(e, rotation_about(axis, theta));
+    return e;
 }
 
 Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace interp {
 
@@ -42,7 +46,10 @@ float to_radians(double degrees);
 
 // Truncation toward zero as the floating-point unit does it: values outside the
 // 32-bit range (and NaN) give INT32_MIN instead of undefined behaviour.
-int32_t truncate_to_int(double value);
+inline int32_t truncate_to_int(double value) {
+    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+    return INT32_MIN;
+}
 
 // v rotated by theta radians, right-handed, about axis; unchanged when the axis has
 // length 0.
@@ -55,7 +62,67 @@ struct Rotation {
     bool identity;  // the axis had length 0
 };
 Rotation rotation_about(Vec3 axis, float theta);
-Vec3 rotate(const Rotation& r, Vec3 v);
+inline Vec3 rotate(const Rotation& r, Vec3 v) {
+    if (r.identity) return v;
+    const double vx = v.x, vy = v.y, vz = v.z;
+    return {static_cast<float>(r.m[0][0] * vx + r.m[0][1] * vy + r.m[0][2] * vz),
+            static_cast<float>(r.m[1][0] * vx + r.m[1][1] * vy + r.m[1][2] * vz),
+            static_cast<float>(r.m[2][0] * vx + r.m[2][1] * vy + r.m[2][2] * vz)};
+}
+
+// rotation_about, remembered for the last few axes and angles (compared bit for bit):
+// the turns of a production mostly repeat one angle about an axis that did not move.
+struct CachedRotation {
+    uint64_t key[2];  // the bit patterns of the axis and the angle
+    Rotation rotation;
+    // The matrix's first two rows side by side, column by column (m[0][j], m[1][j]), so
+    // that both rows are worked out at once with the same operations in the same order.
+    alignas(16) double rows01[3][2];
+};
+constexpr int kCachedRotations = 4;
+struct RotationCache {
+    CachedRotation entries[kCachedRotations];
+    int oldest = 0;  // the entry a new rotation replaces
+    RotationCache();
+};
+extern RotationCache rotation_cache;
+
+// The key's rotation, computed and kept in place of the oldest entry.
+const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta);
+
+// The entry for axis and theta; the reference holds until the next call.
+inline const CachedRotation& cached_rotation(const Vec3& axis, float theta) {
+    static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
+    uint64_t key[2];
+    std::memcpy(key, &axis, sizeof(Vec3));
+    std::memcpy(reinterpret_cast<char*>(key) + sizeof(Vec3), &theta, sizeof theta);
+    for (const CachedRotation& e : rotation_cache.entries)
+        if (((e.key[0] ^ key[0]) | (e.key[1] ^ key[1])) == 0) return e;
+    return keep_rotation(key, axis, theta);
+}
+
+inline const Rotation& cached_rotation_about(const Vec3& axis, float theta) {
+    return cached_rotation(axis, theta).rotation;
+}
+
+// rotate() with a remembered rotation: the same results.
+inline Vec3 rotate(const CachedRotation& c, Vec3 v) {
+#ifdef __SSE2__
+    if (c.rotation.identity) return v;
+    const double vx = v.x, vy = v.y, vz = v.z;
+    const __m128d top =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(c.rows01[0]), _mm_set1_pd(vx)),
+                              _mm_mul_pd(_mm_load_pd(c.rows01[1]), _mm_set1_pd(vy))),
+                   _mm_mul_pd(_mm_load_pd(c.rows01[2]), _mm_set1_pd(vz)));
+    const double(&m)[3][3] = c.rotation.m;
+    double rows[2];
+    _mm_storeu_pd(rows, top);
+    return {static_cast<float>(rows[0]), static_cast<float>(rows[1]),
+            static_cast<float>(m[2][0] * vx + m[2][1] * vy + m[2][2] * vz)};
+#else
+    return rotate(c.rotation, v);
+#endif
+}
 
 // v rotated about a world axis; rotateZ turns the other way from the first two.
 Vec3 rotateX(Vec3 v, float theta);

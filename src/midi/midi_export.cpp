@@ -43,6 +43,11 @@ static int put_file_byte(void* user, int byte) {
     return std::fputc(byte, static_cast<ExportState*>(user)->file) == EOF ? -1 : byte;
 }
 
+static long put_file_bytes(void* user, const uint8_t* bytes, long count) {
+    const size_t n = static_cast<size_t>(count);
+    return std::fwrite(bytes, 1, n, static_cast<ExportState*>(user)->file) == n ? count : -1;
+}
+
 static void tempo_track_events(MidiFileWriter& writer, int) {
     const ExportState& state = state_of(writer);
     if (state.options.write_text_info) {
@@ -65,6 +70,19 @@ static int enabled_list(int k) {
     return -1;
 }
 
+// A channel event through the writer's inline path; channels above 15 take the general
+// one, which reports them.
+static inline void write_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
+                               uint8_t data1, uint8_t data2, int count) {
+    if (channel > kMaxChannel) {
+        const uint8_t data[2] = {data1, data2};
+        mf_write_midi_event(writer, delta, type, channel, data, count);
+        return;
+    }
+    mf_write_channel_event(writer, delta, static_cast<uint8_t>(type | channel), data1, data2,
+                           count);
+}
+
 // One track per list: every event on the list's channel; a program change that repeats
 // the program last written is dropped, its time carried to the next event written.
 static void write_list_track(MidiFileWriter& writer, int track) {
@@ -79,12 +97,11 @@ static void write_list_track(MidiFileWriter& writer, int track) {
             uint8_t type = e->status & kTypeMask;
             if (type == kProgramChange) {
                 if (e->data1 == last_program) continue;
-                mf_write_midi_event(writer, pending, kProgramChange, list.channel, &e->data1, 1);
+                write_event(writer, pending, kProgramChange, list.channel, e->data1, 0, 1);
                 last_program = e->data1;
                 pending = 0;
             } else if (type == kNoteOn || type == kNoteOff) {
-                uint8_t data[2] = {e->data1, e->data2};
-                mf_write_midi_event(writer, pending, type, list.channel, data, 2);
+                write_event(writer, pending, type, list.channel, e->data1, e->data2, 2);
                 pending = 0;
             }
         }
@@ -114,11 +131,11 @@ static void write_program_track(MidiFileWriter& writer, int track) {
             if (type == kProgramChange) {
                 in_program = e->data1 == program;
             } else if (type == kNoteOn && in_program) {
-                mf_write_midi_event(writer, pending, kNoteOn, channel, data, 2);
+                write_event(writer, pending, kNoteOn, channel, data[0], data[1], 2);
                 ++open_notes[e->data1];
                 pending = 0;
             } else if (type == kNoteOff && open_notes[e->data1] > 0) {
-                mf_write_midi_event(writer, pending, kNoteOff, channel, data, 2);
+                write_event(writer, pending, kNoteOff, channel, data[0], data[1], 2);
                 --open_notes[e->data1];
                 pending = 0;
             }
@@ -146,6 +163,7 @@ int write_midi_file(const char* path, const MidiFileInfo& info) {
     ExportState state{file, &info, save_options, {}};
     MidiFileWriter writer;
     writer.Mf_putc = put_file_byte;
+    writer.Mf_write = put_file_bytes;
     writer.tempo_track = write_tempo_track;
     writer.user = &state;
     int tracks;

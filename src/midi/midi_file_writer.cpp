@@ -1,6 +1,9 @@
-// The Standard MIDI File writer. Bytes go out one at a time through Mf_putc; each
-// track's length is known only at its end, so it is patched by seeking back.
+// The Standard MIDI File writer. Bytes go out one at a time through Mf_putc, or through
+// the writer's buffer to Mf_write; each track's length is known only at its end, so it
+// is patched by seeking back (after the buffer went out).
 #include "midi/midi_file_writer.h"
+
+#include <vector>
 
 #include "midi/midi_codes.h"
 
@@ -26,6 +29,9 @@ int mfmf_write(MidiFileWriter& writer, int format, int ntracks, int division, st
         fail(writer, "mfmf_write() called without setting Mf_mf_writetrack");
         return -1;
     }
+    std::vector<uint8_t> buffer(writer.Mf_write != nullptr ? kWriterBufferSize : 0);
+    writer.buffer = buffer.data();
+    writer.used = 0;
     write_chunk_id(writer, "MThd");
     mf_write_32bit(writer, 6);
     mf_write_16bit(writer, format);
@@ -39,11 +45,13 @@ int mfmf_write(MidiFileWriter& writer, int format, int ntracks, int division, st
     }
     for (; track < ntracks && writer.error == nullptr; ++track)
         mf_write_track_chunk(writer, file, writer.Mf_mf_writetrack, track);
+    mf_flush(writer);
+    writer.buffer = nullptr;
     return writer.error == nullptr ? 0 : -1;
 }
 
 void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback fill, int track) {
-    if (writer.error != nullptr) return;
+    if (!mf_flush(writer)) return;
     long start = std::ftell(file);
     write_chunk_id(writer, "MTrk");
     mf_write_32bit(writer, 0);  // placeholder until the length is known
@@ -52,7 +60,7 @@ void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback
     fill(writer, track);
     mf_write_meta_event(writer, 0, kMetaEndOfTrack, nullptr, 0);
     uint32_t length = writer.bytes_written;
-    if (writer.error != nullptr) return;
+    if (!mf_flush(writer)) return;
 
     // Seeking flushes the buffered bytes, so a full disk may show up here first.
     long end = std::ftell(file);
@@ -62,12 +70,37 @@ void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback
     }
     write_chunk_id(writer, "MTrk");
     mf_write_32bit(writer, length);
+    if (!mf_flush(writer)) return;
     if (std::fseek(file, end, SEEK_SET) != 0)
         fail(writer, "error seeking during final stage of write");
 }
 
+// The bytes of a variable-length quantity into out (room for 4); returns their number.
+static inline int encode_var_len(uint32_t value, uint8_t* out) {
+    if (value > kMaxVarLen) value = kMaxVarLen;
+    if (value < 0x80) {
+        out[0] = static_cast<uint8_t>(value);
+        return 1;
+    }
+    int n = value < (1u << 14) ? 2 : value < (1u << 21) ? 3 : 4;
+    for (int i = n - 1, shift = 0; i >= 0; --i, shift += 7)
+        out[i] = static_cast<uint8_t>(((value >> shift) & 0x7F) | (i == n - 1 ? 0 : 0x80));
+    return n;
+}
+
 int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
                         const uint8_t* data, int count) {
+    // Straight into the buffer when the whole event fits: the common case by far.
+    if (writer.buffer != nullptr && writer.error == nullptr && channel <= kMaxChannel &&
+        count <= 2 && writer.used + 7 <= kWriterBufferSize) {
+        uint8_t* out = writer.buffer + writer.used;
+        int n = encode_var_len(delta, out);
+        out[n++] = static_cast<uint8_t>(type | channel);
+        for (int i = 0; i < count; ++i) out[n++] = data[i];
+        writer.used += n;
+        writer.bytes_written += static_cast<uint32_t>(n);
+        return count;
+    }
     mf_write_var_len(writer, delta);
     // A wrong channel spoils one event, not the file: say so and go on.
     if (channel > kMaxChannel) std::perror("error: MIDI channel greater than 16\n");
@@ -101,14 +134,9 @@ void mf_write_tempo(MidiFileWriter& writer, uint32_t microseconds_per_quarter) {
 }
 
 void mf_write_var_len(MidiFileWriter& writer, uint32_t value) {
-    uint8_t groups[5];
-    int n = 0;
-    do {
-        groups[n++] = static_cast<uint8_t>(value & 0x7F);
-        value >>= 7;
-    } while (value > 0);
-    while (n > 1) mf_putc(writer, groups[--n] | 0x80);
-    mf_putc(writer, groups[0]);
+    uint8_t bytes[4];
+    const int n = encode_var_len(value, bytes);
+    for (int i = 0; i < n; ++i) mf_putc(writer, bytes[i]);
 }
 
 void mf_write_32bit(MidiFileWriter& writer, uint32_t value) {
@@ -121,8 +149,26 @@ void mf_write_16bit(MidiFileWriter& writer, int value) {
     mf_putc(writer, value & 0xFF);
 }
 
+bool mf_flush(MidiFileWriter& writer) {
+    if (writer.error != nullptr) return false;
+    if (writer.used == 0) return true;
+    const long count = writer.used;
+    writer.used = 0;
+    if (writer.Mf_write(writer.user, writer.buffer, count) != count) {
+        fail(writer, "error writing");
+        return false;
+    }
+    return true;
+}
+
 int mf_putc(MidiFileWriter& writer, int byte) {
     if (writer.error != nullptr) return -1;
+    if (writer.buffer != nullptr) {
+        if (writer.used == kWriterBufferSize && !mf_flush(writer)) return -1;
+        writer.buffer[writer.used++] = static_cast<uint8_t>(byte);
+        ++writer.bytes_written;
+        return byte & 0xFF;
+    }
     if (writer.Mf_putc == nullptr) {
         fail(writer, "Mf_putc undefined");
         return -1;

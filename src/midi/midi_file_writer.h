@@ -3,6 +3,9 @@
 // header chunk, wraps each track in a chunk, appends End of Track and patches each
 // chunk's length by seeking back. A failure stops the file and leaves its text in the
 // writer instead of ending the program, so that the caller can remove the partial file.
+// A caller that also supplies a block-write function has the bytes gathered in the
+// writer and handed over a buffer at a time: files of millions of events then cost a
+// few instructions per byte instead of a call of the C library for each.
 #pragma once
 
 #include <cstdint>
@@ -14,18 +17,26 @@ struct MidiFileWriter;
 
 // Writes one byte; returns the byte, or -1 when it could not be written.
 using PutcCallback = int (*)(void* user, int byte);
+// Writes count bytes; returns count, or -1 when they could not all be written.
+using WriteCallback = long (*)(void* user, const uint8_t* bytes, long count);
 // Writes the events of one track (without End of Track).
 using TrackCallback = void (*)(MidiFileWriter& writer, int track);
 // Writes all of track 0 of a format 1 file, chunk and length patch included.
 using TempoTrackCallback = void (*)(MidiFileWriter& writer, std::FILE* file);
 
+constexpr long kWriterBufferSize = 1 << 16;
+
 struct MidiFileWriter {
     PutcCallback Mf_putc = nullptr;
     TrackCallback Mf_mf_writetrack = nullptr;
     TempoTrackCallback tempo_track = nullptr;  // optional
+    WriteCallback Mf_write = nullptr;          // optional: bytes then go out a buffer at a time
     void* user = nullptr;                      // the callbacks' own state (their open file)
     uint32_t bytes_written = 0;                // bytes since the current track's data began
     const char* error = nullptr;               // the first failure; nothing is written after it
+    // Bytes gathered for Mf_write: [0, used) of buffer, which mfmf_write provides.
+    uint8_t* buffer = nullptr;
+    long used = 0;
 };
 
 // Writes a whole file: header, the tempo track (format 1 with tempo_track set), then the
@@ -41,19 +52,56 @@ void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback
 // A channel event: delta, status (type OR channel), count data bytes. Returns count.
 int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
                         const uint8_t* data, int count);
+
+// mf_write_midi_event for one or two data bytes and a channel of 0 to 15, straight into
+// the buffer when it has room (the common case, kept inline for files of millions of
+// events).
+inline void mf_write_channel_event(MidiFileWriter& writer, uint32_t delta, uint8_t status,
+                                   uint8_t data1, uint8_t data2, int count) {
+    if (writer.buffer == nullptr || writer.error != nullptr ||
+        writer.used + 7 > kWriterBufferSize) {
+        const uint8_t data[2] = {data1, data2};
+        mf_write_midi_event(writer, delta, status & 0xF0, status & 0x0F, data, count);
+        return;
+    }
+    uint8_t* out = writer.buffer + writer.used;
+    int n;
+    if (delta < 0x80) {
+        out[0] = static_cast<uint8_t>(delta);
+        n = 1;
+    } else {
+        if (delta > 0x0FFFFFFF) delta = 0x0FFFFFFF;
+        n = delta < (1u << 14) ? 2 : delta < (1u << 21) ? 3 : 4;
+        for (int i = n - 1, shift = 0; i >= 0; --i, shift += 7)
+            out[i] = static_cast<uint8_t>(((delta >> shift) & 0x7F) | (i == n - 1 ? 0 : 0x80));
+    }
+    out[n] = status;
+    out[n + 1] = data1;
+    out[n + 2] = data2;  // beyond the event for one data byte: overwritten by the next
+    n += 1 + count;
+    writer.used += n;
+    writer.bytes_written += static_cast<uint32_t>(n);
+}
 // A meta event: delta, 0xFF, type, length, data. Returns count, or -1 when a byte failed.
 int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, const uint8_t* data,
                         int count);
 // Set Tempo at delta 0; values past three bytes are written as the largest that fits.
 void mf_write_tempo(MidiFileWriter& writer, uint32_t microseconds_per_quarter);
 
-// Numbers: a variable-length quantity, and big-endian 32- and 16-bit values.
+// The largest variable-length quantity a file can hold: four bytes of seven bits.
+constexpr uint32_t kMaxVarLen = 0x0FFFFFFF;
+
+// Numbers: a variable-length quantity (values above kMaxVarLen are written as
+// kMaxVarLen), and big-endian 32- and 16-bit values.
 void mf_write_var_len(MidiFileWriter& writer, uint32_t value);
 void mf_write_32bit(MidiFileWriter& writer, uint32_t value);
 void mf_write_16bit(MidiFileWriter& writer, int value);
 
-// The one place where bytes leave the writer: returns what Mf_putc returned, or -1
-// once the writer has failed.
+// The one place where bytes leave the writer: returns what Mf_putc returned (the byte
+// when it was gathered for Mf_write), or -1 once the writer has failed.
 int mf_putc(MidiFileWriter& writer, int byte);
+
+// Hands the gathered bytes to Mf_write; false when the writer has failed.
+bool mf_flush(MidiFileWriter& writer);
 
 }  // namespace midi
