@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gui/fit_label.h"
 #include "rules/rule_set.h"
 #include "shell/gui/object_flags.h"
 #include "shell/settings.h"
@@ -14,6 +15,7 @@ namespace production {
 
 static char megabyte_text[16];
 static char seed_text[16];
+static char rule_path_label[256];
 static std::string rule_list;
 
 enum ProductionObject {
@@ -80,7 +82,10 @@ int production_dialog() {
                   static_cast<long>(settings.max_production_size / 1048576));
     std::snprintf(seed_text, sizeof seed_text, "%u", settings.seed_in_use);
     rule_list = rules::rule_list_text(set);
-    d[kRulePath].dp = set.rule_file_path;
+    // The path ends before "max production length:".
+    gui::fit_label(rule_path_label, sizeof rule_path_label, set.rule_file_path,
+                   d[kSizeLabel].x - d[kRulePath].x - 10);
+    d[kRulePath].dp = rule_path_label;
     d[kDepthField].dp = set.depth_text;
     d[kAngleField].dp = set.angle_text;
     d[kThicknessField].dp = set.thickness_text;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gui/file_selector.h"
+#include "gui/fit_label.h"
 #include "help/gui/help_commands.h"
 #include "interp/gui/interpret_commands.h"
 #include "maps/gui/map_commands.h"
@@ -387,7 +388,8 @@ void show_status(const char* text) {
 
 void update_rules_button(int background) {
     DIALOG* d = &main_dialog[kRulesButton];
-    std::snprintf(rules_label, sizeof rules_label, "%s", rules::rule_set.rule_file_name);
+    // A label wider than the button would run into the drawing area.
+    gui::fit_label(rules_label, sizeof rules_label, rules::rule_set.rule_file_name, d->w - 6);
     d->bg = background;
     scare_mouse();
     object_message(d, MSG_DRAW, 0);
