@@ -3,7 +3,7 @@ the GUI font draws it: the main window's buttons, the production dialog, each co
 the map editor (its 10-pixel buttons are the tightest) and the interpret-limits view,
 whose three columns line up. A rule file with a long name is shortened in the middle in
 the Rules info button, the production dialog and the player window, and runs into
-nothing."""
+nothing. A focused 10-pixel button still shows its label whole."""
 
 import os
 import shutil
@@ -131,8 +131,22 @@ with Quarv("labels", args=["-q"], screen="640x480x24") as q:
     check_buttons(view, "map editor", buttons)
     check_texts(view, "map editor", moved(EDITOR_TEXTS, EDITOR), view.pixel(*EDITOR))
 
+    # The scale button keeps the focus after its menu was closed: the focus is shown on
+    # the frame, not across the label.
+    menu_area = (EDITOR[0] + 260, EDITOR[1] + 320, 40, 30)  # below the button, where its menu opens
+    closed = q.window_shot(None).colours(*menu_area)
+    q.click(EDITOR[0] + 260, EDITOR[1] + 275)
+    q._wait(lambda: q.window_shot(None).colours(*menu_area) != closed, 10, "the scale menu did not open")
+    q.key("Escape")
+    q._wait(lambda: q.window_shot(None).colours(*menu_area) == closed, 10, "the scale menu did not close")
+    q.move(5, 470)  # the pointer off the button
+    view = q.window_shot("focused")
+    check(find_label(view, "Major", button_inside(EDITOR[0] + 210, EDITOR[1] + 270, 100, 10),
+                     view.pixel(*EDITOR)) is not None, "map editor: the focused scale button's label is not whole")
+
     # The limits view: its buttons, and every column right-aligned with its heading.
     q.click(EDITOR[0] + 160, EDITOR[1] + 254, opens=True)
+    q.move(5, 470)  # the pointer off the view
     view = q.window_shot("limits")
     check_buttons(view, "limits view", moved([("X", 5, 5, 16, 16), ("OK", 114, 290, 32, 16)], LIMITS))
     lines = [limit_columns(view, line) for line in range(16)]
