@@ -91,6 +91,11 @@ void show_limits_view() {
     format_limit_lines(interp::interpret_limits.minimum, interp::interpret_limits.maximum,
                        limit_lines);
     lay_out_columns();
+    // The dialog manager hides the pointer over an object's box while drawing it.
+    for (int line = 0; line < kLimitLines; ++line) {
+        limits_view[kFirstLimitLine + line].w = maximum_right;
+        limits_view[kFirstLimitLine + line].h = text_height(font);
+    }
     centre_dialog(limits_view);
     popup_dialog(limits_view, -1);
 }
