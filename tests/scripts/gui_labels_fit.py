@@ -3,7 +3,8 @@ the GUI font draws it: the main window's buttons, the production dialog, each co
 the map editor (its 10-pixel buttons are the tightest) and the interpret-limits view,
 whose three columns line up. A rule file with a long name is shortened in the middle in
 the Rules info button, the production dialog and the player window, and runs into
-nothing. A focused 10-pixel button still shows its label whole."""
+nothing. A focused 10-pixel button still shows its label whole. After Esc closes a menu
+opened with the mouse, the window has the keyboard."""
 
 import os
 import shutil
@@ -106,6 +107,14 @@ with Quarv("labels", args=["-q"], screen="640x480x24") as q:
     q.key("Return")
     view = q.window_shot("main")
     check_buttons(view, "main window", [("Load Map", 6, 440, 102, 16), ("Save Map", 6, 422, 102, 16)])
+
+    # Esc closes a menu that a click on the bar opened, and the window has the keyboard
+    # again although the pointer still rests on the bar: the next Esc asks to quit.
+    q.click(25, 8)
+    q.key("Escape")
+    q.key("Escape")
+    q.wait_alert("Really want to quit?")
+    q.key("Escape")  # Cancel
 
     # Load, Make & Interpret the long name; the production dialog opens.
     q.click(*icon_centre("load make interpret"), opens=True)
