@@ -11,12 +11,14 @@ trap 'rm -rf "$work"' EXIT
 
 python3 "$tools/make_font.py" "$src/i45_font.bmp"
 python3 "$tools/make_font.py" "$work/label_font.bmp" DejaVu-Sans-Condensed 10
+# The start-up picture has room for a larger text than the dialogs' font.
+python3 "$tools/make_font.py" "$work/startup_font.bmp" DejaVu-Sans 11
 convert -background black -fill white -font DejaVu-Sans-Bold -pointsize 31 label:Quarv \
   -trim +repage -colorspace Gray -depth 8 "pgm:$work/title.pgm"
 g++ -std=c++17 -Wall -Wextra -Werror -O1 -o "$work/make_art" "$tools"/make_art.cpp \
   "$tools"/art_palette.cpp "$tools"/art_draw.cpp "$tools"/art_icons.cpp \
   "$tools"/art_pictures.cpp $(pkg-config --cflags --libs allegro)
-"$work/make_art" "$src" "$src/i45_font.bmp" "$work/label_font.bmp" "$work/title.pgm"
+"$work/make_art" "$src" "$work/startup_font.bmp" "$work/label_font.bmp" "$work/title.pgm"
 
 [ $# -ge 1 ] || exit 0
 out="$1"

@@ -4,8 +4,15 @@
 Run once by hand when the font should change; the build only reads the committed picture,
 so it never depends on the fonts installed on the machine. Needs ImageMagick's convert and
 DejaVu Sans (Debian package fonts-dejavu-core).
-Usage: make_font.py [output.bmp [font-name point-size]]; make_art.sh also renders the
-narrower font of the icon labels with it.
+Usage: make_font.py [output.bmp [font-name point-size [band]]]; make_art.sh also renders
+the narrower font of the icon labels and the start-up picture's font with it.
+
+The GUI font must fit the 10-pixel buttons of the dialogs: Allegro centres a label in a
+button whose frame leaves 7 rows inside, so every glyph, descenders included, is kept in
+a band of BAND rows from the capital height down to one row below the baseline, with one
+blank row under it (8 pixels high). Ink above the band (the tops of b, d, f, h, k, l and
+brackets) and below it (the second row of descenders) is folded into the band's edge
+rows. Without a band (band 0) the font keeps every inked row.
 
 The grid follows Allegro's bitmap-font import: the picture is filled with colour 255, every
 glyph is a rectangle of colour 0 (background) and colour 1 (ink) whose top-left corner is
@@ -16,9 +23,11 @@ import subprocess
 import sys
 
 FONT = "DejaVu-Sans"
-POINT_SIZE = 11          # pixels per em at ImageMagick's default 72 dpi: cap height 8 px
-if len(sys.argv) == 4:
+POINT_SIZE = 8           # pixels per em at ImageMagick's default 72 dpi: cap height 6 px
+BAND = 7                 # rows from the capital height to one row below the baseline
+if len(sys.argv) >= 4:
     FONT, POINT_SIZE = sys.argv[2], int(sys.argv[3])
+    BAND = int(sys.argv[4]) if len(sys.argv) >= 5 else 0
 FIRST, LAST = 32, 126
 PER_ROW = 16
 BORDER, BACKGROUND, INK = 255, 0, 1
@@ -71,6 +80,40 @@ def crop_rows(table):
     return {c: g[top:bottom + 1] for c, g in table.items()}
 
 
+def fold_into_band(table):
+    """Keeps BAND rows from the top of "H" and one blank row below them; the ink of the
+    rows outside is OR'ed into the band's first or last row."""
+    capital = [y for y, row in enumerate(table[ord("H")]) if any(row)]
+    top, bottom = capital[0], capital[0] + BAND - 1
+    out = {}
+    for code, rows in table.items():
+        band = [list(rows[y]) if y < len(rows) else [0] * len(rows[0]) for y in range(top, bottom + 1)]
+        for y, row in enumerate(rows):
+            edge = 0 if y < top else BAND - 1 if y > bottom else None
+            if edge is not None:
+                band[edge] = [a | b for a, b in zip(band[edge], row)]
+        out[code] = band + [[0] * len(rows[0])]
+    return out
+
+
+# At 8 pixels the renderer fills the diagonals of these letters into blobs ("x" and "z"
+# read alike): they are drawn by hand in the band, "#" for ink, one blank column first
+# like the rendered letters.
+HAND_DRAWN = {
+    "v": ["......", "......", ".#...#", ".#...#", "..#.#.", "...#..", "......"],
+    "w": ["......", "......", ".#...#", ".#.#.#", ".#.#.#", "..#.#.", "......"],
+    "x": [".....", ".....", ".#..#", "..##.", "..##.", ".#..#", "....."],
+    "z": [".....", ".....", ".####", "...#.", "..#..", ".####", "....."],
+}
+
+
+def hand_drawn(table):
+    for char, rows in HAND_DRAWN.items():
+        assert len(rows) == BAND
+        table[ord(char)] = [[1 if c == "#" else 0 for c in row] for row in rows] + [[0] * len(rows[0])]
+    return table
+
+
 def layout(table):
     """Places the glyphs in a grid of PER_ROW per row with one-pixel 255 borders."""
     codes = sorted(table)
@@ -114,7 +157,7 @@ def write_bmp(path, pixels):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "src", "i45_font.bmp")
-    table = crop_rows(glyphs())
+    table = hand_drawn(fold_into_band(glyphs())) if BAND else crop_rows(glyphs())
     write_bmp(out, layout(table))
     print(f"{out}: {LAST - FIRST + 1} glyphs, {len(table[ord('x')])} pixels high")
 

@@ -30,6 +30,7 @@ namespace app {
 static int icon_command_proc(int msg, DIALOG* d, int c);
 static int button_command_proc(int msg, DIALOG* d, int c);
 static int idle_proc(int msg, DIALOG* d, int c);
+static int menu_bar_proc(int msg, DIALOG* d, int c);
 
 // ---- menus ------------------------------------------------------------------------
 
@@ -171,7 +172,7 @@ static DIALOG main_dialog[] = {
     /* (proc)             (x)  (y)  (w)  (h)  (fg) (bg) (key) (flags)     (d1)    (d2) (dp) (dp2) (dp3) */
     {d_box_proc,           0,   0, 639, 479, 255,  13,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {d_box_proc,           5,  21, 629, 454, 255, 133,  0,   0,          0,      0, nullptr, nullptr, nullptr},
-    {d_menu_proc,          0,   0,   0,   0,   0,   0,  0,   0,          0,      0, menu_bar, nullptr, nullptr},
+    {menu_bar_proc,        0,   0,   0,   0,   0,   0,  0,   0,          0,      0, menu_bar, nullptr, nullptr},
     {d_shadow_box_proc,    5,  21, 104, 450, 255, 212,  0,   0,          0,      0, nullptr, nullptr, nullptr},
     {button_command_proc,  6, 458, 102,  16,  15,   0, 'r',  D_EXIT,     0,      0, gui::rules_label, nullptr, nullptr},
     {icon_command_proc,    5,  21,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
@@ -330,6 +331,70 @@ static int button_command_proc(int msg, DIALOG* d, int c) {
         CommandProc command = object_command(static_cast<int>(d - main_dialog));
         result = command != nullptr ? command() : D_O_K;
         if (result != D_CLOSE) object_message(d, MSG_DRAW, 0);
+    }
+    return result;
+}
+
+// ---- the menu bar -----------------------------------------------------------------
+//
+// The library runs a menu of the bar from its dialog loop once the bar object starts it,
+// and the running bar reads every key. It starts already when the pointer only passes
+// over the bar, and it stays while the pointer rests there, also after Esc closed the
+// menu a click opened: Ctrl-S and the other keys of the window then did nothing until a
+// click elsewhere. So the bar starts only on a click or its Alt key, and after Esc the
+// menus are told that the pointer is off the bar (until it moves), which ends the bar as
+// soon as its last menu is closed.
+
+static volatile int bar_running = 0;      // between the bar's start of a menu and its end
+static volatile int bar_escaped = 0;      // Esc was pressed while the bar ran
+static int escape_x = -1, escape_y = -1;  // where the pointer was when Esc was seen
+static int (*library_mouse_y)() = nullptr;
+static int (*library_keyboard_callback)(int key) = nullptr;
+
+static int note_bar_escape(int key) {
+    if (bar_running && (key >> 8) == KEY_ESC) bar_escaped = 1;
+    return library_keyboard_callback != nullptr ? library_keyboard_callback(key) : key;
+}
+
+static int mouse_y_off_bar_after_escape() {
+    const int x = gui_mouse_x();
+    const int y = library_mouse_y();
+    if (!bar_escaped) return y;
+    if (escape_x < 0) {
+        escape_x = x;
+        escape_y = y;
+    } else if (x != escape_x || y != escape_y) {
+        bar_escaped = 0;  // the user takes the pointer up again
+        escape_x = -1;
+        return y;
+    }
+    return SCREEN_H - 1;
+}
+
+static void end_bar_escape() {
+    bar_escaped = 0;
+    escape_x = -1;
+}
+
+static int menu_bar_proc(int msg, DIALOG* d, int c) {
+    // Put in place here rather than once: the library is started again after outside
+    // programs. Both do nothing while the bar does not run.
+    if (gui_mouse_y != mouse_y_off_bar_after_escape) {
+        library_mouse_y = gui_mouse_y;
+        gui_mouse_y = mouse_y_off_bar_after_escape;
+    }
+    if (keyboard_callback != note_bar_escape) {
+        library_keyboard_callback = keyboard_callback;
+        keyboard_callback = note_bar_escape;
+    }
+    if (msg == MSG_GOTMOUSE && !gui_mouse_b()) return D_O_K;  // passing over the bar
+    const int result = d_menu_proc(msg, d, c);
+    if (msg == MSG_GOTMOUSE || msg == MSG_CLICK || (msg == MSG_XCHAR && (result & D_USED_CHAR))) {
+        bar_running = 1;
+        end_bar_escape();
+    } else if (msg == MSG_LOSTMOUSE || msg == MSG_END) {
+        bar_running = 0;
+        end_bar_escape();
     }
     return result;
 }

@@ -16,6 +16,7 @@
 #include "gui/core/drive_list.h"
 #include "gui/core/file_list.h"
 #include "gui/core/path_rules.h"
+#include "gui/list_selection.h"
 
 namespace gui {
 
@@ -164,6 +165,7 @@ static int path_edit_proc(int msg, DIALOG* d, int c) {
 static int file_list_proc(int msg, DIALOG* d, int c) {
     int selected = d->d1;
     int result = d_list_proc(msg, d, c);
+    if (msg == MSG_DRAW) draw_list_selection(d);
     if (d->d1 != selected) {
         take_selected_entry(d);
         scare_mouse();
@@ -181,6 +183,7 @@ static int file_list_proc(int msg, DIALOG* d, int c) {
 // The drive list: a double click or Enter jumps to that place and lists it.
 static int drive_list_proc(int msg, DIALOG* d, int c) {
     int result = d_list_proc(msg, d, c);
+    if (msg == MSG_DRAW) draw_list_selection(d);
     if (result & D_CLOSE) {
         std::snprintf(edited_path, kPathSize, "%s", drives[d->d1].c_str());
         result &= ~D_CLOSE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/core/gfx_mode_list.h"
+#include "gui/list_selection.h"
 
 namespace gui {
 
@@ -69,8 +70,8 @@ DIALOG mode_dialog[] = {
     {d_ctext_proc,      156, 8,   0,   0,   0,   0,   0,    0,      0,   0,   const_cast<char*>("Graphics Mode"), nullptr, nullptr},
     {d_button_proc,     196, 105, 100, 16,  0,   0,   0,    D_EXIT, 0,   0,   const_cast<char*>("OK"), nullptr, nullptr},
     {d_button_proc,     196, 127, 100, 16,  0,   0,   27,   D_EXIT, 0,   0,   const_cast<char*>("Cancel"), nullptr, nullptr},
-    {d_list_proc,       16,  28,  164, 115, 0,   0,   0,    D_EXIT, 0,   0,   reinterpret_cast<void*>(driver_getter), nullptr, nullptr},
-    {d_list_proc,       196, 28,  100, 67,  0,   0,   0,    D_EXIT, 0,   0,   reinterpret_cast<void*>(resolution_getter), nullptr, nullptr},
+    {plain_selection_list_proc, 16, 28, 164, 115, 0,   0,   0,    D_EXIT, 0,   0,   reinterpret_cast<void*>(driver_getter), nullptr, nullptr},
+    {plain_selection_list_proc, 196, 28, 100, 67, 0,   0,   0,    D_EXIT, 0,   0,   reinterpret_cast<void*>(resolution_getter), nullptr, nullptr},
     {d_yield_proc,      0,   0,   0,   0,   0,   0,   0,    0,      0,   0,   nullptr, nullptr, nullptr},
     {nullptr,           0,   0,   0,   0,   0,   0,   0,    0,      0,   0,   nullptr, nullptr, nullptr},
 };

@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "gui/alerts.h"
 #include "gui/file_selector.h"
+#include "gui/fit_label.h"
 #include "gui/object_flags.h"
 #include "gui/window_tables.h"
 #include "rules/rule_set.h"
@@ -80,7 +81,8 @@ void show_status(const char* text) {
 
 void update_rules_button(int background, bool draw) {
     DIALOG* d = &window.dialog[window.rules_button];
-    std::snprintf(rules_label, sizeof rules_label, "%s", rules::rule_set.rule_file_name);
+    // A label wider than the button would run into the drawing area.
+    fit_label(rules_label, sizeof rules_label, rules::rule_set.rule_file_name, d->w - 6);
     d->bg = background;
     if (!draw) return;
     scare_mouse();

@@ -164,6 +164,12 @@ class Quarv:
         subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.env, check=True)
         time.sleep(0.3)
 
+    def move(self, x, y):
+        """Moves the pointer to (x, y) of the main window's layout."""
+        ox, oy = self.origin()
+        subprocess.run(["xdotool", "mousemove", str(ox + x), str(oy + y)], env=self.env, check=True)
+        time.sleep(0.25)
+
     def click(self, x, y, button=1, opens=False, until=None):
         """Clicks at (x, y) of the main window's layout; with opens, waits until the click
         changed the screen; with until, waits for an event line as press() does."""

@@ -103,7 +103,7 @@ def build_driver(workdir):
                            capture_output=True, text=True).stdout.split()
     binary = os.path.join(workdir, "driver")
     command = [os.environ.get("CXX", "c++"), "-std=c++17", "-I", os.path.join(SOURCE, "src"),
-               source, *(os.path.join(SOURCE, "src/gui", name) for name in ("file_selector.cpp", "gfx_mode_dialog.cpp")),
+               source, *(os.path.join(SOURCE, "src/gui", name) for name in ("file_selector.cpp", "gfx_mode_dialog.cpp", "list_selection.cpp")),
                os.path.join(BUILD, "libquarv_gui_core.a"), os.path.join(BUILD, "libquarv_core.a"),
                *flags, "-o", binary]
     subprocess.run(command, check=True)
@@ -197,6 +197,23 @@ def uniform(x, y, width, height):
     colours = subprocess.run(["identify", "-format", "%k", "png:-"], input=shot, check=True,
                              capture_output=True).stdout
     return colours.strip() == b"1"
+
+
+def colours(x, y, width, height):
+    """The set of colours in that screen rectangle, as ImageMagick names them."""
+    shot = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                           "+repage", "-depth", "8", "txt:-"], check=True, capture_output=True, text=True).stdout
+    return {line.split()[2] for line in shot.splitlines()[1:]}
+
+
+def shows(x, y, width, height, colour, timeout=10):
+    """Waits until that rectangle is all colour; False when it never is."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if colours(x, y, width, height) == {colour}:
+            return True
+        time.sleep(0.2)
+    return False
 
 
 LONG = "z_directory_whose_name_alone_takes_up_most_of_the_eighty_characters_of_a_dos_path"
@@ -296,6 +313,9 @@ def midi_cases(binary, tree):
 def graphics_mode_cases(binary):
     xwindows = (ord("X") << 24) | (ord("W") << 16) | (ord("I") << 8) | ord("N")
     run = Run(binary, ["gfx", "3"])
+    # The dialog (312x158, centred) marks "Autodetect" with a plain white bar: its margin
+    # before the text carries no dotted rectangle.
+    check("selected entry is a plain bar", shows(164 + 16 + 2, 161 + 28 + 2, 8, 8, "#FFFFFF"), True)
     keys("Return")
     check("Enter at once", run.result(), "result=-1 card=2 width=640 height=480")
     keys("Tab", "Down", "Down", "Escape")

@@ -18,9 +18,10 @@ from quarv_gui import BUILD_DIR, Quarv, icon_centre  # noqa: E402
 DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
 HELP_FILE = os.path.join(BUILD_DIR, "help.dat")
 MS_PER_TICK = 60000.0 / (120 * 96)
-HELP_MENU = (297, 7)          # "Help" on the menu bar
-ENTRY_X, ENTRY_Y = 330, 27    # the first entry of the Help menu; entries are 16 pixels apart
-SUBMENU_X, SUBMENU_Y = 510, 47
+HELP_MENU = (240, 6)          # "Help" on the menu bar
+ENTRY_X, ENTRY_Y = 280, 21    # the first entry of the Help menu
+ENTRY_STEP = 12               # pixels from one entry to the next: the font's height and 4
+SUBMENU_X, SUBMENU_Y = 400, 36
 
 # (label, entry, submenu entry or None, width, height); None as size: the picture window.
 ENTRIES = [
@@ -85,9 +86,9 @@ def wait_for(q, predicate, what, timeout=10):
 
 def choose(q, entry, sub):
     q.click(*HELP_MENU)
-    q.click(ENTRY_X, ENTRY_Y + 16 * entry)
+    q.click(ENTRY_X, ENTRY_Y + ENTRY_STEP * entry)
     if sub is not None:
-        q.click(SUBMENU_X, SUBMENU_Y + 16 * sub)
+        q.click(SUBMENU_X, SUBMENU_Y + ENTRY_STEP * sub)
 
 
 def open_entry(q, label, entry, sub, w, h):

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "draw/gui/draw_commands.h"
+#include "gui/focus_frame.h"
 #include "help/gui/help_commands.h"
 #include "maps/gui/limits_view.h"
 #include "maps/gui/map_commands.h"
@@ -294,7 +295,7 @@ static int role_button_proc(int msg, DIALOG* d, int c) {
                 const DIALOG& target = editor[kFirstVariableButton + connection];
                 draw_cord(d->x + d->w, d->y + 1, target.x, target.y + 1, d->d2);
             }
-            return d_button_proc(msg, d, c);
+            return gui::focus_frame_button_proc(msg, d, c);
         }
         case MSG_CLICK:
             drag_from_role(d, role);
@@ -302,7 +303,7 @@ static int role_button_proc(int msg, DIALOG* d, int c) {
         case MSG_KEY:
             return D_O_K;
         default:
-            return d_button_proc(msg, d, c);
+            return gui::focus_frame_button_proc(msg, d, c);
     }
 }
 
@@ -312,7 +313,7 @@ static int variable_button_proc(int msg, DIALOG* d, int c) {
         return D_O_K;
     }
     if (msg == MSG_KEY) return D_O_K;
-    return d_button_proc(msg, d, c);
+    return gui::focus_frame_button_proc(msg, d, c);
 }
 
 // ---- sliders ----------------------------------------------------------------------
@@ -358,7 +359,7 @@ static void press_button(DIALOG* d) {
 }
 
 static int scale_button_proc(int msg, DIALOG* d, int c) {
-    if (msg != MSG_CLICK && msg != MSG_KEY) return d_button_proc(msg, d, c);
+    if (msg != MSG_CLICK && msg != MSG_KEY) return gui::focus_frame_button_proc(msg, d, c);
     press_button(d);
     const int choice = do_menu(scale_menu, d->x + 30, d->y);
     if (choice >= 0 && choice < kBuiltinScaleCount) {
@@ -372,7 +373,7 @@ static int scale_button_proc(int msg, DIALOG* d, int c) {
 }
 
 static int scalefn_button_proc(int msg, DIALOG* d, int c) {
-    if (msg != MSG_CLICK && msg != MSG_KEY) return d_button_proc(msg, d, c);
+    if (msg != MSG_CLICK && msg != MSG_KEY) return gui::focus_frame_button_proc(msg, d, c);
     press_button(d);
     const int choice = do_menu(scalefn_menu, d->x + 30, d->y);
     if (choice >= 0) {

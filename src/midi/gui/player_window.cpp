@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "draw/gui/draw_commands.h"
+#include "gui/fit_label.h"
 #include "help/gui/help_commands.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
@@ -80,7 +81,9 @@ static_assert(sizeof player_dialog / sizeof player_dialog[0] == kPlayerObjectCou
               "player dialog table and its index list disagree");
 
 void set_player_rule_file_name(const char* name) {
-    std::snprintf(rule_file_name, sizeof rule_file_name, "%s", name);
+    // The name ends before the window's right edge.
+    const DIALOG& text = player_dialog[kRuleFileText];
+    gui::fit_label(rule_file_name, sizeof rule_file_name, name, text.w - 4);
 }
 
 static int tick_x(int tick) {

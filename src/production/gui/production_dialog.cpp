@@ -8,6 +8,7 @@
 
 #include "base/random.h"
 #include "rules/rule_history.h"
+#include "gui/fit_label.h"
 #include "rules/rule_set.h"
 #include "gui/object_flags.h"
 #include "base/settings.h"
@@ -16,6 +17,7 @@ namespace production {
 
 static char megabyte_text[16];
 static char seed_text[16];
+static char rule_path_label[256];
 static std::string rule_list;
 static std::string history_text;  // "step 3 of 7"
 
@@ -85,7 +87,10 @@ int production_dialog() {
                   static_cast<long>(settings.max_production_size / 1048576));
     std::snprintf(seed_text, sizeof seed_text, "%u", base::seeds.seed_in_use);
     rule_list = rules::rule_list_text(set);
-    d[kRulePath].dp = set.rule_file_path;
+    // The path ends before "max production length:".
+    gui::fit_label(rule_path_label, sizeof rule_path_label, set.rule_file_path,
+                   d[kSizeLabel].x - d[kRulePath].x - 10);
+    d[kRulePath].dp = rule_path_label;
     d[kDepthField].dp = set.depth_text;
     d[kAngleField].dp = set.angle_text;
     d[kThicknessField].dp = set.thickness_text;

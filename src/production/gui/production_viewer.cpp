@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/file_selector.h"
+#include "gui/focus_frame.h"
 #include "production/gui/production_commands.h"
 #include "production/gui/production_file_commands.h"
 #include "production/production_file.h"
@@ -37,7 +38,7 @@ static DIALOG viewer_dialog[] = {
     {d_textbox_proc,       0,  15, 480, 255, 255, 4,  0,   0,      0,   0, nullptr, nullptr, nullptr},
     {viewer_button_proc,   5, 280, 100,  16, 255, 4, 'r',  D_EXIT, 0,   0, (void*)"&Rules info", nullptr, nullptr},
     {viewer_button_proc, 120, 280, 130,  16, 255, 4, 's',  D_EXIT, 0,   0, (void*)"&Save Production", nullptr, nullptr},
-    {d_button_proc,        5,   2,  10,  10, 255, 4, 13,   D_EXIT, 0,   0, (void*)"X", nullptr, nullptr},
+    {gui::focus_frame_button_proc, 5, 2, 10, 10, 255, 4, 13,   D_EXIT, 0,   0, (void*)"X", nullptr, nullptr},
     {d_text_proc,        300, 280,   0,   0, 255, 4,  0,   0,      0,   0, nullptr, nullptr, nullptr},
     {nullptr,              0,   0,   0,   0,   0, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
 // clang-format on
