@@ -1,8 +1,9 @@
+#include "shell/command_line.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
-
-#include "shell/command_line.h"
 
 namespace {
 
@@ -51,6 +52,27 @@ TEST(CommandLine, MapFileOption) {
     EXPECT_STREQ(bare.settings.map_file_name, "quarv.ini");
     Parsed named = parse({"-isong.Map"});
     EXPECT_STREQ(named.settings.map_file_name, "song.Map");
+}
+
+// --help is asked for in any case and among other arguments; it changes no setting, and
+// neither a single "-h" nor a longer word counts.
+TEST(CommandLine, HelpOption) {
+    struct Case {
+        std::vector<const char*> args;
+        bool help;
+    };
+    const Case cases[] = {
+        {{"--help"}, true},       {{"-Q", "--HELP"}, true}, {{"--Help", "-S64"}, true},
+        {{"-h"}, false},          {{"--helpme"}, false},    {{"help"}, false},
+        {{"-S64", "-G3"}, false},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.line.show_help, c.help) << c.args[0];
+    }
+    Parsed p = parse({"--help"});
+    EXPECT_EQ(p.settings.max_production_size, shell::Settings().max_production_size);
+    EXPECT_NE(std::string(shell::quarv_usage()).find("-G1..-G5"), std::string::npos);
 }
 
 TEST(CommandLine, IgnoredArguments) {

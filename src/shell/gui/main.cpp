@@ -68,11 +68,19 @@ int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
     CommandLine line = parse_command_line(argc, argv, settings);
+    if (line.show_help) {
+        std::fputs(quarv_usage(), stdout);
+        return 0;
+    }
     if (settings.map_file_in_use) maps::read_map_file(settings.map_file_name);
     read_configuration();
 
     set_uformat(U_ASCII);
-    start_gui_library();
+    if (start_gui_library() != 0) {
+        std::fprintf(stderr, "Can't open the display: %s\n", gui_library_error());
+        allegro_exit();
+        return 1;
+    }
     // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
     // focus following the mouse, typing into a dialog stops when the pointer drifts off.
     gui_mouse_focus = FALSE;
