@@ -25,7 +25,10 @@ static int finish(int result) {
 int run_limits_pass(const PassInput& input) {
     init_interpret_limits(interpret_limits, input.thickness);
     object_count = 0;
-    if (shell::settings.random_seed) shell::settings.seed_in_use = shell::clock_seed();
+    if (shell::settings.random_seed) {
+        shell::settings.seed_in_use = shell::clock_seed();
+        shell::settings.pass_seed_fresh = 1;
+    }
     shell::seed_random(shell::settings.seed_in_use);
     return finish(interpret(kLimitsPass, input, nullptr));
 }

@@ -183,6 +183,7 @@ static void apply(const std::string& key, const char* value, int* selected, bool
     } else if (same(key, "seed") || same(key, "randomseed")) {
         shell::settings.seed_in_use = read_unsigned(value);
         shell::settings.kept_seed = shell::settings.seed_in_use;
+        shell::settings.pass_seed_fresh = 0;
         if (seed_read != nullptr) *seed_read = true;
     }
     bound_map(map);

@@ -22,6 +22,8 @@ struct Settings {
     int random_seed = 1;                    // take a new clock seed for every production
     unsigned seed_in_use = 0;               // seed of the last production or interpretation
     unsigned kept_seed = 0;                 // seed reused when random_seed is 0
+    unsigned production_seed = 0;           // seed the production in memory was made with
+    int pass_seed_fresh = 0;  // 1: seed_in_use is a clock seed the passes took after it
 };
 
 extern Settings settings;
