@@ -40,6 +40,7 @@ enum class Id {
     kPictureSize,
     kWav,
     kSoundfont,
+    kGain,
 };
 
 struct OptionSpec {
@@ -76,6 +77,7 @@ const OptionSpec kOptions[] = {
     {"--size", Id::kPictureSize, Kind::kSize, 0, 0},
     {"--wav", Id::kWav, Kind::kText, 0, 0},
     {"--soundfont", Id::kSoundfont, Kind::kText, 0, 0},
+    {"--gain", Id::kGain, Kind::kFloat, 0, 0},
 };
 
 const char* const kPlaneNames[] = {"xy", "zy", "zx"};
@@ -114,6 +116,8 @@ static const char kUsage[] =
     "  --wav FILE           also render the MIDI file to FILE as audio\n"
     "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
     "                       the system's)\n"
+    "  --gain DB            --wav at a fixed gain of DB decibels on the synthesizer's own\n"
+    "                       level (default: the loudest sample at -1 dBFS)\n"
     "  -q                   no progress and no seed on standard error\n"
     "  --help               this text\n"
     "  --version            the version\n";
@@ -281,6 +285,10 @@ static void store(const Given& given, RenderOptions* o) {
             break;
         case Id::kSoundfont:
             o->soundfont = given.value;
+            break;
+        case Id::kGain:
+            o->gain_given = true;
+            o->gain_db = given.real;
             break;
         case Id::kHelp:
         case Id::kVersion:

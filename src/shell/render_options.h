@@ -35,6 +35,8 @@ struct RenderOptions {
     int picture_size = 1;           // --size: the drawing's divisor, 1, 2, 3, 4 or 8
     std::string wav;                // --wav; empty: no audio rendered
     std::string soundfont;          // --soundfont; empty: the default SoundFont
+    bool gain_given = false;        // --gain: a fixed gain instead of the normalised peak
+    float gain_db = 0.0f;           // decibels on the synthesizer's own level
 };
 
 enum class ParseOutcome {
