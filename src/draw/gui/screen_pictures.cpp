@@ -2,10 +2,10 @@
 // free file of a numbered series in the current directory, with the current palette.
 #include <allegro.h>
 
-#include "shell/gui/alerts.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/picture_names.h"
 #include "draw/view.h"
+#include "shell/gui/alerts.h"
 
 namespace draw {
 
@@ -30,16 +30,20 @@ static void tell_saved(bool saved, const char* saved_line, const char* name) {
 }
 
 int save_drawing_command() {
-    // Before any interpretation there is no canvas to save.
-    if (!view.valid) return D_O_K;
+    // After "Object has 0 size" the last drawing is still on the screen: that one is saved.
+    if (!drawn_view.valid) {
+        shell::alert_ok("Nothing drawn yet");
+        return D_O_K;
+    }
     char name[32];
     if (free_picture_name(kDrawingNameFormat, kDrawingNames, view_settings.file_type, name,
                           sizeof name) != 0) {
-        shell::alert_box("Can't find a unique filename.", "You may have to rename or delete some 'DRAW' files",
-              nullptr, "OK", nullptr, 13, 0);
+        shell::alert_box("Can't find a unique filename.",
+                         "You may have to rename or delete some 'DRAW' files", nullptr, "OK",
+                         nullptr, 13, 0);
         return D_O_K;
     }
-    const Region r = saved_region(view);
+    const Region r = saved_region(drawn_view);
     tell_saved(save_screen_part(name, r.x, r.y, r.width, r.height), "Drawing saved to", name);
     return D_O_K;
 }
@@ -49,8 +53,8 @@ int screen_dump_command() {
     if (free_picture_name(kScreenDumpNameFormat, kScreenDumpNames, view_settings.file_type, name,
                           sizeof name) != 0) {
         shell::alert_box("Can't find a unique filename",
-              "You may have to rename or delete some 'SCRDMP' files", nullptr, "OK", nullptr, 13,
-              0);
+                         "You may have to rename or delete some 'SCRDMP' files", nullptr, "OK",
+                         nullptr, 13, 0);
         return D_O_K;
     }
     tell_saved(save_screen_part(name, 0, 0, SCREEN_W, SCREEN_H), "Screen saved to", name);
