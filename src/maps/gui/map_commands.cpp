@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "gui/file_selector.h"
@@ -48,8 +49,12 @@ int load_map_command() {
     std::memcpy(path, settings.map_file_name, sizeof path);
     if (!shell::open_file_prompt("Load INI/MAP File:", path, "ini;map")) return D_O_K;
     std::memcpy(settings.map_file_name, path, sizeof path);
-    read_map_file(settings.map_file_name);
+    const int read = read_map_file(settings.map_file_name);
     refresh_editor_after_load();
+    if (read != 0) return D_O_K;
+    char loaded[80];
+    std::snprintf(loaded, sizeof loaded, "Loaded map file %s", get_filename(path));
+    shell::show_status(loaded);
     return D_O_K;
 }
 
@@ -57,7 +62,7 @@ int save_map_command() {
     shell::Settings& settings = shell::settings;
     char path[sizeof settings.map_file_name];
     std::memcpy(path, settings.map_file_name, sizeof path);
-    if (gui::file_selector("Save map as:", path, "ini;map") == 0) {
+    if (gui::save_file_selector("Save map as:", path, "ini;map") == 0) {
         shell::save_succeeded = 0;
         return D_O_K;
     }

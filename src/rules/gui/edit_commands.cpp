@@ -17,17 +17,28 @@ namespace rules {
 
 using shell::set_enabled;
 
+// The commands that work on the rule table, as Load Rules enables and disables them.
+static void set_rule_commands_enabled(bool enabled) {
+    for (shell::Command c : {shell::kMutateRules, shell::kMutateRemake, shell::kRemakeInterpret,
+                             shell::kSaveRuleFileAs, shell::kMakeProduction})
+        set_enabled(c, enabled);
+    shell::set_mutate_menu_enabled(enabled);
+}
+
 enum EditChoice { kReload = 1, kCancel = 2, kNewRuleFile = 3 };
 
 static EditChoice ask_what_next() {
     if (rule_set.rule_file_name[0] == '\0') {
-        int choice =
-            shell::alert_box(nullptr, nullptr, nullptr, "Load Rule File", "Cancel", 13, 27);
+        int choice = shell::alert_box("Load a rule file?", nullptr, nullptr, "Load Rule File",
+                                      "Cancel", 13, 27);
         return choice == 1 ? kNewRuleFile : kCancel;
     }
     char reload[kFileNameSize + 8];
     std::snprintf(reload, sizeof reload, "Reload %s", rule_set.rule_file_name);
-    return static_cast<EditChoice>(shell::alert_box(nullptr, nullptr, nullptr, reload, "Cancel",
+    char question[kFileNameSize + 32];
+    std::snprintf(question, sizeof question, "%s may have changed. Reload it?",
+                  rule_set.rule_file_name);
+    return static_cast<EditChoice>(shell::alert_box(question, nullptr, nullptr, reload, "Cancel",
                                                     "New Rule File", 13, 27, 'n'));
 }
 
@@ -54,17 +65,24 @@ int edit_rules_in_memory_command() {
     if (save_temporary_rule_file(rule_set, kTemporaryRuleFile, std::time(nullptr)) != 0)
         return D_O_K;
     if (shell::run_editor(kTemporaryRuleFile) != 0) return D_O_K;
-    if (shell::alert_box(nullptr, nullptr, nullptr, "Use Edited Rules", "Discard Changes", 13,
-                         27) != 1)
+    if (shell::alert_box("Use the edited rules?", nullptr, nullptr, "Use Edited Rules",
+                         "Discard Changes", 13, 27) != 1)
         return D_O_K;
     for (shell::Command c :
          {shell::kPlay, shell::kSaveMidi, shell::kReinterpret, shell::kInterpretProduction})
         set_enabled(c, false);
     shell::redraw_icon_panel();
     if (read_edited_rules(rule_set, kTemporaryRuleFile) != 0) {
+        // The table is empty now, as after a failed Load Rules: saving or remaking it
+        // would only overwrite good rules.
+        set_rule_commands_enabled(false);
+        shell::set_enabled(shell::kSaveMutatedRules, false);
+        shell::redraw_icon_panel();
         shell::alert_box("file error", "", "", "OK", nullptr, 13, 0);
         return D_O_K;
     }
+    // A good edit after a failed one has rules again.
+    set_rule_commands_enabled(true);
     shell::update_rules_button(3);
     return shell::remake_interpret_command();
 }

@@ -16,16 +16,16 @@ int save_succeeded = 1;
 int quit_command() {
     save_succeeded = 1;
     if (settings.rules_changed || settings.maps_changed) {
-        int choice = alert_box("Really want to quit?", "", "(Changes not saved)", "Yes, quit",
-                               "Save, then quit", "Cancel", 'y', 's', 27);
+        // One stray Enter must not throw the changes away: it saves them.
+        int choice = alert_box_focused("Really want to quit?", "", "(Changes not saved)",
+                                       "Yes, quit", "Save, then quit", "Cancel", 'y', 's', 27, 2);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
             if (settings.rules_changed) rules::save_rule_file_as_command();
             if (settings.maps_changed) maps::save_map_command();
             if (save_succeeded) return D_CLOSE;
         }
-    } else if (alert_box("Really want to quit?", nullptr, nullptr, "Yes", "Cancel", 'y', 27) ==
-               1) {
+    } else if (alert_box("Really want to quit?", nullptr, nullptr, "Yes", "Cancel", 'y', 27) == 1) {
         return D_CLOSE;
     }
     save_succeeded = 0;
@@ -58,6 +58,5 @@ int auto_play_toggle_command() {
     update_option_checks();
     return D_O_K;
 }
-
 
 }  // namespace shell
