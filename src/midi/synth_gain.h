@@ -6,10 +6,10 @@ namespace midi {
 
 constexpr double kFluidDefaultGain = 0.2;   // FluidSynth's synth.gain when none is set
 constexpr double kFluidMaximumGain = 10.0;  // the largest synth.gain FluidSynth takes
-// FluidSynth's own level plays a General MIDI piece at about -26 dBFS. 20 dB more puts the
-// densest example piece (voices.ls) at about -5 dBFS and the others below: loud, without
-// clipping.
-constexpr double kLiveGainDb = 20.0;
+// FluidSynth's own level plays a General MIDI piece at about -22 to -30 dBFS. 16 dB more
+// puts the dense chords of the player tests at about -5 dBFS live and the densest example
+// piece (voices.ls) below that: loud, with room left before clipping.
+constexpr double kLiveGainDb = 16.0;
 
 // The synth.gain for QUARVGAIN's text (null or empty: kLiveGainDb): decibels, a decimal
 // number with an optional sign, held within FluidSynth's range. Text that is not such a
