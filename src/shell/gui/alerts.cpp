@@ -66,7 +66,7 @@ int alert_box_focused(const char* line1, const char* line2, const char* line3, c
         button_width = MAX(button_width, text_length(font, buttons[i]));
     }
     button_width += blank * 3;
-    const int width = MAX(widest_line, button_width * 3) + blank * 4;
+    const int width = MAX(widest_line, button_width * 3) + blank * 2;
     d[kFrame].x = d[kFrame].y = 0;
     d[kFrame].w = width;
     d[kFrame].h = height * 8;
@@ -74,9 +74,9 @@ int alert_box_focused(const char* line1, const char* line2, const char* line3, c
         d[kLine1 + i].x = width / 2;
         d[kLine1 + i].y = height * (i + 1);
         d[kLine1 + i].h = height;
-        d[kButton1 + i].x = width / 2 - button_width * 3 / 2 + button_width * i + blank * 3 / 2;
+        d[kButton1 + i].x = width / 2 - button_width * 3 / 2 + button_width * i + blank / 2;
         d[kButton1 + i].y = height * 5;
-        d[kButton1 + i].w = button_width - blank * 3;
+        d[kButton1 + i].w = button_width - blank;
         d[kButton1 + i].h = height * 2;
     }
     centre_dialog(d);
