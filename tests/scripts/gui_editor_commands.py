@@ -143,6 +143,7 @@ def without_terminal():
         assert read(q, "quarv.cfg") == os.path.join(q.workdir, "fake-editor"), read(q, "quarv.cfg")
         assert editor_runs(q) == [[]], editor_runs(q)
         back_from_outside(q, 0)
+        assert q.alerts().endswith("Load a rule file?||\n"), q.alerts()
         answer(q, "Return")  # Load Rule File: Load, Make & Interpret asks for rules
         q.type("gui_plant.ls")
         q.key("Return")
@@ -158,6 +159,7 @@ def without_terminal():
         wait_runs(q, 2)
         assert editor_runs(q)[1] == [os.path.join(q.workdir, "gui_plant.ls")], editor_runs(q)
         back_from_outside(q, alerts)
+        assert q.alerts().endswith("gui_plant.ls may have changed. Reload it?||\n"), q.alerts()
         answer(q, "Return")  # Reload gui_plant.ls: the production dialog
         interpret_after_dialog(q)
         assert saved_production(q, "depth2.out") == produce("F", PLANT_RULE, 2) + "\n"
@@ -175,6 +177,7 @@ def without_terminal():
         assert "# Current rulefile: gui_plant.ls\n" in temporary, temporary
         assert "\n%s\n" % EDITED_RULE in temporary and temporary.endswith("@\t# end"), temporary
         back_from_outside(q, alerts)
+        assert q.alerts().endswith("Use the edited rules?||\n"), q.alerts()
         answer(q, "Return")  # Use Edited Rules: the production dialog
         interpret_after_dialog(q)
         edited_button = q.window_shot("edited-rules").pixel(8, 460)
@@ -219,6 +222,21 @@ def without_terminal():
         time.sleep(1)
         assert "interpret" in enabled_icons(q.window_shot("got")), enabled_icons(q.window_shot(None))
         assert saved_production(q, "again.out") == "F" * (1048576 - 10) + "\n"
+
+        # The edited file gone: "file error" leaves an empty table, which must be neither
+        # saved over the rule file nor remade, as after a failed Load Rules.
+        write(q, "action.sh", "rm -f \"$1\"\n")
+        alerts = q.alerts().count("\n")
+        q.key("ctrl+e")
+        wait_runs(q, 5)
+        back_from_outside(q, alerts)
+        q.key("Return")  # Use Edited Rules
+        q.wait_alert("file error")
+        q.key("Return")
+        time.sleep(0.5)
+        icons = enabled_icons(q.window_shot("file-error"))
+        assert not {"save rules", "remake interpret", "make production", "mutate"} & icons, icons
+        assert {"load rules", "edit memory"} <= icons, icons
 
         q.key("Escape")
         q.wait_alert("Really want to quit?")
