@@ -133,6 +133,15 @@ static float block_peak(const float* left, const float* right, int frames, float
     return peak;
 }
 
+// The scaled sample as two little-endian bytes at out; *peak keeps the largest magnitude.
+static void put_sample(uint8_t* out, float sample, double scale, int* peak) {
+    const int16_t value = wav_sample(static_cast<float>(sample * scale));
+    *peak = std::max(*peak, std::abs(static_cast<int>(value)));
+    const uint16_t bits = static_cast<uint16_t>(value);
+    out[0] = static_cast<uint8_t>(bits & 0xff);
+    out[1] = static_cast<uint8_t>(bits >> 8);
+}
+
 int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
                const WavLevel& level, WavPeaks* peaks_or_null) {
     last_error.clear();
@@ -161,12 +170,9 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
     const int played = play_piece(font, midi_path, [&](const float* l, const float* r, int n) {
         unscaled_peak = block_peak(l, r, n, unscaled_peak);
         uint8_t bytes[4 * kBlockFrames];  // little-endian left and right of each frame
-        for (int i = 0; i < 2 * n; ++i) {
-            const int16_t sample = wav_sample(static_cast<float>((i % 2 ? r : l)[i / 2] * scale));
-            written_peak = std::max(written_peak, std::abs(static_cast<int>(sample)));
-            const uint16_t bits = static_cast<uint16_t>(sample);
-            bytes[2 * i] = static_cast<uint8_t>(bits & 0xff);
-            bytes[2 * i + 1] = static_cast<uint8_t>(bits >> 8);
+        for (int i = 0; i < n; ++i) {
+            put_sample(bytes + 4 * i, l[i], scale, &written_peak);
+            put_sample(bytes + 4 * i + 2, r[i], scale, &written_peak);
         }
         frames += static_cast<uint32_t>(n);
         const size_t size = 4 * static_cast<size_t>(n);
