@@ -17,6 +17,9 @@ namespace rules {
 
 using shell::set_enabled;
 
+// Set while a "file error" has left the rule table empty and its commands disabled.
+static bool table_emptied = false;
+
 // The commands that work on the rule table, as Load Rules enables and disables them.
 static void set_rule_commands_enabled(bool enabled) {
     for (shell::Command c : {shell::kMutateRules, shell::kMutateRemake, shell::kRemakeInterpret,
@@ -76,13 +79,15 @@ int edit_rules_in_memory_command() {
         // The table is empty now, as after a failed Load Rules: saving or remaking it
         // would only overwrite good rules.
         set_rule_commands_enabled(false);
+        table_emptied = true;
         shell::set_enabled(shell::kSaveMutatedRules, false);
         shell::redraw_icon_panel();
         shell::alert_box("file error", "", "", "OK", nullptr, 13, 0);
         return D_O_K;
     }
     // A good edit after a failed one has rules again.
-    set_rule_commands_enabled(true);
+    if (table_emptied) set_rule_commands_enabled(true);
+    table_emptied = false;
     shell::update_rules_button(3);
     return shell::remake_interpret_command();
 }
