@@ -30,14 +30,17 @@ int start_gui_library() {
     allegro_error[0] = '\0';
     // Without a system driver the later calls would run into a missing display.
     if (allegro_init() != 0) return fail("allegro_init");
-    if (install_keyboard() != 0) return fail("install_keyboard");
+    // The rest is all tried, as the library is brought back after an outside program
+    // too: a device that fails must not keep the others from starting.
+    int result = 0;
+    if (install_keyboard() != 0) result = fail("install_keyboard");
     // The mouse is optional to the library (it returns -1 without one), but not here:
     // the file selector and the map editor's cords need it.
-    if (install_mouse() < 0) return fail("install_mouse");
-    if (install_timer() != 0) return fail("install_timer");
+    if (install_mouse() < 0 && result == 0) result = fail("install_mouse");
+    if (install_timer() != 0 && result == 0) result = fail("install_timer");
     midi::register_midi_drivers();
     set_window_title("Quarv");
-    return 0;
+    return result;
 }
 
 const char* gui_library_error() {
