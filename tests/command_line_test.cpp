@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
-
-#include "app/core/command_line.h"
 
 namespace {
 
@@ -59,6 +58,27 @@ TEST(CommandLine, FollowFilesOption) {
     EXPECT_EQ(parse({}).settings.follow_files, 0);
     EXPECT_EQ(parse({"-W"}).settings.follow_files, 1);
     EXPECT_EQ(parse({"-w", "-q"}).settings.follow_files, 1);
+}
+
+// --help is asked for in any case and among other arguments; it changes no setting, and
+// neither a single "-h" nor a longer word counts.
+TEST(CommandLine, HelpOption) {
+    struct Case {
+        std::vector<const char*> args;
+        bool help;
+    };
+    const Case cases[] = {
+        {{"--help"}, true},       {{"-Q", "--HELP"}, true}, {{"--Help", "-S64"}, true},
+        {{"-h"}, false},          {{"--helpme"}, false},    {{"help"}, false},
+        {{"-S64", "-G3"}, false},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.line.show_help, c.help) << c.args[0];
+    }
+    Parsed p = parse({"--help"});
+    EXPECT_EQ(p.settings.max_production_size, base::Settings().max_production_size);
+    EXPECT_NE(std::string(app::quarv_usage()).find("-G1..-G5"), std::string::npos);
 }
 
 TEST(CommandLine, IgnoredArguments) {

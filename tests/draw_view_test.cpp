@@ -139,6 +139,29 @@ TEST(DrawView, ComputeViewReadsTheLimitsTheSettingsAndTheWindow) {
     draw::set_window_position(0, 0);
 }
 
+// Save Drawing after "Object has 0 size": the canvas of the last view that worked is
+// still on the screen and is the one to save.
+TEST(DrawView, AFailedViewKeepsTheLastDrawnOne) {
+    interp::init_interpret_limits(interp::interpret_limits, 1);
+    interp::interpret_limits.maximum[1] = 10;
+    draw::view_settings.plane = draw::kPlaneZY;
+    ASSERT_EQ(draw::compute_view(), 0);
+    const draw::View drawn = draw::view;
+    EXPECT_TRUE(draw::drawn_view.valid);
+
+    draw::view_settings.plane = draw::kPlaneZX;  // no extent
+    EXPECT_EQ(draw::compute_view(), draw::kViewNoExtent);
+    EXPECT_FALSE(draw::view.valid);
+    EXPECT_TRUE(draw::drawn_view.valid);
+    EXPECT_EQ(draw::drawn_view.plane, drawn.plane);
+    EXPECT_EQ(draw::drawn_view.left, drawn.left);
+    EXPECT_EQ(draw::drawn_view.top, drawn.top);
+    EXPECT_EQ(draw::drawn_view.right, drawn.right);
+    EXPECT_EQ(draw::drawn_view.bottom, drawn.bottom);
+
+    draw::view_settings = draw::ViewSettings{};
+}
+
 TEST(DrawView, MovesAreProjectedOntoTheViewPlane) {
     View v = {};
     v.left = 100;

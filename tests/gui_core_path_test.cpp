@@ -149,6 +149,41 @@ TEST(PathRules, DefaultExtensionOnlyForASingleFilterAndANameWithoutDot) {
     EXPECT_STREQ(path, "/d/song");
 }
 
+// Save Rule File As with "edited" must write a file that Load Rule File lists: the save
+// selector completes a bare name from the proposal, else from the filter's first entry.
+TEST(PathRules, SaveExtensionForFiltersOfSeveralExtensions) {
+    struct Case {
+        const char* path;
+        const char* filter;
+        const char* proposal;
+        const char* out;
+    } cases[] = {
+        {"/d/edited", "l;ls;qv", "/r/plant.ls", "/d/edited.ls"},
+        {"/d/edited", "l;ls;qv", "/r/mutation.qv", "/d/edited.qv"},
+        {"/d/mine", "ini;map", "/r/quarv.ini", "/d/mine.ini"},
+        {"/d/mine", "ini;map", "/r/SONG.MAP", "/d/mine.MAP"},   // letter case as proposed
+        {"/d/mine", "ini;map", "/r/notes.txt", "/d/mine.ini"},  // not in the filter
+        {"/d/mine", "ini;map", "/r/", "/d/mine.ini"},           // no proposed name
+        {"/d/mine", "ini;map", "/r.x/quarv", "/d/mine.ini"},    // a dot in the folder only
+        {"/d/mine", "ini;map", "/r/quarv.", "/d/mine.ini"},
+        {"/d/mine", " ini;map", "", "/d/mine.ini"},
+        {"/d/mine.old", "ini;map", "/r/quarv.ini", "/d/mine.old"},  // has an extension
+        {"/d.dir/mine", "ini;map", "/r/quarv.map", "/d.dir/mine.map"},
+        {"/d/song", "mid", "/r/x.ls", "/d/song"},  // single filters: the selector's own rule
+        {"/d/song", "", "/r/x.ls", "/d/song"},
+        {"/d/song", nullptr, "/r/x.ls", "/d/song"},
+    };
+    for (const Case& c : cases) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s", c.path);
+        EXPECT_EQ(gui::add_save_extension(path, sizeof path, c.filter, c.proposal), 0) << c.path;
+        EXPECT_STREQ(path, c.out) << c.proposal;
+    }
+    char path[10] = "/d/song";  // "/d/song.ini" needs 12 bytes
+    EXPECT_EQ(gui::add_save_extension(path, sizeof path, "ini;map", "quarv.ini"), -1);
+    EXPECT_STREQ(path, "/d/song");
+}
+
 TEST(PathRules, TypedCharacters) {
     for (int c : std::initializer_list<int>{'\b', ' ', 'a', 'Z', '/', '~', ':', '*', 127})
         EXPECT_TRUE(gui::path_char_accepted(c)) << c;

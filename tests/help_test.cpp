@@ -173,6 +173,45 @@ TEST(SystemInfo, WhatTheLibraryCouldNotTell) {
     EXPECT_NE(std::strstr(buffer, "Platform: DOS\nCPU: NoVendorName, 3DNow!\n"), nullptr) << buffer;
 }
 
+// Current processors tell the library no vendor: the system's model name stands in.
+TEST(SystemInfo, TheModelNameStandsInForAMissingVendor) {
+    struct Case {
+        const char* what;
+        const char* cpuinfo;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"x86",
+         "processor\t: 0\nvendor_id\t: AuthenticAMD\ncpu family\t: 25\n"
+         "model name\t: AMD EPYC 7763 64-Core Processor  \nflags\t\t: fpu\n\n"
+         "processor\t: 1\nmodel name\t: second core\n",
+         "AMD EPYC 7763 64-Core Processor"},
+        {"MIPS", "system type\t\t: foo\ncpu model\t\t: MIPS 24Kc V7.4\n", "MIPS 24Kc V7.4"},
+        {"old ARM", "Processor\t: ARMv7 Processor rev 10 (v7l)\nBogoMIPS\t: 1.00\n",
+         "ARMv7 Processor rev 10 (v7l)"},
+        {"model name is preferred", "Processor\t: ARM\nmodel name\t: Cortex\n", "Cortex"},
+        {"an empty value is skipped", "model name\t:\nmodel name\t: later\n", "later"},
+        {"no line ending", "model name : last", "last"},
+        {"a key only inside another", "bogus model name: x\nmodel names: y\n", ""},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(help::cpu_model_from_cpuinfo(c.cpuinfo), c.model) << c.what;
+    EXPECT_EQ(help::read_cpu_model("/nonexistent/cpuinfo"), "");
+
+    help::SystemFacts facts = sample_facts();
+    facts.cpu_vendor.clear();
+    facts.cpu_family = 0;
+    facts.cpu_model = "AMD EPYC";
+    char buffer[1024];
+    ASSERT_EQ(help::compose_system_info(facts, buffer, sizeof buffer), 0);
+    EXPECT_NE(std::strstr(buffer, "\nCPU: AMD EPYC, FPU, MMX\n"), nullptr) << buffer;
+    // A vendor the library knows keeps its place.
+    facts.cpu_vendor = "GenuineIntel";
+    ASSERT_EQ(help::compose_system_info(facts, buffer, sizeof buffer), 0);
+    EXPECT_NE(std::strstr(buffer, "\nCPU: GenuineIntel, FPU, MMX\n"), nullptr) << buffer;
+}
+
 TEST(SystemInfo, ATooSmallBufferIsCutButEnded) {
     char buffer[40];
     std::memset(buffer, 'x', sizeof buffer);

@@ -173,6 +173,49 @@ TEST_F(MapsEditorFields, OpeningAndStoringKeepsTheMap) {
     EXPECT_STREQ(maps::assignment_lines[6][maps::kPitch], "pitch=left x");
 }
 
+// Done and every go-to store the fields: a typed value that differs from the map's must
+// set the maps-changed flag (Quit warns about it), the unchanged fields must not.
+TEST_F(MapsEditorFields, StoringAChangedValueMarksTheMapsChanged) {
+    struct Case {
+        const char* what;
+        void (*edit)(maps::EditorFields&);
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing typed", [](maps::EditorFields&) {}, false},
+        {"the same transpose retyped",
+         [](maps::EditorFields& f) { std::snprintf(f.transpose_text, 40, "%s", "0"); }, false},
+        {"transpose", [](maps::EditorFields& f) { std::snprintf(f.transpose_text, 40, "7"); },
+         true},
+        {"pitch spread",
+         [](maps::EditorFields& f) { std::snprintf(f.spread_text[maps::kPitch], 40, "2.5"); },
+         true},
+        {"volume spread",
+         [](maps::EditorFields& f) { std::snprintf(f.spread_text[maps::kVolume], 40, "-3"); },
+         true},
+        {"duration multiplier",
+         [](maps::EditorFields& f) { std::snprintf(f.multiplier_text, 40, "0.5"); }, true},
+        {"a spread beyond its bound stores the bound",
+         [](maps::EditorFields& f) { std::snprintf(f.spread_text[maps::kPitch], 40, "99"); }, true},
+        {"factor stacks ticked", [](maps::EditorFields& f) { f.factor_stacks = 1; }, true},
+        {"a role disconnected", [](maps::EditorFields& f) { f.connection[maps::kPitch] = -1; },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        maps::init_maps();
+        base::reset_settings();
+        maps::fill_editor_fields(2, fields, maps::FieldFill::kOpen);
+        c.edit(fields);
+        EXPECT_EQ(maps::store_editor_fields(fields, 2), c.changed);
+        EXPECT_EQ(maps::maps_changed, c.changed ? 1 : 0);
+    }
+    // A flag set before stays set when a later store changes nothing.
+    maps::fill_editor_fields(2, fields, maps::FieldFill::kOpen);
+    EXPECT_FALSE(maps::store_editor_fields(fields, 2));
+    EXPECT_EQ(maps::maps_changed, 1);
+}
+
 TEST_F(MapsEditorFields, SlidersWriteTheirFieldsAndMarkTheMapsChanged) {
     struct Move {
         maps::EditorSlider slider;

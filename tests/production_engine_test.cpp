@@ -1,13 +1,16 @@
 #include "production/production_engine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "interp/interpret_commands.h"
 #include "production/production_store.h"
+#include "production/production_view.h"
 #include "rules/rule_set.h"
 #include "base/random.h"
 #include "base/report.h"
@@ -315,4 +318,50 @@ TEST_F(ProductionEngine, SeedsFromTheClockOrTheKeptSeed) {
     production::make_production(1);
     EXPECT_LE(base::seeds.seed_in_use, 5841u);
     EXPECT_EQ(base::seeds.kept_seed, base::seeds.seed_in_use);
+}
+
+// The production dialog's seed field must hold the seed that makes the production in
+// memory again, not the fresh seed the passes took after it; that one is named apart.
+TEST_F(ProductionEngine, TheDialogShowsTheSeedThatMakesTheProductionAgain) {
+    rules::rule_set.axiom = "F";
+    rules::rule_set.rules = {"F(0.5)=FG"};
+    base::settings.max_production_size = 1 << 16;
+    const interp::PassInput input = {"F", 1, 90.0, 1.0f};
+    struct Case {
+        int random_seed;
+        unsigned kept_seed;
+        bool notes_differ;  // the passes took a clock seed of their own
+    };
+    for (const Case c : {Case{0, 4321, false}, Case{1, 0, true}}) {
+        SCOPED_TRACE(c.random_seed);
+        base::settings.random_seed = c.random_seed;
+        base::seeds.kept_seed = c.kept_seed;
+        production::make_production(4);
+        const unsigned made_with = base::seeds.seed_in_use;
+        production::ShownSeeds shown = production::shown_seeds();
+        EXPECT_EQ(shown.field, made_with);
+        EXPECT_FALSE(shown.notes_differ);
+
+        // A clock seed changes with the hundredths of a second: pass until the passes
+        // get one that differs (or, with the random-seed flag off, for a while).
+        for (int tries = 0; tries < (c.random_seed ? 300 : 20); ++tries) {
+            interp::run_limits_pass(input);
+            if (base::seeds.seed_in_use != made_with) break;
+            usleep(10000);
+        }
+        shown = production::shown_seeds();
+        EXPECT_EQ(shown.field, made_with);
+        EXPECT_EQ(shown.notes_differ, c.notes_differ);
+        if (c.notes_differ) {
+            EXPECT_EQ(shown.notes_seed, base::seeds.seed_in_use);
+        }
+
+        // Remaking with the field's seed gives the production again, and one seed again.
+        const std::string first = production::production_text();
+        base::settings.random_seed = 0;
+        base::seeds.kept_seed = shown.field;
+        production::make_production(4);
+        EXPECT_EQ(production::production_text(), first);
+        EXPECT_FALSE(production::shown_seeds().notes_differ);
+    }
 }

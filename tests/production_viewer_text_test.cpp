@@ -51,4 +51,41 @@ TEST(SizeDialog, MegabytesSetTheSizeWhenAboveZero) {
     EXPECT_EQ(production::megabyte_text(3 * 1048576 + 5), "3");
 }
 
+// The production dialog: -S1 must not show "0 Megabytes", and a size that is no whole
+// number of megabytes must come back from Continue unchanged.
+TEST(ProductionDialog, SizeFieldShowsKilobytesBelowOrBetweenMegabytes) {
+    struct Case {
+        int size;  // bytes
+        const char* text;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {2097152, "2", "Megabytes"},          {1048576, "1", "Megabytes"},
+        {524288, "512", "Kilobytes"},         {1024, "1", "Kilobytes"},
+        {1572864, "1536", "Kilobytes"},       {0, "0", "Kilobytes"},
+        {2147482624, "2097151", "Kilobytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const production::SizeField field = production::production_size_field(c.size);
+        EXPECT_EQ(field.text, c.text);
+        EXPECT_STREQ(field.unit, c.unit);
+        // Continue with the field as shown keeps the size (0 stays as it is too).
+        EXPECT_EQ(production::size_from_field(field.text.c_str(), field.unit_bytes, c.size),
+                  c.size);
+    }
+    struct Typed {
+        const char* text;
+        int unit_bytes;
+        int size;  // from a size of 512 KB
+    };
+    const Typed typed[] = {
+        {"256", 1024, 262144},     {"3", 1048576, 3145728},       {"0", 1024, 524288},
+        {"-5", 1024, 524288},      {"x", 1024, 524288},           {"2097152", 1024, 524288},
+        {"2048", 1048576, 524288}, {"2047", 1048576, 2146435072},
+    };
+    for (const Typed& t : typed)
+        EXPECT_EQ(production::size_from_field(t.text, t.unit_bytes, 524288), t.size) << t.text;
+}
+
 }  // namespace

@@ -106,6 +106,11 @@ TEST(RenderOptions, PictureAndSoundOptions) {
     Parsed sound = parse({"--wav", "a.wav", "--soundfont", "gm.sf2", "tree.ls"});
     EXPECT_EQ(sound.options.wav, "a.wav");
     EXPECT_EQ(sound.options.soundfont, "gm.sf2");
+    EXPECT_FALSE(sound.options.gain_given);  // normalised
+    Parsed gain = parse({"--wav", "a.wav", "--gain", "-6.5", "tree.ls"});
+    ASSERT_EQ(gain.outcome, ParseOutcome::kRun) << gain.error;
+    EXPECT_TRUE(gain.options.gain_given);
+    EXPECT_FLOAT_EQ(gain.options.gain_db, -6.5f);
     Parsed plain = parse({"tree.ls"});
     EXPECT_TRUE(plain.options.picture.empty());
     EXPECT_EQ(plain.options.plane, 0);
@@ -171,6 +176,8 @@ TEST(RenderOptions, UsageTextAsPublished) {
         "  --wav FILE           also render the MIDI file to FILE as audio\n"
         "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
         "                       the system's)\n"
+        "  --gain DB            --wav at a fixed gain of DB decibels on the synthesizer's own\n"
+        "                       level (default: the loudest sample at -1 dBFS)\n"
         "  --play               play the MIDI file through the software synthesizer (audio\n"
         "                       output from QUARVAUDIO, file:PATH for a WAV file)\n"
         "  --seq CLIENT:PORT    play it to an ALSA sequencer port instead (implies --play)\n"
@@ -214,6 +221,7 @@ TEST(RenderOptions, BadCommandLinesAreUsageErrors) {
         {"--plane", "xz", "a.ls"},     // the three planes only
         {"--size", "5", "a.ls"},       // sizes 1, 2, 3, 4, 8
         {"--picture", "", "a.ls"},     // a picture needs a name
+        {"--gain", "loud", "a.ls"},    // decibels are a number
     };
     for (const auto& args : cases) {
         Parsed p = parse(args);

@@ -17,8 +17,10 @@ namespace app {
 int quit_command() {
     gui::save_succeeded = 1;
     if (rules::rule_status.rules_changed || maps::maps_changed) {
-        int choice = gui::alert_box("Really want to quit?", "", "(Changes not saved)", "Yes, quit",
-                               "Save, then quit", "Cancel", 'y', 's', 27);
+        // One stray Enter must not throw the changes away: it saves them.
+        int choice = gui::alert_box_focused("Really want to quit?", "", "(Changes not saved)",
+                                            "Yes, quit", "Save, then quit", "Cancel", 'y', 's',
+                                            27, 2);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
             if (rules::rule_status.rules_changed) rules::save_rule_file_as_command();

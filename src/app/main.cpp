@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
     app::CommandLine line = app::parse_command_line(argc, argv, base::settings);
+    if (line.show_help) {
+        std::fputs(app::quarv_usage(), stdout);
+        return 0;
+    }
     // A missing map file leaves the default maps quietly; one that is there but cannot be
     // read (a folder, a FIFO) is told on the console before the screen opens.
     if (base::settings.map_file_in_use && maps::read_map_file(base::settings.map_file_name) != 0 &&
@@ -81,7 +85,11 @@ int main(int argc, char** argv) {
     gui::read_configuration();
 
     set_uformat(U_ASCII);
-    gui::start_gui_library();
+    if (gui::start_gui_library() != 0) {
+        std::fprintf(stderr, "Can't open the display: %s\n", gui::gui_library_error());
+        allegro_exit();
+        return 1;
+    }
     // Keyboard focus stays where the user clicked or tabbed, as on every desktop: with
     // focus following the mouse, typing into a dialog stops when the pointer drifts off.
     gui_mouse_focus = FALSE;

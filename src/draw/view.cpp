@@ -8,6 +8,7 @@ namespace draw {
 const char* const kZeroSizeText = "Object has 0 size";
 
 View view = {};
+View drawn_view = {};
 
 // The canvas's aspect, width over height, kept in single precision: every range below
 // is derived from it in float, so both scales come out equal.
@@ -83,8 +84,10 @@ int window_y() {
 
 int compute_view() {
     const Plane plane = view_settings.plane;
-    return make_view(view, plane_extents(interp::interpret_limits, plane), plane,
-                     view_settings.size_divisor, window_left, window_top);
+    const int result = make_view(view, plane_extents(interp::interpret_limits, plane), plane,
+                                 view_settings.size_divisor, window_left, window_top);
+    if (result == 0) drawn_view = view;
+    return result;
 }
 
 ScreenLine step_line(const View& v, float x, float y, float z, float dx, float dy, float dz) {

@@ -50,8 +50,13 @@ struct View {
     bool valid;              // set by the last successful compute_view
 };
 
-// The view of the last compute_view; Save Drawing saves its canvas.
+// The view of the last compute_view.
 extern View view;
+
+// The view of the last successful compute_view: its canvas stays on the screen when a
+// later one fails ("Object has 0 size"), and Save Drawing saves that canvas. Not valid
+// before the first success.
+extern View drawn_view;
 
 // The extents of the plane's axes among the position limits.
 Extents plane_extents(const interp::InterpretLimits& limits, Plane plane);

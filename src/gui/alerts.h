@@ -9,6 +9,12 @@ namespace gui {
 int alert_box(const char* line1, const char* line2, const char* line3, const char* button1,
               const char* button2, const char* button3, int key1, int key2, int key3);
 
+// As the three-button alert_box, laid out as the library lays its alerts out, but with
+// the focus, and so Enter, on button number focused (1-3) instead of the first.
+int alert_box_focused(const char* line1, const char* line2, const char* line3, const char* button1,
+                      const char* button2, const char* button3, int key1, int key2, int key3,
+                      int focused);
+
 inline int alert_box(const char* line1, const char* line2, const char* line3, const char* button1,
                      const char* button2, int key1, int key2) {
     return alert_box(line1, line2, line3, button1, button2, nullptr, key1, key2, 0);

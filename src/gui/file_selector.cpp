@@ -17,6 +17,7 @@
 #include "gui/core/file_list.h"
 #include "gui/core/path_rules.h"
 #include "gui/list_selection.h"
+#include "gui/core/alert_log.h"
 
 namespace gui {
 
@@ -343,13 +344,19 @@ int midi_save_dialog(const char* title, char* path, const char* filter) {
 
 int save_file_selector(const char* title, char* path, const char* filter) {
     bool midi = filter != nullptr && strcasecmp(filter, "mid") == 0;
+    // The name first proposed gives a bare typed name its extension, in every round.
+    char proposal[kPathSize];
+    std::snprintf(proposal, sizeof proposal, "%s", path);
     for (;;) {
         int chosen =
             midi ? midi_save_dialog(title, path, filter) : file_selector(title, path, filter);
         if (chosen == 0) return 0;
+        // A name the Load commands would not list is no use; too long a name stays bare.
+        add_save_extension(path, kPathSize, filter, proposal);
         if (access(path, F_OK) != 0) return 1;
         char question[kPathSize + 32];
         std::snprintf(question, sizeof question, "%s already exists, overwrite?", path);
+        gui::log_alert(question, nullptr, nullptr);
         int answer = alert3(question, nullptr, nullptr, "Yes", "No", "Cancel", 'y', 'n', 27);
         if (answer == 1) return 1;
         if (answer == 3) return 0;

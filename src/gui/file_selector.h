@@ -15,7 +15,9 @@ constexpr int kPathSize = 256;  // bytes of every path buffer passed below
 // file.
 int file_selector(const char* title, char* path, const char* filter);
 
-// As file_selector, then asks "<path> already exists, overwrite?" when the file exists:
+// As file_selector, then completes a name typed without extension for a filter of
+// several extensions (add_save_extension, from the proposal in path), then asks
+// "<path> already exists, overwrite?" when the file exists:
 // "No" asks for a name again. The filter "mid" (any letter case) runs midi_save_dialog.
 // Returns 1 when the caller may write to path, 0 otherwise.
 int save_file_selector(const char* title, char* path, const char* filter);

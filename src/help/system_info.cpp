@@ -83,13 +83,50 @@ struct Writer {
 
 }  // namespace
 
+static std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::string cpu_model_from_cpuinfo(const std::string& cpuinfo) {
+    for (const char* key : {"model name", "cpu model", "Processor"}) {
+        size_t start = 0;
+        while (start < cpuinfo.size()) {
+            size_t end = cpuinfo.find('\n', start);
+            if (end == std::string::npos) end = cpuinfo.size();
+            const std::string line = cpuinfo.substr(start, end - start);
+            start = end + 1;
+            const size_t colon = line.find(':');
+            if (colon == std::string::npos || trimmed(line.substr(0, colon)) != key) continue;
+            const std::string value = trimmed(line.substr(colon + 1));
+            if (!value.empty()) return value;
+        }
+    }
+    return "";
+}
+
+std::string read_cpu_model(const char* path) {
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return "";
+    std::string text;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+    std::fclose(file);
+    return cpu_model_from_cpuinfo(text);
+}
+
 int compose_system_info(const SystemFacts& facts, char* buffer, size_t size) {
     if (size == 0) return -1;
     buffer[0] = '\0';
     Writer out{buffer, size};
     out.add("System Information\n==================\n");
     out.add("Platform: %s\n", platform_name(facts.os_type));
-    out.add("CPU: %s", facts.cpu_vendor.empty() ? "NoVendorName" : facts.cpu_vendor.c_str());
+    // The library knows the vendors of old processors only; the system names current ones.
+    const std::string& cpu = facts.cpu_vendor.empty() ? facts.cpu_model : facts.cpu_vendor;
+    out.add("CPU: %s", cpu.empty() ? "NoVendorName" : cpu.c_str());
     // Where the library could not tell the family (it leaves 0), "086" would name no
     // processor at all.
     if (facts.cpu_family > 0) out.add(" %d86", facts.cpu_family);

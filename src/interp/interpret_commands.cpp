@@ -25,7 +25,10 @@ static int finish(int result) {
 int run_limits_pass(const PassInput& input) {
     init_interpret_limits(interpret_limits, input.thickness);
     object_count = 0;
-    if (base::settings.random_seed) base::seeds.seed_in_use = base::clock_seed();
+    if (base::settings.random_seed) {
+        base::seeds.seed_in_use = base::clock_seed();
+        base::seeds.pass_seed_fresh = 1;
+    }
     base::seed_random(base::seeds.seed_in_use);
     return finish(interpret(kLimitsPass, input, nullptr));
 }

@@ -77,8 +77,17 @@ static int field_integer(const char* text) {
     return static_cast<int>(number);
 }
 
-void store_editor_fields(const EditorFields& fields, int map) {
+// The values the editor stores, to tell whether a store changed the map.
+static bool same_stored_values(const MusicMap& a, const MusicMap& b) {
+    return a.transposeStack == b.transposeStack && a.factorStacks == b.factorStacks &&
+           a.dmultiplier == b.dmultiplier && a.pspread == b.pspread && a.dspread == b.dspread &&
+           a.vspread == b.vspread && a.transpose == b.transpose && a.pitchVar == b.pitchVar &&
+           a.durationVar == b.durationVar && a.volumeVar == b.volumeVar;
+}
+
+bool store_editor_fields(const EditorFields& fields, int map) {
     MusicMap& target = music_maps[map];
+    const MusicMap before = target;
     target.transposeStack = fields.transpose_stack ? 1 : 0;
     target.factorStacks = fields.factor_stacks ? 1 : 0;
     target.dmultiplier = 4.0f * field_decimal(fields.multiplier_text);
@@ -94,6 +103,11 @@ void store_editor_fields(const EditorFields& fields, int map) {
         std::snprintf(assignment_lines[map][role], sizeof assignment_lines[map][role], "%s=%s",
                       kRoleLabels[role], variable_table[variable].label);
     }
+    // The editor's fields are the only place these edits live until the map is saved:
+    // Quit must know about them.
+    const bool changed = !same_stored_values(before, target);
+    if (changed) maps::maps_changed = 1;
+    return changed;
 }
 
 void move_slider(EditorFields& fields, EditorSlider slider, int position) {

@@ -37,8 +37,10 @@ enum class FieldFill {
 void fill_editor_fields(int map, EditorFields& fields, FieldFill fill);
 
 // Stores the fields into map: switches, multiplier, spreads (bounded), transpose, the
-// three variables and their assignment lines. Texts without a number store 0.
-void store_editor_fields(const EditorFields& fields, int map);
+// three variables and their assignment lines. Texts without a number store 0. Sets the
+// maps-changed flag when a stored value differs from the one the map held; returns
+// whether one did.
+bool store_editor_fields(const EditorFields& fields, int map);
 
 enum EditorSlider {
     kMultiplierSlider,

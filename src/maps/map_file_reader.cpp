@@ -188,6 +188,7 @@ static void apply(const std::string& key, const char* value, int* selected, bool
     } else if (same(key, "seed") || same(key, "randomseed")) {
         base::seeds.seed_in_use = read_unsigned(value);
         base::seeds.kept_seed = base::seeds.seed_in_use;
+        base::seeds.pass_seed_fresh = 0;
         if (seed_read != nullptr) *seed_read = true;
     }
     bound_map(map);

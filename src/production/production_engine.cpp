@@ -181,6 +181,8 @@ static void seed_production() {
     } else {
         s.seed_in_use = s.kept_seed;
     }
+    s.production_seed = s.seed_in_use;
+    s.pass_seed_fresh = 0;
     base::seed_random(s.seed_in_use);
 }
 

@@ -107,6 +107,13 @@ const OptionSpec kOptions[] = {
     {"--soundfont", "SF2", Kind::kText, 0, 0,
      "the General MIDI SoundFont for --wav (default: QUARVSF2 or\nthe system's)",
      [](const Given& g, RenderOptions& o) { o.soundfont = g.value; }},
+    {"--gain", "DB", Kind::kFloat, 0, 0,
+     "--wav at a fixed gain of DB decibels on the synthesizer's own\nlevel (default: the "
+     "loudest sample at -1 dBFS)",
+     [](const Given& g, RenderOptions& o) {
+         o.gain_given = true;
+         o.gain_db = g.real;
+     }},
     {"--play", "", Kind::kFlag, 0, 0,
      "play the MIDI file through the software synthesizer (audio\noutput from QUARVAUDIO, "
      "file:PATH for a WAV file)",

@@ -44,6 +44,8 @@ struct RenderOptions {
     bool play = false;              // --play (also set by --seq): play the MIDI file
     std::string seq_port;           // --seq CLIENT:PORT; empty: the software synthesizer
     bool watch = false;             // --watch: render again on every save until Ctrl-C
+    bool gain_given = false;        // --gain: a fixed gain instead of the normalised peak
+    float gain_db = 0.0f;           // decibels on the synthesizer's own level
 };
 
 enum class ParseOutcome {

@@ -218,11 +218,14 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     return result;
 }
 
-// The written MIDI file through the software synthesizer's file renderer, so that its
-// loops and tempo sound as they are in the file.
+// The written MIDI file through the software synthesizer, so that its loops and tempo
+// sound as they are in the file; normalised unless --gain fixes the level.
 static int render_audio(const RenderOptions& o) {
     const char* soundfont = o.soundfont.empty() ? nullptr : o.soundfont.c_str();
-    if (midi::render_wav(midi_path(o), o.wav.c_str(), soundfont) == 0) return 0;
+    midi::WavLevel level;
+    level.normalise = !o.gain_given;
+    level.gain_db = o.gain_db;
+    if (midi::render_wav(midi_path(o), o.wav.c_str(), soundfont, level) == 0) return 0;
     base::report_message(midi::render_wav_error());
     return -1;
 }

@@ -138,6 +138,7 @@ def without_terminal():
         assert read(q, "quarv.cfg") == os.path.join(q.workdir, "fake-editor"), read(q, "quarv.cfg")
         assert editor_runs(q) == [[]], editor_runs(q)
         back_from_outside(q, since)
+        assert q.alerts().endswith("Load a rule file?||\n"), q.alerts()
         # Load Rule File: Load, Make & Interpret asks for rules
         q.press("Return", until="dialog Load Rule File:")
         q.type("gui_plant.ls")
@@ -153,6 +154,7 @@ def without_terminal():
         wait_runs(q, 2)
         assert editor_runs(q)[1] == [os.path.join(q.workdir, "gui_plant.ls")], editor_runs(q)
         back_from_outside(q, since)
+        assert q.alerts().endswith("gui_plant.ls may have changed. Reload it?||\n"), q.alerts()
         production_dialog(q, "Return")  # Reload gui_plant.ls
         interpret_after_dialog(q)
         assert saved_production(q, "depth2.out") == produce("F", PLANT_RULE, 2) + "\n"
@@ -177,6 +179,7 @@ def without_terminal():
         assert "# Current rulefile: gui_plant.ls\n" in temporary, temporary
         assert "\n%s\n" % EDITED_RULE in temporary and temporary.endswith("@\t# end"), temporary
         back_from_outside(q, since)
+        assert q.alerts().endswith("Use the edited rules?||\n"), q.alerts()
         production_dialog(q, "Return")  # Use Edited Rules
         interpret_after_dialog(q)
         assert not os.path.exists(os.path.dirname(temporary_path)), temporary_path
@@ -220,6 +223,19 @@ def without_terminal():
                 q.press("Return", until="dialog main")
         assert "interpret" in enabled_icons(q.window_shot("got")), enabled_icons(q.window_shot(None))
         assert saved_production(q, "again.out") == "F" * (1048576 - 10) + "\n"
+
+        # The edited file gone: "file error" leaves an empty table, which must be neither
+        # saved over the rule file nor remade, as after a failed Load Rules.
+        write(q, "action.sh", "rm -f \"$1\"\n")
+        since = len(q.events())
+        q.press("ctrl+e")
+        wait_runs(q, 5)
+        back_from_outside(q, since)
+        q.press("Return", until="alert file error")  # Use Edited Rules
+        q.press("Return", until="dialog main")
+        icons = enabled_icons(q.window_shot("file-error"))
+        assert not {"save rules", "remake interpret", "make production", "mutate"} & icons, icons
+        assert {"load rules", "edit memory"} <= icons, icons
 
         q.press("Escape", until="alert Really want to quit?")
         q.press("y")

@@ -3,7 +3,9 @@ from a variable onto a role, the multiplier and transpose fields, a user scale a
 scale function from their menus; copying a map and going to another, then Cancel, keep
 what those did. Load Map finds a file after "Can't find" and Try again; Save Map reviews
 the map and writes it. Re-Interpret opens the editor on map 0 first: Cancel runs no
-pass, Done runs it. Quit's "Save, then quit" with the map selector cancelled stays."""
+pass, Done runs it. Quit's "Save, then quit" with the map selector cancelled stays.
+A value typed into the editor makes Quit warn; Enter there saves the map, and a bare
+name gets the map file's extension and the question before it overwrites a file."""
 
 import os
 import subprocess
@@ -204,5 +206,38 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     q.wait_alert("(Changes not saved)")
     q.key("y")
     assert q.wait_exit() == 0
+
+# Only a typed transpose: Done must mark the maps changed, so that Quit warns; Enter in
+# that alert saves, through the save selector with its overwrite question, into
+# "mine.ini" although only "mine" was typed.
+with Quarv("mapquit", args=["-q"]) as q:
+    mine = os.path.join(q.workdir, "mine.ini")
+    with open(mine, "w") as f:
+        f.write("# the user's older map file\ntranspose=3\n")
+    q.wait_window()
+    q.key("Return")
+    q.key("alt+m")
+    q.key("2", opens=True)
+    retype(q, TRANSPOSE_FIELD, "9", 3)
+    q.click(*at(DONE))
+    time.sleep(0.5)
+    q.key("Escape")
+    q.wait_alert("Really want to quit?||(Changes not saved)")
+    q.key("Return", opens=True)    # "Save, then quit": the map selector
+    rename(q, "quarv.ini", "mine")
+    q.key("Return")
+    q.wait_alert("%s already exists, overwrite?" % mine)
+    q.key("n", opens=True)         # No: the selector asks again, the file stays
+    with open(mine) as f:
+        assert "older map file" in f.read()
+    q.key("Return")
+    q._wait(lambda: q.alerts().count("already exists, overwrite?") == 2, 20, "not asked again")
+    time.sleep(0.4)
+    q.key("y", opens=True)         # Yes: the editor opens for the review
+    q.key("Escape")                # Cancel there still saves; then the program ends
+    assert q.wait_exit() == 0
+    assert "transpose=9" in map_block(mine, 2), map_block(mine, 2)
+    assert not os.path.exists(os.path.join(q.workdir, "mine"))
+    assert q.alerts().count("already exists, overwrite?") == 2, q.alerts()
 
 print("1 passed, 0 failed")

@@ -9,6 +9,7 @@ import sys
 import time
 import wave
 import array
+import math
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, icon_centre  # noqa: E402
@@ -68,6 +69,13 @@ path = os.path.join(workdir, "sound.wav")
 stat = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
 rms = float(next(line.split(":")[1] for line in stat.splitlines() if line.startswith("RMS     amplitude")))
 check(rms > 0.001, "the WAV file is silent: %s" % stat)
+# The live level: these chords peak near -22 dBFS at FluidSynth's own gain and must come
+# out about 16 dB louder, yet with no sample at full scale.
+amplitude = {line.split(":")[0].strip(): abs(float(line.split(":")[1]))
+             for line in stat.splitlines() if line.split(":")[0].strip() in ("Maximum amplitude", "Minimum amplitude")}
+peak = max(amplitude.values())
+print("live peak %.1f dBFS" % (20 * math.log10(peak)) if peak > 0 else "live peak: silence")
+check(0.25 < peak < 0.99, "the live peak is %.3f of full scale: too quiet or clipped" % peak)
 
 windows, duration = window_rms(path)
 check(abs(duration - ran) < 3.0, "%.1f s of sound in %.1f s: not real time" % (duration, ran))

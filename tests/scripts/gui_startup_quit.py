@@ -1,10 +1,12 @@
-"""Start-up, the icons available at start, Quit with Esc, and a missing data file."""
+"""Start-up, the icons available at start, Quit with Esc, a missing data file, no display
+and --help."""
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
-from quarv_gui import Quarv, enabled_icons  # noqa: E402
+from quarv_gui import BUILD_DIR, Quarv, enabled_icons  # noqa: E402
 
 AT_START = {"load rules", "load make interpret", "edit file", "edit memory", "quit"}
 
@@ -31,5 +33,20 @@ with Quarv("nodata", args=["-q"], env={"QUARVDATA": "/nonexistent/quarv.dat"}) a
     assert status == 1, status
     assert "Quarv couldn't load the data file QUARV.DAT." in out, out
     assert "the location of QUARV.DAT." in out, out
+
+# Without a display the program says why and ends, instead of crashing in the set-up.
+QUARV = os.path.join(BUILD_DIR, "quarv")
+for display in (None, ":98765"):
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    if display:
+        env["DISPLAY"] = display
+    run = subprocess.run([QUARV, "-q"], env=env, capture_output=True, text=True, timeout=30)
+    assert run.returncode == 1, (display, run.returncode, run.stderr)
+    assert run.stderr.startswith("Can't open the display: "), (display, run.stderr)
+
+run = subprocess.run([QUARV, "--help"], env={"PATH": os.environ.get("PATH", "")},
+                     capture_output=True, text=True, timeout=30)
+assert run.returncode == 0, run
+assert run.stdout.startswith("usage: quarv [options]\n") and "-G1..-G5" in run.stdout, run.stdout
 
 print("1 passed, 0 failed")

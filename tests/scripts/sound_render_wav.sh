@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# quarv-render --wav: the piece rendered through FluidSynth's file renderer lasts as long
-# as the piece at its tempo and is not silent; without a SoundFont it fails with status 1.
+# quarv-render --wav: the piece rendered through FluidSynth lasts as long
+# as the piece at its tempo and is not silent, normalised to -1 dBFS or at the fixed gain
+# asked for; without a SoundFont it fails with status 1.
 set -uo pipefail
 render="$QUARV_BUILD_DIR/quarv-render"
 font=/usr/share/sounds/sf2/TimGM6mb.sf2
@@ -21,6 +22,26 @@ for case in "120 16" "240 8"; do
   rms=$(sox "$work/piece.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
   awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.001) }' || fail "tempo $1: silent (RMS $rms)"
 done
+
+# The loudest sample lands at -1 dBFS (0.891 of full scale), whatever the synthesizer's
+# own level; --gain DB instead scales that own level: 0 dB is it, -6 dB half of it.
+peak() { sox "$1" -n stat 2>&1 | awk '/^Maximum amplitude/ { max = $3 } /^Minimum amplitude/ { min = -$3 }
+  END { print (max > min ? max : min) }'; }
+rules_dense="$QUARV_SOURCE_DIR/examples/voices.ls"
+"$render" -q -s 1 -o "$work/dense.mid" --wav "$work/dense.wav" --soundfont "$font" "$rules_dense" \
+  || fail "normalised: exit status $?"
+p=$(peak "$work/dense.wav")
+awk -v p="$p" 'BEGIN { exit !(p > 0.885 && p < 0.897) }' || fail "normalised peak $p, not -1 dBFS"
+cp "$work/dense.mid" "$work/first.mid"
+for gain in 0 -6; do
+  "$render" -q -s 1 -o "$work/dense.mid" --wav "$work/gain$gain.wav" --gain "$gain" --soundfont "$font" \
+    "$rules_dense" || fail "--gain $gain: exit status $?"
+  cmp -s "$work/first.mid" "$work/dense.mid" || fail "--gain $gain changed the MIDI file"
+done
+p0=$(peak "$work/gain0.wav"); p6=$(peak "$work/gain-6.wav")
+awk -v a="$p0" -v b="$p6" 'BEGIN { r = b / a; exit !(a > 0.001 && a < 0.3 && r > 0.49 && r < 0.51) }' \
+  || fail "--gain 0 peak $p0, --gain -6 peak $p6"
+[ "$(soxi -D "$work/gain0.wav")" = "$(soxi -D "$work/dense.wav")" ] || fail "--gain changed the length"
 
 for run in "--soundfont /nonexistent/gm.sf2" "QUARVSF2=/nonexistent/gm.sf2"; do
   case $run in

@@ -3,6 +3,8 @@
 // the library's number or the driver's four-letter id, which is case-insensitive too.
 #include "app/core/command_line.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, base::Settings
     CommandLine result;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (strcasecmp(arg, "--help") == 0) result.show_help = true;
         if (arg[0] != '-' || arg[1] == '\0') continue;
         char option = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
         const char* value = arg + 2;
@@ -71,6 +74,25 @@ CommandLine parse_command_line(int argc, const char* const* argv, base::Settings
         }
     }
     return result;
+}
+
+static const char kUsage[] =
+    "usage: quarv [options]\n"
+    "Makes music from L-systems in a window. Option letters and values ignore case; the\n"
+    "value follows its letter without a blank.\n"
+    "  -SKB      maximum production size in kilobytes (default 2048)\n"
+    "  -G1..-G5  screen of 640x480, 800x600, 1024x768, 1280x1024 or 1600x1200\n"
+    "  -G        choose the graphics mode in a dialog\n"
+    "  -I        read the map file quarv.ini at start-up; -IFILE reads FILE\n"
+    "  -Q        start without sound\n"
+    "  -MID      MIDI driver by number or four-letter id (FLSY, ASEQ, CAPT, AMID, DIGI)\n"
+    "  -DID      digital sound driver by number or id (0: none, -1: detect)\n"
+    "  -W        follow files: load, remake and draw again on every save of the rules or map\n"
+    "  --help    this text\n"
+    "QUARVDATA, QUARVHELP and QUARVCFG name the data, help and configuration files.\n";
+
+const char* quarv_usage() {
+    return kUsage;
 }
 
 }  // namespace app

@@ -48,8 +48,11 @@ static void tell_saved(int error, const char* saved_line, const char* name) {
 }
 
 int save_drawing_command() {
-    // Before any interpretation there is no canvas to save.
-    if (!view.valid) return D_O_K;
+    // After "Object has 0 size" the last drawing is still on the screen: that one is saved.
+    if (!drawn_view.valid) {
+        gui::alert_ok("Nothing drawn yet");
+        return D_O_K;
+    }
     char name[32];
     if (free_picture_name(kDrawingNameFormat, kDrawingNames, view_settings.file_type, name,
                           sizeof name) != 0) {
@@ -58,7 +61,7 @@ int save_drawing_command() {
                          nullptr, 13, 0);
         return D_O_K;
     }
-    const Region r = saved_region(view);
+    const Region r = saved_region(drawn_view);
     tell_saved(save_screen_part(name, r.x, r.y, r.width, r.height), "Drawing saved to", name);
     return D_O_K;
 }

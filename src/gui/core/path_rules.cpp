@@ -96,6 +96,26 @@ int add_default_extension(char* path, size_t size, const char* filter) {
     return 0;
 }
 
+int add_save_extension(char* path, size_t size, const char* filter, const char* proposal) {
+    if (filter == nullptr || filter[0] == '\0' || filter_is_single(filter)) return 0;
+    if (std::strchr(path + directory_length(path), '.') != nullptr) return 0;
+    std::string extension;
+    const char* proposed_name = proposal + directory_length(proposal);
+    const char* dot = std::strrchr(proposed_name, '.');
+    if (dot != nullptr && dot[1] != '\0' && filter_matches(filter, proposed_name)) {
+        extension = dot + 1;
+    } else {
+        const char* first = filter + std::strspn(filter, kFilterSeparators);
+        extension.assign(first, std::strcspn(first, kFilterSeparators));
+    }
+    if (extension.empty()) return 0;
+    size_t length = std::strlen(path);
+    if (length + 1 + extension.size() + 1 > size) return -1;
+    path[length] = '.';
+    std::memcpy(path + length + 1, extension.c_str(), extension.size() + 1);
+    return 0;
+}
+
 bool path_char_accepted(int c) {
     return c == '\b' || (c >= 32 && c <= 127);
 }

@@ -29,6 +29,12 @@ bool filter_matches(const char* filter, const char* name);
 // of path has no dot. Returns -1 when that does not fit into size bytes (path unchanged).
 int add_default_extension(char* path, size_t size, const char* filter);
 
+// The save selector's completion for a filter of several extensions ("l;ls;qv"): a file
+// name part without a dot gets the extension of proposal's file name when the filter
+// lists it, else the filter's first. Other filters and names with a dot are left as they
+// are. Returns -1 when that does not fit into size bytes (path unchanged).
+int add_save_extension(char* path, size_t size, const char* filter, const char* proposal);
+
 // True for a character the path field takes as typed: backspace and codes 32 to 127.
 bool path_char_accepted(int c);
 

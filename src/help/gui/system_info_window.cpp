@@ -23,6 +23,7 @@ static SystemFacts detected_facts() {
     SystemFacts facts{};
     facts.os_type = os_type;
     facts.cpu_vendor = cpu_vendor;
+    if (facts.cpu_vendor.empty()) facts.cpu_model = read_cpu_model("/proc/cpuinfo");
     facts.cpu_family = cpu_family;
     facts.fpu = (cpu_capabilities & CPU_FPU) != 0;
     facts.mmx = (cpu_capabilities & CPU_MMX) != 0;

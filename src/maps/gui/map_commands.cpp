@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "gui/file_selector.h"
@@ -51,11 +52,13 @@ int load_map_command() {
     std::memcpy(settings.map_file_name, path, sizeof path);
     // The prompt found the file: one that still cannot be read (a folder, no permission,
     // a failed read) leaves the maps as they were and says why.
-    if (read_map_file(settings.map_file_name) != 0) {
-        base::report_message(map_file_error());
-        return D_O_K;
-    }
+    const int read = read_map_file(settings.map_file_name);
+    if (read != 0) base::report_message(map_file_error());
     refresh_editor_after_load();
+    if (read != 0) return D_O_K;
+    char loaded[80];
+    std::snprintf(loaded, sizeof loaded, "Loaded map file %s", get_filename(path));
+    gui::show_status(loaded);
     return D_O_K;
 }
 
@@ -63,7 +66,7 @@ int save_map_command() {
     base::Settings& settings = base::settings;
     char path[sizeof settings.map_file_name];
     std::memcpy(path, settings.map_file_name, sizeof path);
-    if (gui::file_selector("Save map as:", path, "ini;map") == 0) {
+    if (gui::save_file_selector("Save map as:", path, "ini;map") == 0) {
         gui::save_succeeded = 0;
         return D_O_K;
     }

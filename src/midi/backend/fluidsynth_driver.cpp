@@ -1,6 +1,7 @@
 // The software synthesizer driver: FluidSynth with a General MIDI SoundFont (see
 // find_soundfont), playing through FluidSynth's audio output. QUARVAUDIO may name the
 // audio driver; "file:PATH" renders into the WAV file PATH in real time instead.
+// QUARVGAIN sets the loudness in decibels (see synth_gain.h).
 //
 // Detection builds the whole synthesizer, since only a working audio output tells
 // whether this driver can play; init keeps what detection built.
@@ -19,6 +20,7 @@
 #include "midi/midi_codes.h"
 #include "midi/midi_message.h"
 #include "midi/backend/soundfont.h"
+#include "midi/synth_gain.h"
 
 namespace midi {
 
@@ -83,7 +85,10 @@ static int open_synthesizer() {
     snd_lib_error_set_handler(quiet_alsa);
     Synthesizer& s = synthesizer;
     s.settings = new_fluid_settings();
-    if (s.settings != nullptr) s.synth = new_fluid_synth(s.settings);
+    if (s.settings != nullptr) {
+        fluid_settings_setnum(s.settings, "synth.gain", live_synth_gain(std::getenv("QUARVGAIN")));
+        s.synth = new_fluid_synth(s.settings);
+    }
     bool loaded =
         s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
     if (loaded) s.audio = open_audio(s.settings, s.synth);

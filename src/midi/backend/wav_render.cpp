@@ -1,28 +1,39 @@
-// The file renderer takes its time from the samples it writes, not from the clock, so
-// the tempo and loops of the file come out exactly and as fast as the machine goes.
-// FluidSynth's player runs on for a few seconds after the last event; the rendering
-// stops at the file's last tick instead, so the WAV is as long as the piece.
+// The player takes its time from the samples rendered, not from the clock, so the tempo
+// and loops of the file come out exactly and as fast as the machine goes. FluidSynth's
+// player runs on for a few seconds after the last event; the rendering stops at the
+// file's last tick instead, so the WAV is as long as the piece.
+//
+// FluidSynth plays a General MIDI piece at about -26 dBFS with its default gain, far
+// too quiet beside other audio. The synthesizer's float output does not clip, so one
+// pass can measure the peak and a second, identical pass scale it before it becomes
+// 16-bit samples.
 #include "midi/backend/wav_render.h"
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
-#include "midi/backend/soundfont.h"
 #include "base/safe_file.h"
+#include "midi/backend/soundfont.h"
 
 namespace midi {
 
 static std::string last_error;
 
+constexpr int kBlockFrames = 64;         // FluidSynth's period: the file renderer's block
+constexpr uint32_t kSampleRate = 44100;  // Hz, FluidSynth's default
+
 struct Renderer {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
-    fluid_file_renderer_t* output = nullptr;
 
     ~Renderer() {
-        if (output != nullptr) delete_fluid_file_renderer(output);
         if (player != nullptr) delete_fluid_player(player);
         if (synth != nullptr) delete_fluid_synth(synth);
         if (settings != nullptr) delete_fluid_settings(settings);
@@ -38,17 +49,63 @@ const char* render_wav_error() {
     return last_error.c_str();
 }
 
-// Renders into out_path (the temporary file of the save); messages name wav_path. The
-// renderer's file is closed when this returns.
-static int render_into(const char* midi_path, const char* wav_path, const char* out_path,
-                       const std::string& font) {
+double wav_scale(const WavLevel& level, float peak) {
+    if (!level.normalise) return std::pow(10.0, level.gain_db / 20.0);
+    if (!(peak > 0.0f) || !std::isfinite(peak)) return 1.0;
+    return std::pow(10.0, kWavPeakDbfs / 20.0) / peak;
+}
+
+int16_t wav_sample(float sample) {
+    const double scaled = std::nearbyint(static_cast<double>(sample) * 32767.0);
+    if (!(scaled > -32768.0)) return -32768;  // NaN too
+    if (scaled > 32767.0) return 32767;
+    return static_cast<int16_t>(scaled);
+}
+
+static void put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xff));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xff));
+}
+
+static void put32(std::vector<uint8_t>& out, uint32_t value) {
+    put16(out, value & 0xffff);
+    put16(out, value >> 16);
+}
+
+std::vector<uint8_t> wav_header(uint32_t frames, uint32_t rate) {
+    const uint32_t channels = 2, bytes_per_sample = 2;
+    const uint32_t data_bytes = frames * channels * bytes_per_sample;
+    std::vector<uint8_t> out;
+    for (char c : std::string("RIFF")) out.push_back(static_cast<uint8_t>(c));
+    put32(out, 36 + data_bytes);
+    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+    put32(out, 16);  // the size of a PCM format chunk
+    put16(out, 1);   // PCM
+    put16(out, channels);
+    put32(out, rate);
+    put32(out, rate * channels * bytes_per_sample);
+    put16(out, channels * bytes_per_sample);
+    put16(out, bytes_per_sample * 8);
+    for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
+    put32(out, data_bytes);
+    return out;
+}
+
+static double dbfs(double magnitude) {
+    return magnitude > 0.0 ? 20.0 * std::log10(magnitude) : -INFINITY;
+}
+
+using BlockSink = std::function<bool(const float* left, const float* right, int frames)>;
+
+// One pass over the piece from its start: every block of the synthesizer's float output
+// goes to sink, which returns false to stop with an error.
+static int play_piece(const std::string& font, const char* midi_path, const BlockSink& sink) {
     Renderer r;
     r.settings = new_fluid_settings();
     if (r.settings == nullptr) return fail("cannot set up the synthesizer");
-    fluid_settings_setstr(r.settings, "audio.file.name", out_path);
-    fluid_settings_setstr(r.settings, "audio.file.type", "wav");
     fluid_settings_setstr(r.settings, "player.timing-source", "sample");
     fluid_settings_setint(r.settings, "synth.lock-memory", 0);
+    fluid_settings_setnum(r.settings, "synth.sample-rate", kSampleRate);
     r.synth = new_fluid_synth(r.settings);
     if (r.synth == nullptr) return fail("cannot set up the synthesizer");
     if (fluid_synth_sfload(r.synth, font.c_str(), 1) == FLUID_FAILED)
@@ -56,33 +113,92 @@ static int render_into(const char* midi_path, const char* wav_path, const char* 
     r.player = new_fluid_player(r.synth);
     if (r.player == nullptr || fluid_player_add(r.player, midi_path) != FLUID_OK)
         return fail(std::string("cannot read the MIDI file ") + midi_path);
-    r.output = new_fluid_file_renderer(r.synth);
-    if (r.output == nullptr) return fail(std::string("cannot write the WAV file ") + wav_path);
     if (fluid_player_play(r.player) != FLUID_OK) return fail("cannot play the MIDI file");
+    float left[kBlockFrames], right[kBlockFrames];
     // The total is 0 until the player has read the file in its first block.
     while (fluid_player_get_status(r.player) == FLUID_PLAYER_PLAYING &&
            (fluid_player_get_total_ticks(r.player) == 0 ||
             fluid_player_get_current_tick(r.player) < fluid_player_get_total_ticks(r.player))) {
-        if (fluid_file_renderer_process_block(r.output) != FLUID_OK)
-            return fail(std::string("error writing ") + wav_path);
+        if (fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
+            return fail("the synthesizer failed");
+        if (!sink(left, right, kBlockFrames)) return -1;
     }
     return 0;
 }
 
-int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null) {
+static float block_peak(const float* left, const float* right, int frames, float peak) {
+    for (int i = 0; i < frames; ++i) {
+        peak = std::fmax(peak, std::fabs(left[i]));
+        peak = std::fmax(peak, std::fabs(right[i]));
+    }
+    return peak;
+}
+
+// The scaled sample as two little-endian bytes at out; *peak keeps the largest magnitude.
+static void put_sample(uint8_t* out, float sample, double scale, int* peak) {
+    const int16_t value = wav_sample(static_cast<float>(sample * scale));
+    *peak = std::max(*peak, std::abs(static_cast<int>(value)));
+    const uint16_t bits = static_cast<uint16_t>(value);
+    out[0] = static_cast<uint8_t>(bits & 0xff);
+    out[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
+               const WavLevel& level, WavPeaks* peaks_or_null) {
     last_error.clear();
     std::string font, error;
     if (find_soundfont(soundfont_or_null, &font, &error) != 0) return fail(error);
     if (!fluid_is_midifile(midi_path)) return fail(std::string("not a MIDI file: ") + midi_path);
+
+    float synthesizer_peak = 0.0f;
+    if (level.normalise) {
+        const int measured =
+            play_piece(font, midi_path, [&](const float* l, const float* r, int n) {
+                synthesizer_peak = block_peak(l, r, n, synthesizer_peak);
+                return true;
+            });
+        if (measured != 0) return -1;
+    }
+    const double scale = wav_scale(level, synthesizer_peak);
+
     // The old file is replaced only by a complete rendering.
     base::SafeSave save;
-    if (base::begin_save(save, wav_path, ".wav") != 0)
+    if (base::begin_save(save, wav_path) != 0)
         return fail(base::write_error_text(wav_path, save.error));
-    if (render_into(midi_path, wav_path, base::save_path(save), font) != 0) {
+    std::FILE* out = save.stream;
+    std::vector<uint8_t> header = wav_header(0, kSampleRate);
+    bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    uint32_t frames = 0;
+    int written_peak = 0;
+    float unscaled_peak = 0.0f;
+    const int played = play_piece(font, midi_path, [&](const float* l, const float* r, int n) {
+        unscaled_peak = block_peak(l, r, n, unscaled_peak);
+        uint8_t bytes[4 * kBlockFrames];  // little-endian left and right of each frame
+        for (int i = 0; i < n; ++i) {
+            put_sample(bytes + 4 * i, l[i], scale, &written_peak);
+            put_sample(bytes + 4 * i + 2, r[i], scale, &written_peak);
+        }
+        frames += static_cast<uint32_t>(n);
+        const size_t size = 4 * static_cast<size_t>(n);
+        if (std::fwrite(bytes, 1, size, out) == size) return true;
+        fail(std::string("error writing ") + wav_path);
+        return false;
+    });
+    if (played == 0 && written) {
+        header = wav_header(frames, kSampleRate);
+        written = std::fseek(out, 0, SEEK_SET) == 0 &&
+                  std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    }
+    if (played != 0) {
         base::cancel_save(save);
         return -1;
     }
-    if (base::commit_save(save) != 0) return fail(base::write_error_text(wav_path, save.error));
+    if (base::end_save(save, written ? 0 : -1) != 0)
+        return fail(base::write_error_text(wav_path, save.error));
+    if (peaks_or_null != nullptr) {
+        peaks_or_null->synthesizer_dbfs = dbfs(unscaled_peak);
+        peaks_or_null->written_dbfs = dbfs(written_peak / 32768.0);
+    }
     return 0;
 }
 

@@ -2,14 +2,46 @@
 // than real time, for quarv-render --wav.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace midi {
 
-// Plays midi_path through FluidSynth's file renderer into wav_path with the SoundFont
-// soundfont_or_null (null: the search of find_soundfont). Returns 0, or -1 with
-// render_wav_error() saying why (for example "no SoundFont found: ...").
-int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null);
+constexpr double kWavPeakDbfs = -1.0;  // where a normalised rendering puts its loudest sample
+
+// How loud the WAV file comes out.
+struct WavLevel {
+    bool normalise = true;  // scale the rendering so that its peak is at kWavPeakDbfs
+    double gain_db = 0.0;   // otherwise: decibels on the synthesizer's own level (0: as is)
+};
+
+// What render_wav measured, in dBFS (decibels below a full-scale sample).
+struct WavPeaks {
+    double synthesizer_dbfs;  // peak of the synthesizer's output at its own level
+    double written_dbfs;      // peak of the samples written
+};
+
+// Plays midi_path through FluidSynth into wav_path (16-bit stereo PCM at 44100 Hz) with
+// the SoundFont soundfont_or_null (null: the search of find_soundfont). Normalising takes
+// two passes over the piece: the first finds the peak, the second writes the scaled
+// samples. Returns 0, or -1 with render_wav_error() saying why (for example "no SoundFont
+// found: ..."). peaks_or_null receives the levels on success.
+int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
+               const WavLevel& level = WavLevel(), WavPeaks* peaks_or_null = nullptr);
 
 // The text of the last failure of render_wav; empty after a success.
 const char* render_wav_error();
+
+// The factor that render_wav applies to the synthesizer's samples: the one that brings
+// peak (the largest magnitude, 1.0 full scale) to kWavPeakDbfs, 1 for silence; or the
+// fixed gain.
+double wav_scale(const WavLevel& level, float peak);
+
+// A float sample (1.0 full scale) as a 16-bit one, rounded and held at the ends.
+int16_t wav_sample(float sample);
+
+// The 44-byte header of a 16-bit PCM WAV file of frames stereo frames at rate Hz.
+std::vector<uint8_t> wav_header(uint32_t frames, uint32_t rate);
 
 }  // namespace midi

@@ -9,15 +9,17 @@
 #include "base/random.h"
 #include "rules/rule_history.h"
 #include "gui/fit_label.h"
+#include "production/production_view.h"
 #include "rules/rule_set.h"
 #include "gui/object_flags.h"
 #include "base/settings.h"
 
 namespace production {
 
-static char megabyte_text[16];
+static char size_text[16];
 static char seed_text[16];
 static char rule_path_label[256];
+static char notes_seed_text[40];
 static std::string rule_list;
 static std::string history_text;  // "step 3 of 7"
 
@@ -30,6 +32,7 @@ enum ProductionObject {
     kSeedLabel,
     kSeedField,
     kRandomSeedBox,
+    kNotesSeedLabel,
     kDepthLabel,
     kDepthField,
     kAngleLabel,
@@ -53,11 +56,12 @@ static DIALOG production_dialog_table[] = {
     {d_box_proc,     100, 100, 500, 290, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
     {d_text_proc,    110, 110,   0,   0, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
     {d_text_proc,    400, 110,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"max production length:", nullptr, nullptr},
-    {d_edit_proc,    400, 125,  50,  16, 255, 8,  0,   0,      3,   0, megabyte_text, nullptr, nullptr},
+    {d_edit_proc,    400, 125,  50,  16, 255, 8,  0,   0,      3,   0, size_text, nullptr, nullptr},
     {d_text_proc,    460, 125,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"Megabytes", nullptr, nullptr},
     {d_text_proc,    400, 150,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"Seed:", nullptr, nullptr},
     {d_edit_proc,    450, 150,  60,  16, 255, 8,  0,   0,     10,   0, seed_text, nullptr, nullptr},
     {d_check_proc,   400, 165, 116,  10, 255, 0,  0,   0,      0,   0, (void*)"Random Seed", nullptr, nullptr},
+    {d_text_proc,    400, 180,   0,   0, 255, 0,  0,   D_HIDDEN, 0, 0, notes_seed_text, nullptr, nullptr},
     {d_text_proc,    110, 130,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"recursion depth:", nullptr, nullptr},
     {d_edit_proc,    250, 130,  30,  16, 255, 8,  0,   0,      2,   0, nullptr, nullptr, nullptr},
     {d_text_proc,    110, 150,   0,   0, 255, 0,  0,   0,      0,   0, (void*)"basic angle:", nullptr, nullptr},
@@ -83,9 +87,15 @@ int production_dialog() {
     base::Settings& settings = base::settings;
     DIALOG* d = production_dialog_table;
 
-    std::snprintf(megabyte_text, sizeof megabyte_text, "%ld",
-                  static_cast<long>(settings.max_production_size / 1048576));
-    std::snprintf(seed_text, sizeof seed_text, "%u", base::seeds.seed_in_use);
+    const SizeField size = production_size_field(settings.max_production_size);
+    std::snprintf(size_text, sizeof size_text, "%s", size.text.c_str());
+    d[kMegabytesLabel].dp = const_cast<char*>(size.unit);
+    // Kilobytes take more digits than the three of whole megabytes.
+    d[kSizeField].d1 = size.unit_bytes == kMegabyte ? 3 : 7;
+    const ShownSeeds seeds = shown_seeds();
+    std::snprintf(seed_text, sizeof seed_text, "%u", seeds.field);
+    std::snprintf(notes_seed_text, sizeof notes_seed_text, "notes used seed %u", seeds.notes_seed);
+    gui::set_flag(d[kNotesSeedLabel].flags, D_HIDDEN, !seeds.notes_differ);
     rule_list = rules::rule_list_text(set);
     // The path ends before "max production length:".
     gui::fit_label(rule_path_label, sizeof rule_path_label, set.rule_file_path,
@@ -112,15 +122,22 @@ int production_dialog() {
     set.basic_angle = static_cast<float>(std::atof(set.angle_text));
     set.thickness = static_cast<float>(std::atof(set.thickness_text));
     // Seeds are unsigned 32-bit numbers: the whole range is accepted, not only atoi's.
-    base::seeds.seed_in_use = static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10));
+    const unsigned typed = static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10));
+    // The production's seed shown untouched leaves the passes their own seed, so that a
+    // Re-Interpret still turns every ~ as the limits pass did.
+    const bool keep_pass_seed = seeds.notes_differ && typed == seeds.field;
+    if (!keep_pass_seed) {
+        base::seeds.seed_in_use = typed;
+        base::seeds.pass_seed_fresh = 0;
+    }
     if (d[kRandomSeedBox].flags & D_SELECTED) {
         settings.random_seed = 1;
     } else {
         settings.random_seed = 0;
-        base::seeds.kept_seed = base::seeds.seed_in_use;
+        base::seeds.kept_seed = typed;
     }
-    int megabytes = std::atoi(megabyte_text);
-    if (megabytes > 0) settings.max_production_size = megabytes * 1048576;
+    settings.max_production_size =
+        size_from_field(size_text, size.unit_bytes, settings.max_production_size);
     return depth;
 }
 

@@ -19,17 +19,31 @@ namespace rules {
 
 using gui::set_enabled;
 
+// Set while a "file error" has left the rule table empty and its commands disabled.
+static bool table_emptied = false;
+
+// The commands that work on the rule table, as Load Rules enables and disables them.
+static void set_rule_commands_enabled(bool enabled) {
+    for (gui::Command c : {gui::kMutateRules, gui::kMutateRemake, gui::kRemakeInterpret,
+                             gui::kSaveRuleFileAs, gui::kMakeProduction})
+        set_enabled(c, enabled);
+    gui::set_mutate_menu_enabled(enabled);
+}
+
 enum EditChoice { kReload = 1, kCancel = 2, kNewRuleFile = 3 };
 
 static EditChoice ask_what_next() {
     if (rule_set.rule_file_name[0] == '\0') {
-        int choice =
-            gui::alert_box(nullptr, nullptr, nullptr, "Load Rule File", "Cancel", 13, 27);
+        int choice = gui::alert_box("Load a rule file?", nullptr, nullptr, "Load Rule File",
+                                      "Cancel", 13, 27);
         return choice == 1 ? kNewRuleFile : kCancel;
     }
     char reload[kFileNameSize + 8];
     std::snprintf(reload, sizeof reload, "Reload %s", rule_set.rule_file_name);
-    return static_cast<EditChoice>(gui::alert_box(nullptr, nullptr, nullptr, reload, "Cancel",
+    char question[kFileNameSize + 32];
+    std::snprintf(question, sizeof question, "%s may have changed. Reload it?",
+                  rule_set.rule_file_name);
+    return static_cast<EditChoice>(gui::alert_box(question, nullptr, nullptr, reload, "Cancel",
                                                     "New Rule File", 13, 27, 'n'));
 }
 
@@ -65,17 +79,26 @@ int edit_rules_in_memory_command() {
     TemporaryRuleFile temporary;
     if (save_temporary_rule_file(rule_set, std::time(nullptr), &temporary.path) != 0) return D_O_K;
     if (gui::run_editor(temporary.path.c_str()) != 0) return D_O_K;
-    if (gui::alert_box(nullptr, nullptr, nullptr, "Use Edited Rules", "Discard Changes", 13,
-                         27) != 1)
+    if (gui::alert_box("Use the edited rules?", nullptr, nullptr, "Use Edited Rules",
+                       "Discard Changes", 13, 27) != 1)
         return D_O_K;
     for (gui::Command c :
          {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction})
         set_enabled(c, false);
     gui::redraw_icon_panel();
     if (read_edited_rules(rule_set, temporary.path.c_str()) != 0) {
+        // The table is empty now, as after a failed Load Rules: saving or remaking it
+        // would only overwrite good rules.
+        set_rule_commands_enabled(false);
+        table_emptied = true;
+        gui::set_enabled(gui::kSaveMutatedRules, false);
+        gui::redraw_icon_panel();
         gui::alert_box("file error", "", "", "OK", nullptr, 13, 0);
         return D_O_K;
     }
+    // A good edit after a failed one has rules again.
+    if (table_emptied) set_rule_commands_enabled(true);
+    table_emptied = false;
     remove_temporary_rule_file(temporary.path);
     temporary.path.clear();
     gui::update_rules_button(3);
