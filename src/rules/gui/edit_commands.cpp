@@ -61,10 +61,9 @@ int edit_rules_in_memory_command() {
          {shell::kPlay, shell::kSaveMidi, shell::kReinterpret, shell::kInterpretProduction})
         set_enabled(c, false);
     shell::redraw_icon_panel();
-    if (read_edited_rules(rule_set, kTemporaryRuleFile) != 0) {
-        shell::alert_box("file error", "", "", "OK", nullptr, 13, 0);
-        return D_O_K;
-    }
+    const int read = read_edited_rules(rule_set, kTemporaryRuleFile);
+    if (read == -1) shell::alert_box("file error", "", "", "OK", nullptr, 13, 0);
+    if (read != 0) return D_O_K;
     shell::update_rules_button(3);
     return shell::remake_interpret_command();
 }
