@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
     CommandLine line = parse_command_line(argc, argv, settings);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "quarv: %s\n", line.error.c_str());
+        return 2;
+    }
     if (settings.map_file_in_use) maps::read_map_file(settings.map_file_name);
     read_configuration();
 
