@@ -4,8 +4,8 @@
 # reproducer of each target, then fuzzes each target for SECONDS (default 60; 0 only
 # replays). New inputs go to build-fuzz/findings/TARGET, crashes to build-fuzz/crashes/.
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]
-#   scripts/fuzz.sh --merge TARGET   adds what build-fuzz/findings/TARGET covers anew to the
-#                                    kept corpus fuzz/corpus/TARGET, minimised
+#   scripts/fuzz.sh --merge TARGET   makes fuzz/corpus/TARGET the smallest set of its inputs
+#                                    and of build-fuzz/findings/TARGET that covers as much
 # Extra libFuzzer options can be given in FUZZ_OPTIONS (e.g. "-jobs=4 -workers=4").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,7 +59,13 @@ for t in $targets; do
   mkdir -p "$corpus" "$findings" "$crashes"
   if [ -n "$merge" ]; then
     echo "== $t: merging $findings into $corpus"
-    "$binary" "${options[@]}" -merge=1 "$corpus" "$findings"
+    merged=$(mktemp -d)
+    "$binary" "${options[@]}" -merge=1 "$merged" "$corpus" "$findings" >"$log" 2>&1 ||
+      { tail -n 20 "$log"; exit 1; }
+    rm -rf "$corpus"
+    mv "$merged" "$corpus"
+    chmod 755 "$corpus"
+    echo "$(ls "$corpus" | wc -l) inputs, $(cat "$corpus"/* | wc -c) bytes"
     continue
   fi
   # The kept inputs and every reproducer must pass as they are.
