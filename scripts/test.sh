@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarv twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test of both builds.
+# UndefinedBehaviorSanitizer) and runs every test of both builds, and runs the fuzz
+# targets briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,6 +10,10 @@ jobs=$(nproc)
 
 bash scripts/build.sh build -DQUARV_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
+
+# The fuzz targets (clang, sanitizers): the kept corpus and every reproducer replayed,
+# then each target fuzzed for 10 s; a crash fails the run.
+bash scripts/fuzz.sh all 10
 
 # The sanitizer build leaves out the GUI: Allegro's X11 driver is not ours to check.
 bash scripts/build.sh build-asan -DQUARV_SANITIZE=ON -DQUARV_BUILD_GUI=OFF -DQUARV_WERROR=ON -DCMAKE_BUILD_TYPE=Debug

@@ -90,3 +90,48 @@ TEST(CommandLine, IgnoredArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value beyond its setting stops the reading with a message instead of wrapping (the
+// size in bytes overflowed an int; a four-byte id of high bytes shifted a negative char).
+TEST(CommandLine, ValuesOutOfRangeAreErrors) {
+    struct Case {
+        const char* arg;
+        const char* error;
+    } cases[] = {
+        {"-S2097152", "option -S takes kilobytes from 0 to 2097151, not '2097152'"},
+        {"-s99999999999999999999999", nullptr},
+        {"-S-1", "option -S takes kilobytes from 0 to 2097151, not '-1'"},
+        {"-M\xC3\xA9\xC3\xA9",
+         "option -M takes a driver number or four printable ASCII letters, "
+         "not '\xC3\xA9\xC3\xA9'"},
+        {"-d\x80\x81\x82\x83", nullptr},
+        {"-M\x01"
+         "ABC",
+         nullptr},
+        {"-D2147483648", nullptr},
+        {"-M-2147483649", nullptr},
+        {"-G99999999999", "option -G takes a graphics mode from 1 to 5, not '99999999999'"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse({"-S64", c.arg, "-G2"});
+        EXPECT_FALSE(p.line.error.empty()) << c.arg;
+        if (c.error != nullptr) {
+            EXPECT_EQ(p.line.error, c.error);
+        }
+        EXPECT_EQ(p.settings.max_production_size, 65536) << "read up to the bad value";
+        EXPECT_EQ(p.settings.screen_width, 640) << "nothing read after it";
+    }
+    // The ends of each range are still values, read like atoi.
+    Parsed top = parse({"-S2097151", "-D2147483647", "-M-2147483648", "-G 3x"});
+    EXPECT_TRUE(top.line.error.empty()) << top.line.error;
+    EXPECT_EQ(top.settings.max_production_size, 2097151 * 1024);
+    EXPECT_EQ(top.settings.digi_driver, 2147483647);
+    EXPECT_EQ(top.settings.midi_driver, -2147483647 - 1);
+    EXPECT_EQ(top.settings.screen_width, 1024);
+    EXPECT_TRUE(parse({"-S12abc", "-Mxyz", "-G"}).line.error.empty());
+    EXPECT_EQ(parse({"-S12abc"}).settings.max_production_size, 12 * 1024);
+}
+
+}  // namespace

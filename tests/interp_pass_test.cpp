@@ -85,6 +85,20 @@ TEST_F(Interp, InfiniteTurtleValuesAreReportedWithTheLastSymbol) {
     EXPECT_NE(std::string(interp::interpret_report).find("y=inf"), std::string::npos);
 }
 
+// A turn by an angle that overflows a float makes the directions NaN; the first move
+// then makes the position NaN, which must end the pass as an infinity does.
+TEST_F(Interp, NotANumberTurtleValuesAreReportedLikeInfinities) {
+    const std::string nan_turn = "+(" + std::string(41, '9') + ")";
+    for (const std::string& production :
+         {nan_turn + "FF", "&(" + std::string(41, '9') + ")FF", nan_turn + "F-F+F"}) {
+        ASSERT_EQ(limits(production.c_str()), interp::kPassArithmetic) << production;
+        const std::string report = interp::interpret_report;
+        EXPECT_EQ(report.rfind("Last Symbol Interpreted: F\n", 0), 0u) << report;
+        EXPECT_NE(report.find("nan"), std::string::npos) << report;
+        EXPECT_EQ(interp::last_pass().objects, 1) << "the pass stops right after the first move";
+    }
+}
+
 TEST_F(Interp, NotePassRefusesMapsWithAnInfiniteVariableWidth) {
     ASSERT_EQ(limits("F"), interp::kPassDone);
     interp::interpret_limits.maximum[1] = FLT_MAX;

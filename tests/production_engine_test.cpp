@@ -280,6 +280,43 @@ TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) 
     }
 }
 
+// A pass that gives back its source without drawing a number ends the production: the
+// polls count the source symbols of the passes really made.
+TEST_F(ProductionEngine, StopsWhenAPassChangesNothingAndDrewNoNumber) {
+    base::set_stop_poll(count_polls);
+    production::set_progress_hook(keep_progress);
+    polls = 0, stop_at = 0;
+    progress.clear();
+    const std::string axiom(1000, 'A');
+    Outcome got = make(axiom, {"A=B", "B=C", "D(0.5)=E"}, 1000000);
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.production, std::string(1000, 'C'));
+    EXPECT_EQ(polls, 3 * 1000) << "A to B, B to C, then one pass that changes nothing";
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{
+                  "\nMaking Production: Level 1\n", "\nMaking Production: Level 2\n",
+                  "\nMaking Production: Level 3\n", "\nMaking Production: Level 1000000\n"}));
+    // Passes that draw go on even while nothing changes: a later draw may pass.
+    struct Case {
+        const char* axiom;
+        std::vector<std::string> rules;
+        int depth;
+    } cases[] = {
+        {"A", {"A(0.002)=B"}, 3000},       // unchanged for hundreds of passes, then B
+        {"XAX", {"X<A(0.01)>X=AA"}, 600},  // the draw sits behind context tests
+        {"AB", {"A=B", "B=A"}, 1001},      // changes every pass, never settles
+        {"F", {"F=F"}, 5},                 // settles at once
+    };
+    for (const Case& c : cases) {
+        base::set_stop_poll(nullptr);
+        Outcome engine = make(c.axiom, c.rules, c.depth, 7);
+        Outcome expected = reference(c.axiom, c.rules, c.depth, 7, (1 << 20) - 10);
+        EXPECT_EQ(engine.result, expected.result) << c.axiom;
+        EXPECT_EQ(engine.production, expected.production) << c.axiom;
+    }
+    EXPECT_EQ(make("A", {"A(0.002)=B"}, 3000, 7).production, "B") << "the draw did pass";
+}
+
 TEST_F(ProductionEngine, RunProductionSetsTheCommandFlags) {
     rules::rule_set.axiom = "F";
     rules::rule_set.rules = {"F=FF"};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/clean_line.h"
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
 #include "base/random.h"
@@ -131,6 +132,21 @@ TEST(RulesMutate, KindThreeAppendsASuccessor) {
     EXPECT_EQ(seen,
               (std::set<std::vector<std::string>>{
                   {"A=BB", "C=D=E"}, {"A=BD=E", "C=D=E"}, {"A=B", "C=D=EB"}, {"A=B", "C=D=ED=E"}}));
+}
+
+// Appending to a rule without "=" that starts like a number ("-", ".") must not make a
+// number line: Save Mutated rules would write it and the reader would drop it.
+TEST(RulesMutate, KindThreeNeverMakesANumberLine) {
+    std::set<std::vector<std::string>> seen;
+    for (uint32_t seed : seeds_of_kind(3, 300)) {
+        const std::vector<std::string> rules = step(seed, {"-", ".", "A=9B", "B=.5C"}).second;
+        for (const std::string& rule : rules)
+            EXPECT_FALSE(rules::is_number_line(rule.c_str())) << seed << ": " << rule;
+        seen.insert(rules);
+    }
+    // The appends that keep every rule a rule still happen.
+    EXPECT_EQ(seen.count({"-", ".", "A=9B9B", "B=.5C"}), 1u);
+    EXPECT_EQ(seen.count({"-", ".", "A=9B", "B=.5C9B"}), 1u);
 }
 
 TEST(RulesMutate, FlipsSpareTheFirstTwoCharacters) {

@@ -127,6 +127,35 @@ TEST(RulesReader, ReadsLongLinesWhole) {
     EXPECT_EQ(set.rules[1], "G=H");
 }
 
+// An angle or thickness beyond a float would be saved as "inf", which reads back as the
+// axiom; a depth beyond int has no value at all. Such a number stops the reading.
+TEST(RulesReader, RefusesNumbersThatDoNotFit) {
+    struct Case {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"3\n1e39\n10\nF\nF=F+F\n", "line 2: number out of range: 1e39"},
+        {"# a comment\n\n3\n25\n-1e39 # thick\nF\n", "line 5: number out of range: -1e39"},
+        {"99999999999\nF\n", "line 1: number out of range: 99999999999"},
+        {"2\n1" + std::string(60, '0') + "\nF\n",
+         "line 2: number out of range: 100000000000000000000000..."},
+    };
+    for (const Case& c : cases) {
+        rules::RuleSet set;
+        EXPECT_EQ(read_text(set, c.text), rules::kReadBadNumber) << c.text;
+        EXPECT_STREQ(rules::read_error_text(), c.error) << c.text;
+    }
+    rules::RuleSet set;
+    EXPECT_EQ(read_text(set, "3\n25\n10\nF\n4\n1e400\n"), 3) << "only three lines are numbers";
+    EXPECT_EQ(set.axiom, "F");
+    // The largest values that fit are numbers as before.
+    EXPECT_EQ(read_text(set, "2147483647\n3.4e38\n-3.4e38\nF\n"), 2147483647);
+    EXPECT_FLOAT_EQ(set.basic_angle, 3.4e38f);
+    EXPECT_FLOAT_EQ(set.thickness, -3.4e38f);
+    EXPECT_EQ(read_text(set, "-2147483648\n1e-60\nF\n"), 0) << "a negative depth reads as 0";
+    EXPECT_EQ(set.basic_angle, 0.0f);
+}
+
 TEST(RulesReader, IgnoresRuleLinesPastOneHundred) {
     std::string text = "F\n";
     for (int i = 0; i < 130; ++i) text += "R=" + std::to_string(i) + "\n";
@@ -196,6 +225,28 @@ TEST_F(RulesLoad, MissingFileEmptiesTheTableWithAMessage) {
     EXPECT_STREQ(set.rule_file_path, "");
     EXPECT_STREQ(set.production_file_name, "prod.out");
     EXPECT_STREQ(base::settings.map_file_name, "quarv.ini");
+}
+
+TEST_F(RulesLoad, BadNumberEmptiesTheTableAndNamesFileAndLine) {
+    const std::string path = testing::TempDir() + "/huge_angle.ls";
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("3\n1e39\n10\nF\nF=F+F\n", out);
+    std::fclose(out);
+    rules::RuleSet set;
+    set.rules = {"A=B"};
+    char buffer[rules::kFileNameSize];
+    std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
+    EXPECT_EQ(rules::load_rule_file(set, buffer), -1);
+    EXPECT_EQ(messages, std::vector<std::string>{path + " line 2: number out of range: 1e39"});
+    EXPECT_TRUE(set.rules.empty());
+    EXPECT_EQ(set.axiom, "");
+    EXPECT_STREQ(set.rule_file_path, "") << "the file did not become the rule file";
+    messages.clear();
+    EXPECT_EQ(rules::read_edited_rules(set, path.c_str()), rules::kReadBadNumber);
+    EXPECT_EQ(messages, std::vector<std::string>{path + " line 2: number out of range: 1e39"});
+    EXPECT_TRUE(set.rules.empty());
+    EXPECT_STREQ(set.depth_text, "0");
 }
 
 TEST_F(RulesLoad, BlankPathChangesNothingAndSaysNothing) {

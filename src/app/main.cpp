@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     maps::init_maps();
     interp::resetChannelTables();
     app::CommandLine line = app::parse_command_line(argc, argv, base::settings);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "quarv: %s\n", line.error.c_str());
+        return 2;
+    }
     if (line.show_help) {
         std::fputs(app::quarv_usage(), stdout);
         return 0;

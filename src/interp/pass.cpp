@@ -32,14 +32,14 @@ static float width_of(int variable) {
                               interpret_limits.minimum[variable]);
 }
 
-// A map whose variable spans an infinite range cannot scale notes.
+// A map whose variable spans an infinite (or not a number) range cannot scale notes.
 static bool map_widths_finite() {
     for (int i = 0; i < maps::kMapCount; ++i) {
         const maps::MusicMap& map = maps::music_maps[i];
         const float pitch = width_of(map.pitchVar);
         const float duration = width_of(map.durationVar);
         const float volume = width_of(map.volumeVar);
-        if (std::isinf(pitch) || std::isinf(duration) || std::isinf(volume)) {
+        if (!std::isfinite(pitch) || !std::isfinite(duration) || !std::isfinite(volume)) {
             std::snprintf(interpret_report, sizeof interpret_report,
                           "Map %d:\npitch variable width: %f,\nduration variable width: %f,\n"
                           "volume variable width: %f,\n",

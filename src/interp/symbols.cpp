@@ -343,24 +343,25 @@ int executeSymbol(Pass& p, char sym) {
     return perform<kNotePass, false>(p, sym);
 }
 
-// std::isinf on the bit patterns, as the test runs after most symbols: the position
+// std::isfinite on the bit patterns, as the test runs after most symbols: the position
 // (x, y, z and the next field) in one vector compare, length and thickness in another.
+// A NaN fails as an infinity does (all exponent bits set): it comes from one (a turn by
+// an infinite angle) and would only make every later note the same.
 bool turtle_finite(const TurtleState& t) {
 #ifdef __SSE2__
     static_assert(offsetof(TurtleState, thickness) == offsetof(TurtleState, length) + 4,
                   "length and thickness are neighbours");
-    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
-    const __m128i infinity = _mm_set1_epi32(0x7F800000);
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
     const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
     const __m128i sizes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.length));
     const int a = _mm_movemask_ps(
-        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, magnitude), infinity)));
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, exponent), exponent)));
     const int b = _mm_movemask_ps(
-        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, magnitude), infinity)));
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, exponent), exponent)));
     return ((a & 0x7) | (b & 0x3)) == 0;
 #else
-    return !(std::isinf(t.x) || std::isinf(t.y) || std::isinf(t.z) || std::isinf(t.length) ||
-             std::isinf(t.thickness));
+    return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z) &&
+           std::isfinite(t.length) && std::isfinite(t.thickness);
 #endif
 }
 

@@ -1,7 +1,8 @@
 #include "midi/driver_id.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace midi {
@@ -11,10 +12,35 @@ static bool is_number(const char* text) {
     return std::isdigit(static_cast<unsigned char>(*text)) != 0;
 }
 
-int parse_driver_value(const char* value) {
-    if (std::strlen(value) == 4 && !is_number(value))
-        return driver_id(value[0], value[1], value[2], value[3]);
-    return std::atoi(value);
+bool read_leading_number(const char* text, long minimum, long maximum, long* number) {
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    long long magnitude = 0;
+    const long long bound = static_cast<long long>(INT64_MAX) / 10 - 10;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+        if (magnitude < bound) magnitude = magnitude * 10 + (*text - '0');
+    const long long value = negative ? -magnitude : magnitude;
+    if (value < minimum || value > maximum) return false;
+    *number = static_cast<long>(value);
+    return true;
+}
+
+static bool is_id_letter(char c) {
+    return c >= ' ' && c <= '~';
+}
+
+bool parse_driver_value(const char* value, int* driver) {
+    if (std::strlen(value) == 4 && !is_number(value)) {
+        for (int i = 0; i < 4; ++i)
+            if (!is_id_letter(value[i])) return false;
+        *driver = driver_id(value[0], value[1], value[2], value[3]);
+        return true;
+    }
+    long number = 0;
+    if (!read_leading_number(value, INT_MIN, INT_MAX, &number)) return false;
+    *driver = static_cast<int>(number);
+    return true;
 }
 
 const char* driver_letters(int id, char* buffer) {

@@ -51,6 +51,7 @@ struct Pass {
     // is at close_at (source_length when there is none up to the end).
     long close_from;
     long close_at;
+    bool drew_random;  // a stochastic rule drew a number in this pass
 };
 
 // The symbol that owns the left side: the previous symbol, or the owner of the parameter
@@ -97,6 +98,7 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
             if (right != rule.right) continue;
         }
         if (rule.stochastic) {
+            pass.drew_random = true;
             if (rule.probability < base::random_fraction()) continue;
             if (!rule.well_formed) {
                 *malformed = true;
@@ -201,7 +203,7 @@ int make_production(int depth) {
     for (int pass = 1; pass <= depth; ++pass) {
         show_progress(pass);
         long target_length = 0;
-        Pass state{source, length, -1, 0, -1};
+        Pass state{source, length, -1, 0, -1, false};
         PassResult result = base::stop_poll != nullptr
                                 ? rewrite<true>(state, target, size, limit, &target_length)
                                 : rewrite<false>(state, target, size, limit, &target_length);
@@ -209,6 +211,13 @@ int make_production(int depth) {
         if (result == kPassStopped) {
             set_production(source, length);
             return 1;
+        }
+        // A pass that changed nothing and drew no number leaves the generator as it was:
+        // every further pass would be the same again, so the production is complete.
+        if (!state.drew_random && target_length == length &&
+            std::memcmp(source, target, length) == 0) {
+            if (pass < depth) show_progress(depth);
+            break;
         }
         std::swap(source, target);
         length = target_length;

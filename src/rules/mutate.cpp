@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/random.h"
+#include "rules/clean_line.h"
 #include "rules/rule_set.h"
 
 namespace rules {
@@ -119,10 +120,14 @@ static int replace_symbol(RuleSet& set, int n) {
     return 0;
 }
 
+// A rule without "=" such as "-" or "." grows from its first characters: with a
+// successor like "9F" appended it would be a number line, which no rule file can hold.
+// Such an append changes nothing, so that every mutant survives Save Mutated rules.
 static int append_successor(RuleSet& set, int n) {
     int i = pick(n);
     int j = pick(n);
     std::string grown = set.rules[j] + successor_of(set.rules[i]);
+    if (is_number_line(grown.c_str())) return 0;
     set.rules[j].swap(grown);
     return 1;
 }

@@ -4,6 +4,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,28 +28,62 @@ static bool read_line(std::FILE* in, std::string& line) {
     return c != EOF || !line.empty();
 }
 
+static char read_error[80] = "";
+
+const char* read_error_text() {
+    return read_error;
+}
+
+// The depth as atoi reads it, when it fits an int.
+static bool read_depth(const char* text, int* depth) {
+    errno = 0;
+    const long number = std::strtol(text, nullptr, 10);
+    if (errno == ERANGE || number > INT_MAX || number < INT_MIN) return false;
+    *depth = static_cast<int>(number);
+    return true;
+}
+
+// The angle or thickness as atof reads it, when it is a finite float: the writers print
+// an infinity as "inf", which reads back as an axiom.
+static bool read_float(const char* text, float* value) {
+    const float number = static_cast<float>(std::atof(text));
+    if (!std::isfinite(number)) return false;
+    *value = number;
+    return true;
+}
+
+static int bad_number(long line_number, const std::string& line) {
+    std::snprintf(read_error, sizeof read_error, "line %ld: number out of range: %.24s%s",
+                  line_number, line.c_str(), line.size() > 24 ? "..." : "");
+    return kReadBadNumber;
+}
+
 int read_rule_stream(RuleSet& set, std::FILE* in) {
     free_rules(set);
     int depth = 0;
     int numbers = 0;
     bool have_axiom = false;
+    long line_number = 0;
     std::string line;
     try {
         while (read_line(in, line)) {
+            ++line_number;
             clean_line(&line[0]);
             line.resize(std::char_traits<char>::length(line.c_str()));
             if (line[0] == '@') break;
             if (line.empty()) continue;
             if (is_number_line(line.c_str())) {
                 ++numbers;
+                bool fits = true;
                 if (numbers == 1) {
-                    depth = std::atoi(line.c_str());
+                    fits = read_depth(line.c_str(), &depth);
                     if (depth < 0) depth = 0;
                 } else if (numbers == 2) {
-                    set.basic_angle = static_cast<float>(std::atof(line.c_str()));
+                    fits = read_float(line.c_str(), &set.basic_angle);
                 } else if (numbers == 3) {
-                    set.thickness = static_cast<float>(std::atof(line.c_str()));
+                    fits = read_float(line.c_str(), &set.thickness);
                 }
+                if (!fits) return bad_number(line_number, line);
             } else if (!have_axiom) {
                 set.axiom = line;
                 have_axiom = true;
@@ -55,7 +92,7 @@ int read_rule_stream(RuleSet& set, std::FILE* in) {
             }
         }
     } catch (const std::bad_alloc&) {
-        return -1;
+        return kReadNoMemory;
     }
     set.depth = depth;
     return depth;
@@ -94,6 +131,13 @@ static int close_read(std::FILE* in, const char* path) {
     return -1;
 }
 
+// A file with a bad number is not loaded in part: the table is emptied.
+static void report_bad_number(RuleSet& set, const char* path) {
+    free_rules(set);
+    std::string text = std::string(path) + " " + read_error;
+    base::report_message(text.c_str());
+}
+
 int load_rule_file(RuleSet& set, char* path) {
     trim_path(path);
     if (path[0] == '\0') return -1;
@@ -101,6 +145,11 @@ int load_rule_file(RuleSet& set, char* path) {
     std::FILE* in = open_rule_file(path);
     if (in == nullptr) return -1;
     int depth = read_rule_stream(set, in);
+    if (depth == kReadBadNumber) {
+        std::fclose(in);
+        report_bad_number(set, path);
+        return -1;
+    }
     if (depth < 0) base::fatal_error("Memory Allocation Error");
     if (close_read(in, path) != 0) {
         free_rules(set);
@@ -126,6 +175,11 @@ int read_edited_rules(RuleSet& set, const char* path) {
         return -1;
     }
     rules::rule_status.rules_changed = 1;
+    if (depth == kReadBadNumber) {
+        report_bad_number(set, path);
+        set_text_forms(set, 0);
+        return kReadBadNumber;
+    }
     set_text_forms(set, depth);
     return 0;
 }

@@ -8,23 +8,32 @@
 
 namespace rules {
 
+constexpr int kReadNoMemory = -1;   // memory for a rule ran out
+constexpr int kReadBadNumber = -2;  // a number line does not fit its value
+
 // Reads a rule stream into set (rules, axiom, angle, thickness; what the stream lacks
-// keeps its value). Lines of any length are read whole. Returns the recursion depth, or
-// -1 when memory for a rule runs out (the rules read so far stay).
+// keeps its value). Lines of any length are read whole. Returns the recursion depth,
+// kReadNoMemory (the rules read so far stay) or kReadBadNumber: a depth beyond int, or an
+// angle or thickness that is not a finite float, would not be written back as a number,
+// so reading stops there and read_error_text() names the line.
 int read_rule_stream(RuleSet& set, std::FILE* in);
+
+// After kReadBadNumber: "line 3: number out of range: 1e39".
+const char* read_error_text();
 
 // Load Rules: trims the white space around path (in place) and loads it. Returns -1 without a
 // message for an empty path (table unchanged); -1 with the table emptied when it cannot be read: a
 // missing file reports "File not found" and "Can't read PATH: No such file or directory", any other
-// failure (a folder, a FIFO, a read error) "Can't read PATH: REASON". Memory running out is fatal.
-// Success clears the mutated and rules-changed flags, sets the text forms, the rule file names and
-// the current map file name.
+// failure (a folder, a FIFO, a read error) "Can't read PATH: REASON", a bad number "PATH line N:
+// number out of range: TEXT". Memory running out is fatal. Success clears the mutated and
+// rules-changed flags, sets the text forms, the rule file names and the current map file name.
 int load_rule_file(RuleSet& set, char* path);
 
 // Takes back the rules of an edited temporary file: empties the table, reads the file,
 // sets the rules-changed flag and the text forms (the depth text shows -1 when memory ran
 // out). Returns -1 when the file cannot be opened (the caller shows "file error") or
-// reading it fails ("Can't read PATH: REASON", table emptied).
+// reading it fails ("Can't read PATH: REASON", table emptied). A bad number is told as by
+// load_rule_file and returns kReadBadNumber (table emptied).
 int read_edited_rules(RuleSet& set, const char* path);
 
 }  // namespace rules

@@ -70,7 +70,7 @@ def wait_runs(q, count):
 def back_from_outside(q, since):
     """Waits for the alert that the GUI shows once it is back after the outside program,
     and for the window it opened again."""
-    q.wait_event("alert", since)
+    q.wait_event("alert", since, timeout=90)
     q.wait_window()
 
 

@@ -6,8 +6,8 @@
 #include <strings.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "midi/driver_id.h"
@@ -28,10 +28,15 @@ static void apply_graphics_choice(int choice, base::Settings& settings, CommandL
     }
 }
 
-static int driver_value(const char* value) {
+static bool driver_value(const char* value, int* driver) {
     std::string upper(value);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return midi::parse_driver_value(upper.c_str());
+    return midi::parse_driver_value(upper.c_str(), driver);
+}
+
+static std::string bad_value(const char* arg, const char* wanted) {
+    return std::string("option ") + std::string(arg, 2) + " takes " + wanted + ", not '" +
+           (arg + 2) + "'";
 }
 
 CommandLine parse_command_line(int argc, const char* const* argv, base::Settings& settings) {
@@ -42,16 +47,23 @@ CommandLine parse_command_line(int argc, const char* const* argv, base::Settings
         if (arg[0] != '-' || arg[1] == '\0') continue;
         char option = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
         const char* value = arg + 2;
-        int number = std::atoi(value);
+        long number = 0;
         switch (option) {
             case 'S':
-                settings.max_production_size = number * 1024;
+                if (!midi::read_leading_number(value, 0, kMaxProductionKilobytes, &number)) {
+                    result.error = bad_value(arg, "kilobytes from 0 to 2097151");
+                    return result;
+                }
+                settings.max_production_size = static_cast<int>(number * 1024);
                 break;
             case 'D':
-                settings.digi_driver = driver_value(value);
-                break;
             case 'M':
-                settings.midi_driver = driver_value(value);
+                if (!driver_value(value,
+                                  option == 'D' ? &settings.digi_driver : &settings.midi_driver)) {
+                    result.error =
+                        bad_value(arg, "a driver number or four printable ASCII letters");
+                    return result;
+                }
                 break;
             case 'I':
                 settings.map_file_in_use = 1;
@@ -64,7 +76,11 @@ CommandLine parse_command_line(int argc, const char* const* argv, base::Settings
                 settings.midi_driver = 0;
                 break;
             case 'G':
-                apply_graphics_choice(*value == '\0' ? 0 : number, settings, result);
+                if (!midi::read_leading_number(value, INT_MIN, INT_MAX, &number)) {
+                    result.error = bad_value(arg, "a graphics mode from 1 to 5");
+                    return result;
+                }
+                apply_graphics_choice(static_cast<int>(number), settings, result);
                 break;
             case 'W':
                 settings.follow_files = 1;

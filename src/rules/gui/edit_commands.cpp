@@ -86,14 +86,15 @@ int edit_rules_in_memory_command() {
          {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction})
         set_enabled(c, false);
     gui::redraw_icon_panel();
-    if (read_edited_rules(rule_set, temporary.path.c_str()) != 0) {
+    const int read = read_edited_rules(rule_set, temporary.path.c_str());
+    if (read != 0) {
         // The table is empty now, as after a failed Load Rules: saving or remaking it
-        // would only overwrite good rules.
+        // would only overwrite good rules. A bad number was told by the reader.
         set_rule_commands_enabled(false);
         table_emptied = true;
         gui::set_enabled(gui::kSaveMutatedRules, false);
         gui::redraw_icon_panel();
-        gui::alert_box("file error", "", "", "OK", nullptr, 13, 0);
+        if (read == -1) gui::alert_box("file error", "", "", "OK", nullptr, 13, 0);
         return D_O_K;
     }
     // A good edit after a failed one has rules again.

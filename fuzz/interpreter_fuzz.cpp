@@ -1,0 +1,56 @@
+// The interpreter on any production: the limits pass, the note pass when the limits
+// pass found objects, and the MIDI file of the notes, which must be a valid Standard
+// MIDI File. The first two bytes choose the basic angle, the thickness and the save
+// options; the rest is the production, read only within its length (it has no NUL end).
+#include <cstdint>
+#include <cstdio>
+
+#include "base/random.h"
+#include "fuzz_support.h"
+#include "interp/event_list.h"
+#include "interp/interpret_commands.h"
+#include "interp/pass.h"
+#include "maps/map_model.h"
+#include "midi/midi_export.h"
+#include "midi/midi_save_options.h"
+#include "base/settings.h"
+#include "smf_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > (1 << 16) + 2) return 0;
+    static const std::string midi_path = fuzz::scratch_path("piece.mid");
+    base::reset_settings();
+    fuzz::silence_messages();
+    maps::init_maps();
+    interp::free_all_lists();
+    interp::resetChannelTables();
+    midi::reset_save_options();
+    base::settings.random_seed = 0;
+    base::seeds.seed_in_use = base::seeds.kept_seed = data[0] * 7919u + data[1];
+
+    const double angle = (data[0] & 0x7F) * 3.0;
+    const float thickness = static_cast<float>(data[1] & 0x1F);
+    midi::save_options.split_by_program = data[0] >> 7;
+    midi::save_options.write_text_info = (data[1] >> 5) & 1;
+    midi::save_options.loop_count = 1 + (data[1] >> 6);
+    const interp::PassInput input{reinterpret_cast<const char*>(data + 2), size - 2, angle,
+                                  thickness};
+
+    const int limits = interp::run_limits_pass(input);
+    if (interp::limits_pass_alert(limits).kind != interp::AlertKind::kNone) return 0;
+    const int notes = interp::run_note_pass(input, nullptr);
+    const interp::PassAlert alert = interp::note_pass_alert(notes);
+    if (alert.kind == interp::AlertKind::kArithmetic) return 0;
+
+    std::remove(midi_path.c_str());
+    midi::MidiFileInfo info;
+    info.title.rule_file = "FUZZ.LS";
+    info.title.depth_text = "0";
+    info.title.angle = static_cast<float>(angle);
+    if (midi::write_midi_file(midi_path.c_str(), info) != 0)
+        fuzz::found(std::string("MIDI file not written: ") + midi::midi_file_error());
+    const std::string problem = fuzz::check_smf_file(midi_path.c_str(), fuzz::kToleratedDeltaBytes);
+    fuzz::expect(problem.empty(), "invalid MIDI file: " + problem);
+    interp::free_all_lists();
+    return 0;
+}
