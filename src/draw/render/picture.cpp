@@ -1,14 +1,17 @@
 // The off-screen canvas: the GUI library started without a display, an 8-bit memory
-// bitmap in the place of the main window, and the program's palette from a table.
+// bitmap in the place of the main window, and the program's palette from a table. The
+// library is reached through its backend, opened for the first picture.
 #include "draw/render/picture.h"
 
-#include <allegro.h>
-#include <loadpng.h>
 #include <strings.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "draw/backend/allegro_library.h"
 #include "draw/picture_palette.h"
 #include "draw/view.h"
 #include "interp/interpret_commands.h"
@@ -20,12 +23,22 @@ namespace draw {
 static const int kWindowPixelsWide = 640;
 static const int kWindowPixelsHigh = 480;
 
+static const AllegroLibrary* allegro = nullptr;  // set when the library has started
 static BITMAP* canvas = nullptr;
 
 static const char* const kPictureTypes[] = {"bmp", "pcx", "tga", "png"};
 
+// What follows the last '.' of the file name part, as the library's get_extension finds
+// it; the end of path when there is none.
+static const char* extension_of(const char* path) {
+    const char* end = path + std::strlen(path);
+    for (const char* p = end; p > path && p[-1] != '/'; --p)
+        if (p[-1] == '.') return p;
+    return end;
+}
+
 bool picture_type_known(const char* path) {
-    const char* extension = get_extension(path);
+    const char* extension = extension_of(path);
     for (const char* type : kPictureTypes)
         if (strcasecmp(extension, type) == 0) return true;
     return false;
@@ -34,15 +47,23 @@ bool picture_type_known(const char* path) {
 // The library once per run, with no display, no input and no sound; PNG joins the
 // formats save_bitmap knows.
 static int start_library(char* error, size_t error_size) {
-    static bool started = false;
-    if (started) return 0;
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        std::snprintf(error, error_size, "Can't start the picture library: %s", allegro_error);
+    if (allegro != nullptr) return 0;
+    std::string missing;
+    const AllegroLibrary* library = allegro_library(&missing);
+    if (library == nullptr) {
+        std::snprintf(error, error_size, "Can't start the picture library: %s", missing.c_str());
         return -1;
     }
-    set_color_depth(8);
-    register_png_file_type();
-    started = true;
+    if (library->install_allegro_version_check(
+            SYSTEM_NONE, &errno, atexit,
+            MAKE_VERSION(ALLEGRO_VERSION, ALLEGRO_SUB_VERSION, ALLEGRO_WIP_VERSION)) != 0) {
+        std::snprintf(error, error_size, "Can't start the picture library: %s",
+                      library->allegro_error);
+        return -1;
+    }
+    library->set_color_depth(8);
+    library->register_png_file_type();
+    allegro = library;
     return 0;
 }
 
@@ -54,7 +75,7 @@ int open_picture(Plane plane, float size_divisor, char* error, size_t error_size
         std::snprintf(error, error_size, "%s", kZeroSizeText);
         return -1;
     }
-    canvas = create_bitmap(kWindowPixelsWide, kWindowPixelsHigh);
+    canvas = allegro->create_bitmap(kWindowPixelsWide, kWindowPixelsHigh);
     if (canvas == nullptr) {
         std::snprintf(error, error_size, "Out of memory for the picture");
         return -1;
@@ -87,9 +108,9 @@ int save_picture(const char* path, char* error, size_t error_size) {
         pal[i].filler = 0;
     }
     const Region r = saved_region(view);
-    BITMAP* part = create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
-    const bool saved = part != nullptr && save_bitmap(path, part, pal) == 0;
-    if (part != nullptr) destroy_bitmap(part);
+    BITMAP* part = allegro->create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
+    const bool saved = part != nullptr && allegro->save_bitmap(path, part, pal) == 0;
+    if (part != nullptr) allegro->destroy_bitmap(part);
     if (!saved) {
         std::snprintf(error, error_size, "Can't write %s", path);
         return -1;
@@ -98,7 +119,7 @@ int save_picture(const char* path, char* error, size_t error_size) {
 }
 
 void close_picture() {
-    if (canvas != nullptr) destroy_bitmap(canvas);
+    if (canvas != nullptr) allegro->destroy_bitmap(canvas);
     canvas = nullptr;
 }
 
