@@ -83,6 +83,7 @@ int reinterpret_command() {
 
     begin_busy(shell::kPointerInterpreting, "Interpreting");
     int result = run_note_pass(pass_input(), shell::settings.draw ? draw::draw_step : nullptr);
+    if (shell::settings.draw) draw::finish_drawing();
     end_busy();
 
     PassAlert alert = note_pass_alert(result);
