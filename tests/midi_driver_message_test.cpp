@@ -21,7 +21,8 @@ std::vector<std::vector<int>> assemble(const std::vector<int>& bytes) {
     std::vector<std::vector<int>> out;
     MidiMessage m;
     for (int b : bytes) {
-        if (midi::assemble_byte(a, static_cast<uint8_t>(b), &m)) out.push_back(std::vector<int>(m.bytes, m.bytes + m.length));
+        if (midi::assemble_byte(a, static_cast<uint8_t>(b), &m))
+            out.push_back(std::vector<int>(m.bytes, m.bytes + m.length));
     }
     return out;
 }
@@ -38,7 +39,9 @@ TEST(DriverMessages, AssembledFromBytes) {
         {"real time inside a message", {0x90, 60, 0xF8, 100}, {{0xF8}, {0x90, 60, 100}}},
         {"system exclusive dropped", {0xF0, 1, 2, 3, 0xF7, 0xB0, 7, 90}, {{0xB0, 7, 90}}},
         {"data before any status", {60, 100, 0xD2, 40}, {{0xD2, 40}}},
-        {"system common ends running status", {0xF3, 4, 5, 0xE1, 0, 64}, {{0xF3, 4}, {0xE1, 0, 64}}},
+        {"system common ends running status",
+         {0xF3, 4, 5, 0xE1, 0, 64},
+         {{0xF3, 4}, {0xE1, 0, 64}}},
         {"status interrupts a message", {0x90, 60, 0x80, 60, 0}, {{0x80, 60, 0}}},
     };
     for (const Case& c : cases) EXPECT_EQ(assemble(c.bytes), c.messages) << c.what;
@@ -47,22 +50,22 @@ TEST(DriverMessages, AssembledFromBytes) {
 TEST(DriverMessages, SequencerEvents) {
     struct Case {
         MidiMessage message;
-        int type;   // -1: refused
-        int channel, a, b;  // note/velocity, param/value, or -, value
+        int type;           // -1: refused
+        int channel, a, b;  // note/velocity, or param/value
     } cases[] = {
-        {{{0x93, 60, 100}, 3}, SND_SEQ_EVENT_NOTEON, 3, 60, 100},
-        {{{0x80, 61, 0}, 3}, SND_SEQ_EVENT_NOTEOFF, 0, 61, 0},
-        {{{0xAF, 62, 9}, 3}, SND_SEQ_EVENT_KEYPRESS, 15, 62, 9},
-        {{{0xB2, 123, 0}, 3}, SND_SEQ_EVENT_CONTROLLER, 2, 123, 0},
-        {{{0xC4, 42, 0}, 2}, SND_SEQ_EVENT_PGMCHANGE, 4, 0, 42},
-        {{{0xD5, 77, 0}, 2}, SND_SEQ_EVENT_CHANPRESS, 5, 0, 77},
-        {{{0xE6, 0, 0}, 3}, SND_SEQ_EVENT_PITCHBEND, 6, 0, -8192},
-        {{{0xE6, 0x7F, 0x7F}, 3}, SND_SEQ_EVENT_PITCHBEND, 6, 0, 8191},
+        {{{0x93, 60, 100}, 3}, midi::kSeqNoteOn, 3, 60, 100},
+        {{{0x80, 61, 0}, 3}, midi::kSeqNoteOff, 0, 61, 0},
+        {{{0xAF, 62, 9}, 3}, midi::kSeqKeyPressure, 15, 62, 9},
+        {{{0xB2, 123, 0}, 3}, midi::kSeqController, 2, 123, 0},
+        {{{0xC4, 42, 0}, 2}, midi::kSeqProgramChange, 4, 0, 42},
+        {{{0xD5, 77, 0}, 2}, midi::kSeqChannelPressure, 5, 0, 77},
+        {{{0xE6, 0, 0}, 3}, midi::kSeqPitchBend, 6, 0, -8192},
+        {{{0xE6, 0x7F, 0x7F}, 3}, midi::kSeqPitchBend, 6, 0, 8191},
         {{{0xF8, 0, 0}, 1}, -1, 0, 0, 0},
         {{{0x90, 60, 0}, 2}, -1, 0, 0, 0},  // cut short
     };
     for (const Case& c : cases) {
-        snd_seq_event_t ev;
+        midi::SeqEvent ev;
         int result = midi::to_seq_event(c.message, &ev);
         int status = c.message.bytes[0];
         if (c.type < 0) {
@@ -71,14 +74,13 @@ TEST(DriverMessages, SequencerEvents) {
         }
         ASSERT_EQ(result, 0) << status;
         EXPECT_EQ(ev.type, c.type) << status;
-        if (c.type == SND_SEQ_EVENT_NOTEON || c.type == SND_SEQ_EVENT_NOTEOFF || c.type == SND_SEQ_EVENT_KEYPRESS) {
-            EXPECT_EQ(ev.data.note.channel, c.channel) << status;
-            EXPECT_EQ(ev.data.note.note, c.a) << status;
-            EXPECT_EQ(ev.data.note.velocity, c.b) << status;
+        EXPECT_EQ(ev.channel, c.channel) << status;
+        if (midi::is_note_event(ev.type)) {
+            EXPECT_EQ(ev.note, c.a) << status;
+            EXPECT_EQ(ev.velocity, c.b) << status;
         } else {
-            EXPECT_EQ(ev.data.control.channel, c.channel) << status;
-            EXPECT_EQ(static_cast<int>(ev.data.control.param), c.a) << status;
-            EXPECT_EQ(ev.data.control.value, c.b) << status;
+            EXPECT_EQ(static_cast<int>(ev.param), c.a) << status;
+            EXPECT_EQ(ev.value, c.b) << status;
         }
     }
 }

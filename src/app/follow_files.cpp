@@ -124,6 +124,8 @@ static void follow_save(unsigned saved) {
     }
     drawing_wanted = hooks.draw != nullptr;
     follow::FollowOutcome out = follow::follow_remake(saved, hooks);
+    // The steps not yet shown go to the screen the pass drew for, before it changes back.
+    if (hooks.draw != nullptr) draw::finish_drawing();
     screen = real_screen;
     if (out.rules_read) {
         gui::update_rules_button(0, !player);

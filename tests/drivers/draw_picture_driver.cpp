@@ -135,6 +135,7 @@ static int save_drawing(char** argv) {
     }
     draw::prepare_canvas();
     interp::run_note_pass(in, draw::draw_step);
+    draw::finish_drawing();
     answer_alerts_with_enter();
     draw::save_drawing_command();
     return 0;

@@ -47,16 +47,20 @@ def test_save_drawing_takes_the_canvas_of_the_centred_window(env):
     work = tempfile.mkdtemp(prefix="quarv-save-")
     open(os.path.join(work, "draw000.BMP"), "w").close()
     square = ("F+F+F+F", 90)
-    for size in (1, 2):
-        result = run_driver("save", 800, 600, "xy", size, "BMP", *square, cwd=work, env=env)
+    bush = "F"
+    for _ in range(5):  # 3,125 steps in crossing branches, many lines over lines
+        bush = bush.replace("F", "F[+F]F[-F]F")
+    cases = [(square, 1), (square, 2), ((bush, 22.5), 1), ((bush, 22.5), 4)]
+    for number, (production, size) in enumerate(cases, start=1):
+        result = run_driver("save", 800, 600, "xy", size, "BMP", *production, cwd=work, env=env)
         check(result.returncode == 0, "drawing saved at 1/%d: %s" % (size, result.stderr))
-        reference = os.path.join(work, "reference%d.bmp" % size)
-        run_driver("picture", reference, "xy", size, "production", *square)
+        reference = os.path.join(work, "reference%d.bmp" % number)
+        run_driver("picture", reference, "xy", size, "production", *production)
         # What the screen showed in the window's canvas is what the batch renderer draws.
-        saved = read_bmp(os.path.join(work, "draw%03d.BMP" % size))
+        saved = read_bmp(os.path.join(work, "draw%03d.BMP" % number))
         expected = read_bmp(reference)
         check((saved.width, saved.height) == (expected.width, expected.height) and saved.rows == expected.rows,
-              "draw%03d.BMP at 1/%d is the renderer's picture: %dx%d" % (size, size, saved.width, saved.height))
+              "draw%03d.BMP at 1/%d is the renderer's picture: %dx%d" % (number, size, saved.width, saved.height))
 
 
 def test_the_view_dialog_keeps_its_selections_however_it_closes(env):

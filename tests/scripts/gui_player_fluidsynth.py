@@ -88,7 +88,12 @@ if loud:
     check(after and max(after) < 20, "still sounding after the player closed: %r" % [int(r) for r in after])
 
 # Drivers that cannot start here: the alert, then sound off ("P&lay a MIDI file" refuses).
-cases = [("-MFLSY", {"QUARVSF2": "/nonexistent/gm.sf2"}, "no SoundFont found: /nonexistent/gm.sf2")]
+# QUARVLIBDIR names a folder without the libraries, as on a machine that lacks them.
+cases = [("-MFLSY", {"QUARVSF2": "/nonexistent/gm.sf2"}, "no SoundFont found: /nonexistent/gm.sf2"),
+         ("-MFLSY", {"QUARVLIBDIR": "/nonexistent"},
+          "FluidSynth is not installed (/nonexistent/libfluidsynth.so.3: cannot open shared object file"),
+         ("-Maseq", {"QUARVLIBDIR": "/nonexistent"},
+          "ALSA is not installed (/nonexistent/libasound.so.2: cannot open shared object file")]
 if not os.path.exists("/dev/snd/seq"):
     cases.append(("-Maseq", {}, "No ALSA sequencer"))
 for option, env, reason in cases:

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "draw/backend/allegro_library.h"
 #include "draw/backend/picture.h"
 #include "draw/picture_palette.h"
 #include "draw/view.h"
@@ -63,11 +64,12 @@ static void draw_thumbnail(BITMAP* sheet, BITMAP* picture, int x, int y) {
 int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries, char* error,
                        size_t error_size) {
     if (start_picture_library(error, error_size) != 0) return -1;
+    const AllegroLibrary* allegro = picture_library();
     const int count = static_cast<int>(entries.size());
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
     const int rows = std::max(1, (count + columns - 1) / columns);
     const int cell_wide = kThumbWide + kGap, cell_high = kThumbHigh + kLabelHigh + kGap;
-    BITMAP* sheet = create_bitmap(columns * cell_wide + kGap, rows * cell_high + kGap);
+    BITMAP* sheet = allegro->create_bitmap(columns * cell_wide + kGap, rows * cell_high + kGap);
     if (sheet == nullptr) {
         std::snprintf(error, error_size, "Out of memory for the contact sheet");
         return -1;
@@ -81,18 +83,20 @@ int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries,
         rectfill(sheet, x, y, x + kThumbWide - 1, y + kThumbHigh - 1, kCanvasColour);
         PALETTE loaded;
         BITMAP* picture =
-            entry.picture.empty() ? nullptr : load_bitmap(entry.picture.c_str(), loaded);
+            entry.picture.empty() ? nullptr : allegro->load_bitmap(entry.picture.c_str(), loaded);
         if (picture != nullptr) {
             draw_thumbnail(sheet, picture, x, y);
-            destroy_bitmap(picture);
+            allegro->destroy_bitmap(picture);
         }
         if (entry.failed) {
             line(sheet, x, y, x + kThumbWide - 1, y + kThumbHigh - 1, failed_colour);
             line(sheet, x, y + kThumbHigh - 1, x + kThumbWide - 1, y, failed_colour);
         }
         const int colour = entry.failed ? failed_colour : text_colour;
-        textout_ex(sheet, font, entry.label.c_str(), x, y + kThumbHigh + 2, colour, -1);
-        textout_ex(sheet, font, entry.detail.c_str(), x, y + kThumbHigh + 12, colour, -1);
+        allegro->textout_ex(sheet, *allegro->font, entry.label.c_str(), x, y + kThumbHigh + 2,
+                            colour, -1);
+        allegro->textout_ex(sheet, *allegro->font, entry.detail.c_str(), x, y + kThumbHigh + 12,
+                            colour, -1);
     }
     PALETTE pal;
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -101,8 +105,8 @@ int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries,
         pal[i].b = kPicturePalette[i][2];
         pal[i].filler = 0;
     }
-    const bool saved = save_bitmap(path, sheet, pal) == 0;
-    destroy_bitmap(sheet);
+    const bool saved = allegro->save_bitmap(path, sheet, pal) == 0;
+    allegro->destroy_bitmap(sheet);
     if (!saved) {
         std::snprintf(error, error_size, "Can't write %s", path);
         return -1;

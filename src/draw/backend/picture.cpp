@@ -1,15 +1,17 @@
 // The off-screen canvas: the GUI library started without a display, an 8-bit memory
-// bitmap in the place of the main window, and the program's palette from a table.
+// bitmap in the place of the main window, and the program's palette from a table. The
+// library is reached through its backend, opened for the first picture.
 #include "draw/backend/picture.h"
 
-#include <allegro.h>
-#include <loadpng.h>
 #include <strings.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "draw/backend/allegro_library.h"
 #include "draw/picture_palette.h"
 #include "draw/view.h"
 #include "interp/interpret_commands.h"
@@ -22,14 +24,24 @@ namespace draw {
 static const int kWindowPixelsWide = 640;
 static const int kWindowPixelsHigh = 480;
 
+static const AllegroLibrary* allegro = nullptr;  // set when the library has started
 static BITMAP* canvas = nullptr;
 static int line_width = 1;  // pixels: the picture's scale
 static long segments = 0;
 
 static const char* const kPictureTypes[] = {"bmp", "pcx", "tga", "png"};
 
+// What follows the last '.' of the file name part, as the library's get_extension finds
+// it; the end of path when there is none.
+static const char* extension_of(const char* path) {
+    const char* end = path + std::strlen(path);
+    for (const char* p = end; p > path && p[-1] != '/'; --p)
+        if (p[-1] == '.') return p;
+    return end;
+}
+
 bool picture_type_known(const char* path) {
-    const char* extension = get_extension(path);
+    const char* extension = extension_of(path);
     for (const char* type : kPictureTypes)
         if (strcasecmp(extension, type) == 0) return true;
     return false;
@@ -38,15 +50,23 @@ bool picture_type_known(const char* path) {
 // The library once per run, with no display, no input and no sound; PNG joins the
 // formats save_bitmap knows.
 int start_picture_library(char* error, size_t error_size) {
-    static bool started = false;
-    if (started) return 0;
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        std::snprintf(error, error_size, "Can't start the picture library: %s", allegro_error);
+    if (allegro != nullptr) return 0;
+    std::string missing;
+    const AllegroLibrary* library = allegro_library(&missing);
+    if (library == nullptr) {
+        std::snprintf(error, error_size, "Can't start the picture library: %s", missing.c_str());
         return -1;
     }
-    set_color_depth(8);
-    register_png_file_type();
-    started = true;
+    if (library->install_allegro_version_check(
+            SYSTEM_NONE, &errno, atexit,
+            MAKE_VERSION(ALLEGRO_VERSION, ALLEGRO_SUB_VERSION, ALLEGRO_WIP_VERSION)) != 0) {
+        std::snprintf(error, error_size, "Can't start the picture library: %s",
+                      library->allegro_error);
+        return -1;
+    }
+    library->set_color_depth(8);
+    library->register_png_file_type();
+    allegro = library;
     return 0;
 }
 
@@ -61,6 +81,10 @@ static void scale_view(View& v, int scale) {
     v.top = v.bottom - static_cast<int>((v.v_max - v.v_min) * v.v_scale);
 }
 
+const AllegroLibrary* picture_library() {
+    return allegro;
+}
+
 int open_picture(Plane plane, float size_divisor, char* error, size_t error_size, int scale) {
     close_picture();
     if (start_picture_library(error, error_size) != 0) return -1;
@@ -72,7 +96,7 @@ int open_picture(Plane plane, float size_divisor, char* error, size_t error_size
     if (scale > 1) scale_view(view, scale);
     line_width = scale > 1 ? scale : 1;
     segments = 0;
-    canvas = create_bitmap(kWindowPixelsWide * line_width, kWindowPixelsHigh * line_width);
+    canvas = allegro->create_bitmap(kWindowPixelsWide * line_width, kWindowPixelsHigh * line_width);
     if (canvas == nullptr) {
         std::snprintf(error, error_size, "Out of memory for the picture");
         return -1;
@@ -87,10 +111,6 @@ int open_picture(Plane plane, float size_divisor, char* error, size_t error_size
     return 0;
 }
 
-// A square brush of the line width at every point of a scaled picture's line.
-static void brush_point(BITMAP* bitmap, int x, int y, int colour) {
-    rectfill(bitmap, x, y, x + line_width - 1, y + line_width - 1, colour);
-}
 
 void picture_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour) {
     const ScreenLine l = step_line(view, x, y, z, dx, dy, dz);
@@ -99,7 +119,11 @@ void picture_step(float x, float y, float z, float dx, float dy, float dz, int32
     if (line_width == 1)
         line(canvas, l.x1, l.y1, l.x2, l.y2, index);
     else
-        do_line(canvas, l.x1, l.y1, l.x2, l.y2, index, brush_point);
+        // A square brush of the line width along the line: the line drawn at every
+        // offset the brush covers.
+        for (int dy = 0; dy < line_width; ++dy)
+            for (int dx = 0; dx < line_width; ++dx)
+                line(canvas, l.x1 + dx, l.y1 + dy, l.x2 + dx, l.y2 + dy, index);
 }
 
 long picture_segments() {
@@ -119,7 +143,7 @@ int save_picture(const char* path, char* error, size_t error_size) {
         pal[i].filler = 0;
     }
     const Region r = saved_region(view);
-    BITMAP* part = create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
+    BITMAP* part = allegro->create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
     if (part == nullptr) {
         std::snprintf(error, error_size, "Out of memory for the picture");
         return -1;
@@ -127,15 +151,15 @@ int save_picture(const char* path, char* error, size_t error_size) {
     // The library writes the picture by name: it writes the temporary file, whose name
     // keeps the extension that chooses the format.
     base::SafeSave save;
-    const std::string suffix = std::string(".") + get_extension(path);
+    const std::string suffix = std::string(".") + extension_of(path);
     int result = base::begin_save(save, path, suffix.c_str());
     if (result == 0) {
         // The library's own errno values do not tell a full disk: ask the file.
-        const int written = save_bitmap(base::save_path(save), part, pal);
+        const int written = allegro->save_bitmap(base::save_path(save), part, pal);
         if (written != 0) errno = base::probe_write_error(save);
         result = base::end_save(save, written);
     }
-    destroy_bitmap(part);
+    allegro->destroy_bitmap(part);
     if (result != 0) {
         std::snprintf(error, error_size, "%s", base::write_error_text(path, save.error).c_str());
         return -1;
@@ -144,7 +168,7 @@ int save_picture(const char* path, char* error, size_t error_size) {
 }
 
 void close_picture() {
-    if (canvas != nullptr) destroy_bitmap(canvas);
+    if (canvas != nullptr) allegro->destroy_bitmap(canvas);
     canvas = nullptr;
 }
 

@@ -18,6 +18,11 @@ bool picture_type_known(const char* path);
 // it calls it). Returns 0, or -1 with an error text.
 int start_picture_library(char* error, size_t error_size);
 
+struct AllegroLibrary;
+
+// The library's functions once start_picture_library succeeded, else null.
+const AllegroLibrary* picture_library();
+
 // Starts the GUI library without a display (once per run), computes the view from the
 // last limits pass for a main window at (0, 0) and makes the canvas with its frame; at a
 // scale above 1 the window, the view and the lines are that many times larger.

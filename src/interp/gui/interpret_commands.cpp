@@ -82,6 +82,7 @@ int reinterpret_command() {
 
     begin_busy(gui::kPointerInterpreting, "Interpreting");
     int result = run_note_pass(pass_input(), base::settings.draw ? draw::draw_step : nullptr);
+    if (base::settings.draw) draw::finish_drawing();
     end_busy();
 
     PassAlert alert = note_pass_alert(result);

@@ -9,10 +9,13 @@
 #include <cstring>
 
 #include "midi/midi_codes.h"
+#include "midi/backend/fluidsynth_library.h"
 #include "midi/backend/seq_port.h"
 #include "midi/backend/soundfont.h"
 
 namespace midi {
+
+static const FluidSynthLibrary* fl = nullptr;  // opened by the first open_file_player
 
 struct FilePlayer {
     fluid_settings_t* settings = nullptr;
@@ -28,23 +31,23 @@ static bool choose_audio_output(fluid_settings_t* settings) {
     const char* audio = std::getenv("QUARVAUDIO");
     if (audio == nullptr || *audio == '\0') return false;
     if (std::strncmp(audio, "file:", 5) == 0) {
-        fluid_settings_setstr(settings, "audio.driver", "file");
-        fluid_settings_setstr(settings, "audio.file.name", audio + 5);
-        fluid_settings_setstr(settings, "audio.file.type", "wav");
+        fl->fluid_settings_setstr(settings, "audio.driver", "file");
+        fl->fluid_settings_setstr(settings, "audio.file.name", audio + 5);
+        fl->fluid_settings_setstr(settings, "audio.file.type", "wav");
     } else {
-        fluid_settings_setstr(settings, "audio.driver", audio);
+        fl->fluid_settings_setstr(settings, "audio.driver", audio);
     }
     return true;
 }
 
 // QUARVAUDIO's output, else FluidSynth's default, else PulseAudio and ALSA in turn.
 static fluid_audio_driver_t* open_audio(fluid_settings_t* settings, fluid_synth_t* synth) {
-    if (choose_audio_output(settings)) return new_fluid_audio_driver(settings, synth);
-    fluid_audio_driver_t* audio = new_fluid_audio_driver(settings, synth);
+    if (choose_audio_output(settings)) return fl->new_fluid_audio_driver(settings, synth);
+    fluid_audio_driver_t* audio = fl->new_fluid_audio_driver(settings, synth);
     for (const char* name : {"pulseaudio", "alsa"}) {
         if (audio != nullptr) break;
-        if (fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
-            audio = new_fluid_audio_driver(settings, synth);
+        if (fl->fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
+            audio = fl->new_fluid_audio_driver(settings, synth);
     }
     return audio;
 }
@@ -55,13 +58,15 @@ static void keep_fluid_error(int, const char* message, void*) {
 }
 
 FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error) {
+    if (fl == nullptr) fl = fluidsynth_library(error);
+    if (fl == nullptr) return nullptr;
     FilePlayer* p = new FilePlayer();
     fluid_error.clear();
-    fluid_log_function_t old_log = fluid_set_log_function(FLUID_ERR, keep_fluid_error, nullptr);
-    p->settings = new_fluid_settings();
+    fluid_log_function_t old_log = fl->fluid_set_log_function(FLUID_ERR, keep_fluid_error, nullptr);
+    p->settings = fl->new_fluid_settings();
     if (p->settings != nullptr) {
-        fluid_settings_setint(p->settings, "synth.lock-memory", 0);
-        p->synth = new_fluid_synth(p->settings);
+        fl->fluid_settings_setint(p->settings, "synth.lock-memory", 0);
+        p->synth = fl->new_fluid_synth(p->settings);
     }
     if (p->synth == nullptr) {
         *error = "cannot set up the synthesizer";
@@ -71,7 +76,7 @@ FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error)
         std::string font;
         const char* given = output.soundfont.empty() ? nullptr : output.soundfont.c_str();
         if (find_soundfont(given, &font, error) == 0) {
-            if (fluid_synth_sfload(p->synth, font.c_str(), 1) == FLUID_FAILED) {
+            if (fl->fluid_synth_sfload(p->synth, font.c_str(), 1) == FLUID_FAILED) {
                 *error = "cannot load the SoundFont " + font;
             } else {
                 p->audio = open_audio(p->settings, p->synth);
@@ -79,7 +84,7 @@ FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error)
             }
         }
     }
-    fluid_set_log_function(FLUID_ERR, old_log, nullptr);
+    fl->fluid_set_log_function(FLUID_ERR, old_log, nullptr);
     if (p->port == nullptr && p->audio == nullptr) {
         close_file_player(p);
         return nullptr;
@@ -90,26 +95,26 @@ FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error)
 // Towards a port: the player's events go to the sequencer as MIDI bytes.
 static int send_to_port(void* data, fluid_midi_event_t* event) {
     FilePlayer* p = static_cast<FilePlayer*>(data);
-    int type = fluid_midi_event_get_type(event);
-    int channel = fluid_midi_event_get_channel(event);
+    int type = fl->fluid_midi_event_get_type(event);
+    int channel = fl->fluid_midi_event_get_channel(event);
     uint8_t bytes[3] = {static_cast<uint8_t>(type | channel), 0, 0};
     int length = 3;
     switch (type) {
         case kNoteOn:
         case kNoteOff:
-            bytes[1] = static_cast<uint8_t>(fluid_midi_event_get_key(event));
-            bytes[2] = static_cast<uint8_t>(fluid_midi_event_get_velocity(event));
+            bytes[1] = static_cast<uint8_t>(fl->fluid_midi_event_get_key(event));
+            bytes[2] = static_cast<uint8_t>(fl->fluid_midi_event_get_velocity(event));
             break;
         case kControlChange:
-            bytes[1] = static_cast<uint8_t>(fluid_midi_event_get_control(event));
-            bytes[2] = static_cast<uint8_t>(fluid_midi_event_get_value(event));
+            bytes[1] = static_cast<uint8_t>(fl->fluid_midi_event_get_control(event));
+            bytes[2] = static_cast<uint8_t>(fl->fluid_midi_event_get_value(event));
             break;
         case kProgramChange:
-            bytes[1] = static_cast<uint8_t>(fluid_midi_event_get_program(event));
+            bytes[1] = static_cast<uint8_t>(fl->fluid_midi_event_get_program(event));
             length = 2;
             break;
         case kPitchBend: {
-            int bend = fluid_midi_event_get_pitch(event);
+            int bend = fl->fluid_midi_event_get_pitch(event);
             bytes[1] = static_cast<uint8_t>(bend & 0x7F);
             bytes[2] = static_cast<uint8_t>((bend >> 7) & 0x7F);
             break;
@@ -127,16 +132,16 @@ static void all_notes_off(FilePlayer* p) {
             uint8_t bytes[3] = {static_cast<uint8_t>(kControlChange | channel), kAllNotesOff, 0};
             seq_send(p->port, bytes, 3);
         } else {
-            fluid_synth_cc(p->synth, channel, kAllNotesOff, 0);
+            fl->fluid_synth_cc(p->synth, channel, kAllNotesOff, 0);
         }
     }
 }
 
 void stop_midi_file(FilePlayer* p) {
     if (p->player != nullptr) {
-        fluid_player_stop(p->player);
-        fluid_player_join(p->player);
-        delete_fluid_player(p->player);
+        fl->fluid_player_stop(p->player);
+        fl->fluid_player_join(p->player);
+        fl->delete_fluid_player(p->player);
         p->player = nullptr;
     }
     all_notes_off(p);
@@ -144,14 +149,14 @@ void stop_midi_file(FilePlayer* p) {
 
 int play_midi_file(FilePlayer* p, const char* midi_path, int tick, std::string* error) {
     stop_midi_file(p);
-    p->player = new_fluid_player(p->synth);
-    if (p->player == nullptr || fluid_player_add(p->player, midi_path) != FLUID_OK) {
+    p->player = fl->new_fluid_player(p->synth);
+    if (p->player == nullptr || fl->fluid_player_add(p->player, midi_path) != FLUID_OK) {
         *error = std::string("cannot read the MIDI file ") + midi_path;
         return -1;
     }
-    if (p->port != nullptr) fluid_player_set_playback_callback(p->player, send_to_port, p);
-    if (tick > 0) fluid_player_seek(p->player, tick);
-    if (fluid_player_play(p->player) != FLUID_OK) {
+    if (p->port != nullptr) fl->fluid_player_set_playback_callback(p->player, send_to_port, p);
+    if (tick > 0) fl->fluid_player_seek(p->player, tick);
+    if (fl->fluid_player_play(p->player) != FLUID_OK) {
         *error = std::string("cannot play the MIDI file ") + midi_path;
         return -1;
     }
@@ -159,20 +164,20 @@ int play_midi_file(FilePlayer* p, const char* midi_path, int tick, std::string* 
 }
 
 bool file_playing(FilePlayer* p) {
-    return p->player != nullptr && fluid_player_get_status(p->player) == FLUID_PLAYER_PLAYING;
+    return p->player != nullptr && fl->fluid_player_get_status(p->player) == FLUID_PLAYER_PLAYING;
 }
 
 int file_tick(FilePlayer* p) {
-    return p->player != nullptr ? fluid_player_get_current_tick(p->player) : 0;
+    return p->player != nullptr ? fl->fluid_player_get_current_tick(p->player) : 0;
 }
 
 void close_file_player(FilePlayer* p) {
     if (p == nullptr) return;
     if (p->synth != nullptr) stop_midi_file(p);
-    if (p->audio != nullptr) delete_fluid_audio_driver(p->audio);
+    if (p->audio != nullptr) fl->delete_fluid_audio_driver(p->audio);
     close_seq_port(p->port);
-    if (p->synth != nullptr) delete_fluid_synth(p->synth);
-    if (p->settings != nullptr) delete_fluid_settings(p->settings);
+    if (p->synth != nullptr) fl->delete_fluid_synth(p->synth);
+    if (p->settings != nullptr) fl->delete_fluid_settings(p->settings);
     delete p;
 }
 

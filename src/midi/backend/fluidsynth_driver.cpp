@@ -4,10 +4,9 @@
 // QUARVGAIN sets the loudness in decibels (see synth_gain.h).
 //
 // Detection builds the whole synthesizer, since only a working audio output tells
-// whether this driver can play; init keeps what detection built.
+// whether this driver can play; init keeps what detection built. Without the FluidSynth
+// library detection fails and says so.
 #include <allegro.h>
-#include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -15,7 +14,10 @@
 #include <mutex>
 #include <string>
 
+#include "midi/backend/alsa_library.h"
+#include "midi/backend/fluidsynth_library.h"
 #include "midi/driver_id.h"
+#include "midi/synth_gain.h"
 #include "midi/backend/midi_drivers.h"
 #include "midi/midi_codes.h"
 #include "midi/midi_message.h"
@@ -30,15 +32,16 @@ struct Synthesizer {
     fluid_audio_driver_t* audio = nullptr;
 };
 
+static const FluidSynthLibrary* fluid = nullptr;  // set by the first detection that finds it
 static Synthesizer synthesizer;
 static MessageAssembler assembler;
 static std::mutex assembler_lock;  // raw_midi comes from the dialog and the MIDI file player
 static std::string fluid_error;    // FluidSynth's last error while the synthesizer is built
 
 static void close_synthesizer() {
-    if (synthesizer.audio != nullptr) delete_fluid_audio_driver(synthesizer.audio);
-    if (synthesizer.synth != nullptr) delete_fluid_synth(synthesizer.synth);
-    if (synthesizer.settings != nullptr) delete_fluid_settings(synthesizer.settings);
+    if (synthesizer.audio != nullptr) fluid->delete_fluid_audio_driver(synthesizer.audio);
+    if (synthesizer.synth != nullptr) fluid->delete_fluid_synth(synthesizer.synth);
+    if (synthesizer.settings != nullptr) fluid->delete_fluid_settings(synthesizer.settings);
     synthesizer = Synthesizer();
 }
 
@@ -52,11 +55,11 @@ static bool choose_audio_output(fluid_settings_t* settings) {
     const char* audio = std::getenv("QUARVAUDIO");
     if (audio == nullptr || *audio == '\0') return false;
     if (std::strncmp(audio, "file:", 5) == 0) {
-        fluid_settings_setstr(settings, "audio.driver", "file");
-        fluid_settings_setstr(settings, "audio.file.name", audio + 5);
-        fluid_settings_setstr(settings, "audio.file.type", "wav");
+        fluid->fluid_settings_setstr(settings, "audio.driver", "file");
+        fluid->fluid_settings_setstr(settings, "audio.file.name", audio + 5);
+        fluid->fluid_settings_setstr(settings, "audio.file.type", "wav");
     } else {
-        fluid_settings_setstr(settings, "audio.driver", audio);
+        fluid->fluid_settings_setstr(settings, "audio.driver", audio);
     }
     return true;
 }
@@ -64,36 +67,46 @@ static bool choose_audio_output(fluid_settings_t* settings) {
 // The audio output named by QUARVAUDIO, else FluidSynth's default, else PulseAudio (which
 // PipeWire desktops serve too) and ALSA in turn.
 static fluid_audio_driver_t* open_audio(fluid_settings_t* settings, fluid_synth_t* synth) {
-    if (choose_audio_output(settings)) return new_fluid_audio_driver(settings, synth);
-    fluid_audio_driver_t* audio = new_fluid_audio_driver(settings, synth);
+    if (choose_audio_output(settings)) return fluid->new_fluid_audio_driver(settings, synth);
+    fluid_audio_driver_t* audio = fluid->new_fluid_audio_driver(settings, synth);
     for (const char* name : {"pulseaudio", "alsa"}) {
         if (audio != nullptr) break;
-        if (fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
-            audio = new_fluid_audio_driver(settings, synth);
+        if (fluid->fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
+            audio = fluid->new_fluid_audio_driver(settings, synth);
     }
     return audio;
 }
 
 static int open_synthesizer() {
     std::string font, error;
+    fluid = fluidsynth_library(&error);
+    if (fluid == nullptr) {
+        set_driver_error("%s", error.c_str());
+        return -1;
+    }
     if (find_soundfont(nullptr, &font, &error) != 0) {
         set_driver_error("%s", error.c_str());
         return -1;
     }
     fluid_error.clear();
-    fluid_log_function_t old_log = fluid_set_log_function(FLUID_ERR, keep_fluid_error, nullptr);
-    snd_lib_error_set_handler(quiet_alsa);
+    fluid_log_function_t old_log =
+        fluid->fluid_set_log_function(FLUID_ERR, keep_fluid_error, nullptr);
+    // FluidSynth's ALSA output would print ALSA's complaints; without ALSA there are none.
+    std::string no_alsa;
+    const AlsaLibrary* alsa = alsa_library(&no_alsa);
+    if (alsa != nullptr) alsa->snd_lib_error_set_handler(quiet_alsa);
     Synthesizer& s = synthesizer;
-    s.settings = new_fluid_settings();
+    s.settings = fluid->new_fluid_settings();
     if (s.settings != nullptr) {
-        fluid_settings_setnum(s.settings, "synth.gain", live_synth_gain(std::getenv("QUARVGAIN")));
-        s.synth = new_fluid_synth(s.settings);
+        fluid->fluid_settings_setnum(s.settings, "synth.gain",
+                                     live_synth_gain(std::getenv("QUARVGAIN")));
+        s.synth = fluid->new_fluid_synth(s.settings);
     }
     bool loaded =
-        s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
+        s.synth != nullptr && fluid->fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
     if (loaded) s.audio = open_audio(s.settings, s.synth);
-    snd_lib_error_set_handler(nullptr);
-    fluid_set_log_function(FLUID_ERR, old_log, nullptr);
+    if (alsa != nullptr) alsa->snd_lib_error_set_handler(nullptr);
+    fluid->fluid_set_log_function(FLUID_ERR, old_log, nullptr);
     if (s.audio == nullptr) {
         if (!loaded) {
             set_driver_error("FluidSynth cannot load the SoundFont %s", font.c_str());
@@ -127,25 +140,25 @@ static void play_message(fluid_synth_t* synth, const MidiMessage& m) {
     int a = m.bytes[1], b = m.bytes[2];
     switch (m.bytes[0] & kTypeMask) {
         case kNoteOff:
-            fluid_synth_noteoff(synth, ch, a);
+            fluid->fluid_synth_noteoff(synth, ch, a);
             break;
         case kNoteOn:
-            fluid_synth_noteon(synth, ch, a, b);
+            fluid->fluid_synth_noteon(synth, ch, a, b);
             break;
         case kKeyPressure:
-            fluid_synth_key_pressure(synth, ch, a, b);
+            fluid->fluid_synth_key_pressure(synth, ch, a, b);
             break;
         case kControlChange:
-            fluid_synth_cc(synth, ch, a, b);
+            fluid->fluid_synth_cc(synth, ch, a, b);
             break;
         case kProgramChange:
-            fluid_synth_program_change(synth, ch, a);
+            fluid->fluid_synth_program_change(synth, ch, a);
             break;
         case kChannelPressure:
-            fluid_synth_channel_pressure(synth, ch, a);
+            fluid->fluid_synth_channel_pressure(synth, ch, a);
             break;
         case kPitchBend:
-            fluid_synth_pitch_bend(synth, ch, a | (b << 7));
+            fluid->fluid_synth_pitch_bend(synth, ch, a | (b << 7));
             break;
         default:
             break;

@@ -6,37 +6,50 @@ namespace midi {
 
 static constexpr int kPitchBendCentre = 8192;
 
-int to_seq_event(const MidiMessage& message, snd_seq_event_t* event) {
-    snd_seq_ev_clear(event);
+bool is_note_event(SeqEventType type) {
+    return type == kSeqNoteOn || type == kSeqNoteOff || type == kSeqKeyPressure;
+}
+
+int to_seq_event(const MidiMessage& message, SeqEvent* event) {
+    *event = SeqEvent();
     uint8_t type = message.bytes[0] & kTypeMask;
-    int ch = message.bytes[0] & kChannelMask;
     int a = message.bytes[1];
     int b = message.bytes[2];
     if (message.length != 1 + data_length(message.bytes[0]) || type == kSystemMessage) return -1;
+    event->channel = message.bytes[0] & kChannelMask;
     switch (type) {
         case kNoteOff:
-            snd_seq_ev_set_noteoff(event, ch, a, b);
+            event->type = kSeqNoteOff;
             break;
         case kNoteOn:
-            snd_seq_ev_set_noteon(event, ch, a, b);
+            event->type = kSeqNoteOn;
             break;
         case kKeyPressure:
-            snd_seq_ev_set_keypress(event, ch, a, b);
+            event->type = kSeqKeyPressure;
             break;
         case kControlChange:
-            snd_seq_ev_set_controller(event, ch, a, b);
+            event->type = kSeqController;
+            event->param = a;
+            event->value = b;
             break;
         case kProgramChange:
-            snd_seq_ev_set_pgmchange(event, ch, a);
+            event->type = kSeqProgramChange;
+            event->value = a;
             break;
         case kChannelPressure:
-            snd_seq_ev_set_chanpress(event, ch, a);
+            event->type = kSeqChannelPressure;
+            event->value = a;
             break;
         case kPitchBend:
-            snd_seq_ev_set_pitchbend(event, ch, (a | (b << 7)) - kPitchBendCentre);
+            event->type = kSeqPitchBend;
+            event->value = (a | (b << 7)) - kPitchBendCentre;
             break;
         default:
             return -1;
+    }
+    if (is_note_event(event->type)) {
+        event->note = a;
+        event->velocity = b;
     }
     return 0;
 }

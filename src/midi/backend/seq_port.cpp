@@ -3,6 +3,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include "midi/backend/alsa_library.h"
 #include "midi/midi_codes.h"
 
 namespace midi {
@@ -15,28 +16,32 @@ struct SeqPort {
 
 static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
+static const AlsaLibrary* asound = nullptr;  // opened by the first open_seq_port
+
 SeqPort* open_seq_port(const char* address, std::string* error) {
-    snd_lib_error_set_handler(quiet_alsa);
+    if (asound == nullptr) asound = alsa_library(error);
+    if (asound == nullptr) return nullptr;
+    asound->snd_lib_error_set_handler(quiet_alsa);
     SeqPort* p = new SeqPort();
-    int result = snd_seq_open(&p->seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
+    int result = asound->snd_seq_open(&p->seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
     if (result < 0) {
-        *error = std::string("cannot open the ALSA sequencer: ") + snd_strerror(result);
+        *error = std::string("cannot open the ALSA sequencer: ") + asound->snd_strerror(result);
         delete p;
         return nullptr;
     }
-    snd_seq_set_client_name(p->seq, "quarv-render");
-    result = snd_seq_parse_address(p->seq, &p->destination, address);
+    asound->snd_seq_set_client_name(p->seq, "quarv-render");
+    result = asound->snd_seq_parse_address(p->seq, &p->destination, address);
     if (result >= 0) {
-        p->port = snd_seq_create_simple_port(
+        p->port = asound->snd_seq_create_simple_port(
             p->seq, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
         result = p->port;
     }
     if (result >= 0)
-        result = snd_seq_connect_to(p->seq, p->port, p->destination.client, p->destination.port);
+        result = asound->snd_seq_connect_to(p->seq, p->port, p->destination.client, p->destination.port);
     if (result < 0) {
         *error = std::string("cannot connect to the sequencer port ") + address + ": " +
-                 snd_strerror(result);
+                 asound->snd_strerror(result);
         close_seq_port(p);
         return nullptr;
     }
@@ -71,12 +76,12 @@ void seq_send(SeqPort* p, const uint8_t* bytes, int length) {
         default:
             return;
     }
-    snd_seq_event_output_direct(p->seq, &ev);
+    asound->snd_seq_event_output_direct(p->seq, &ev);
 }
 
 void close_seq_port(SeqPort* p) {
     if (p == nullptr) return;
-    if (p->seq != nullptr) snd_seq_close(p->seq);
+    if (p->seq != nullptr) asound->snd_seq_close(p->seq);
     delete p;
 }
 

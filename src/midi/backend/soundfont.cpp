@@ -3,40 +3,43 @@
 // defaults tried in turn.
 #include "midi/backend/soundfont.h"
 
-#include <fluidsynth.h>
-
 #include <cstdlib>
+
+#include "midi/backend/fluidsynth_library.h"
 
 namespace midi {
 
 static const char kDebianDefaultFont[] = "/usr/share/sounds/sf2/default-GM.sf2";
 static const char kTimidityFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-static std::string fluidsynth_default_font() {
-    fluid_settings_t* settings = new_fluid_settings();
+static std::string fluidsynth_default_font(const FluidSynthLibrary& f) {
+    fluid_settings_t* settings = f.new_fluid_settings();
     char* name = nullptr;
     std::string font;
     if (settings != nullptr &&
-        fluid_settings_getstr_default(settings, "synth.default-soundfont", &name) == FLUID_OK &&
+        f.fluid_settings_getstr_default(settings, "synth.default-soundfont", &name) == FLUID_OK &&
         name != nullptr)
         font = name;
-    delete_fluid_settings(settings);
+    f.delete_fluid_settings(settings);
     return font;
 }
 
 int find_soundfont(const char* given, std::string* path, std::string* error) {
+    const FluidSynthLibrary* library = fluidsynth_library(error);
+    if (library == nullptr) return -1;
+    const FluidSynthLibrary& f = *library;
     const char* named = given != nullptr ? given : std::getenv("QUARVSF2");
     if (named != nullptr && *named != '\0') {
-        if (fluid_is_soundfont(named)) {
+        if (f.fluid_is_soundfont(named)) {
             *path = named;
             return 0;
         }
         *error = std::string("no SoundFont found: ") + named + " is not a readable SoundFont";
         return -1;
     }
-    std::string candidates[] = {fluidsynth_default_font(), kDebianDefaultFont, kTimidityFont};
+    std::string candidates[] = {fluidsynth_default_font(f), kDebianDefaultFont, kTimidityFont};
     for (const std::string& candidate : candidates) {
-        if (!candidate.empty() && fluid_is_soundfont(candidate.c_str())) {
+        if (!candidate.empty() && f.fluid_is_soundfont(candidate.c_str())) {
             *path = candidate;
             return 0;
         }

@@ -19,11 +19,13 @@
 #include <string>
 
 #include "base/safe_file.h"
+#include "midi/backend/fluidsynth_library.h"
 #include "midi/backend/soundfont.h"
 
 namespace midi {
 
 static std::string last_error;
+static const FluidSynthLibrary* fl = nullptr;  // opened by the first render_wav
 
 constexpr int kBlockFrames = 64;         // FluidSynth's period: the file renderer's block
 constexpr uint32_t kSampleRate = 44100;  // Hz, FluidSynth's default
@@ -34,9 +36,9 @@ struct Renderer {
     fluid_player_t* player = nullptr;
 
     ~Renderer() {
-        if (player != nullptr) delete_fluid_player(player);
-        if (synth != nullptr) delete_fluid_synth(synth);
-        if (settings != nullptr) delete_fluid_settings(settings);
+        if (player != nullptr) fl->delete_fluid_player(player);
+        if (synth != nullptr) fl->delete_fluid_synth(synth);
+        if (settings != nullptr) fl->delete_fluid_settings(settings);
     }
 };
 
@@ -101,25 +103,25 @@ using BlockSink = std::function<bool(const float* left, const float* right, int 
 // goes to sink, which returns false to stop with an error.
 static int play_piece(const std::string& font, const char* midi_path, const BlockSink& sink) {
     Renderer r;
-    r.settings = new_fluid_settings();
+    r.settings = fl->new_fluid_settings();
     if (r.settings == nullptr) return fail("cannot set up the synthesizer");
-    fluid_settings_setstr(r.settings, "player.timing-source", "sample");
-    fluid_settings_setint(r.settings, "synth.lock-memory", 0);
-    fluid_settings_setnum(r.settings, "synth.sample-rate", kSampleRate);
-    r.synth = new_fluid_synth(r.settings);
+    fl->fluid_settings_setstr(r.settings, "player.timing-source", "sample");
+    fl->fluid_settings_setint(r.settings, "synth.lock-memory", 0);
+    fl->fluid_settings_setnum(r.settings, "synth.sample-rate", kSampleRate);
+    r.synth = fl->new_fluid_synth(r.settings);
     if (r.synth == nullptr) return fail("cannot set up the synthesizer");
-    if (fluid_synth_sfload(r.synth, font.c_str(), 1) == FLUID_FAILED)
+    if (fl->fluid_synth_sfload(r.synth, font.c_str(), 1) == FLUID_FAILED)
         return fail("cannot load the SoundFont " + font);
-    r.player = new_fluid_player(r.synth);
-    if (r.player == nullptr || fluid_player_add(r.player, midi_path) != FLUID_OK)
+    r.player = fl->new_fluid_player(r.synth);
+    if (r.player == nullptr || fl->fluid_player_add(r.player, midi_path) != FLUID_OK)
         return fail(std::string("cannot read the MIDI file ") + midi_path);
-    if (fluid_player_play(r.player) != FLUID_OK) return fail("cannot play the MIDI file");
+    if (fl->fluid_player_play(r.player) != FLUID_OK) return fail("cannot play the MIDI file");
     float left[kBlockFrames], right[kBlockFrames];
     // The total is 0 until the player has read the file in its first block.
-    while (fluid_player_get_status(r.player) == FLUID_PLAYER_PLAYING &&
-           (fluid_player_get_total_ticks(r.player) == 0 ||
-            fluid_player_get_current_tick(r.player) < fluid_player_get_total_ticks(r.player))) {
-        if (fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
+    while (fl->fluid_player_get_status(r.player) == FLUID_PLAYER_PLAYING &&
+           (fl->fluid_player_get_total_ticks(r.player) == 0 ||
+            fl->fluid_player_get_current_tick(r.player) < fl->fluid_player_get_total_ticks(r.player))) {
+        if (fl->fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
             return fail("the synthesizer failed");
         if (!sink(left, right, kBlockFrames)) return -1;
     }
@@ -147,8 +149,10 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
                const WavLevel& level, WavPeaks* peaks_or_null) {
     last_error.clear();
     std::string font, error;
+    if (fl == nullptr) fl = fluidsynth_library(&error);
+    if (fl == nullptr) return fail(error);
     if (find_soundfont(soundfont_or_null, &font, &error) != 0) return fail(error);
-    if (!fluid_is_midifile(midi_path)) return fail(std::string("not a MIDI file: ") + midi_path);
+    if (!fl->fluid_is_midifile(midi_path)) return fail(std::string("not a MIDI file: ") + midi_path);
 
     float synthesizer_peak = 0.0f;
     if (level.normalise) {
