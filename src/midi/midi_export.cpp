@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/report.h"
+#include "base/safe_file.h"
 #include "interp/event_list.h"
 #include "midi/midi_codes.h"
 #include "midi/midi_file_writer.h"
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
-#include "base/report.h"
-#include "base/safe_file.h"
 
 namespace midi {
 
@@ -92,19 +92,19 @@ static void write_list_track(MidiFileWriter& writer, int track) {
     uint32_t pending = 0;
     int last_program = kNoProgram;
     for (int pass = 0; pass < state_of(writer).options.loop_count; ++pass) {
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
-            pending += e->delta;
-            uint8_t type = e->status & kTypeMask;
+        interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+            pending += e.delta;
+            uint8_t type = e.status & kTypeMask;
             if (type == kProgramChange) {
-                if (e->data1 == last_program) continue;
-                write_event(writer, pending, kProgramChange, list.channel, e->data1, 0, 1);
-                last_program = e->data1;
+                if (e.data1 == last_program) return;
+                write_event(writer, pending, kProgramChange, list.channel, e.data1, 0, 1);
+                last_program = e.data1;
                 pending = 0;
             } else if (type == kNoteOn || type == kNoteOff) {
-                write_event(writer, pending, type, list.channel, e->data1, e->data2, 2);
+                write_event(writer, pending, type, list.channel, e.data1, e.data2, 2);
                 pending = 0;
             }
-        }
+        });
     }
 }
 
@@ -124,22 +124,21 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     uint32_t pending = 0;
     int open_notes[256] = {};  // note ons written minus note offs written, per key
     for (int pass = 0; pass < state.options.loop_count; ++pass) {
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
-            pending += e->delta;
-            uint8_t type = e->status & kTypeMask;
-            uint8_t data[2] = {e->data1, e->data2};
+        interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+            pending += e.delta;
+            uint8_t type = e.status & kTypeMask;
             if (type == kProgramChange) {
-                in_program = e->data1 == program;
+                in_program = e.data1 == program;
             } else if (type == kNoteOn && in_program) {
-                write_event(writer, pending, kNoteOn, channel, data[0], data[1], 2);
-                ++open_notes[e->data1];
+                write_event(writer, pending, kNoteOn, channel, e.data1, e.data2, 2);
+                ++open_notes[e.data1];
                 pending = 0;
-            } else if (type == kNoteOff && open_notes[e->data1] > 0) {
-                write_event(writer, pending, kNoteOff, channel, data[0], data[1], 2);
-                --open_notes[e->data1];
+            } else if (type == kNoteOff && open_notes[e.data1] > 0) {
+                write_event(writer, pending, kNoteOff, channel, e.data1, e.data2, 2);
+                --open_notes[e.data1];
                 pending = 0;
             }
-        }
+        });
     }
 }
 
