@@ -142,8 +142,10 @@ void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t) {
     link_after(list, e, s, head, tail, t);
 }
 
-void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
-                uint32_t d) {
+// insertNote where the note does not simply go to the tail.
+__attribute__((noinline)) static void insert_note_anywhere(int channel, uint8_t program,
+                                                          uint8_t key, uint8_t velocity,
+                                                          uint32_t t, uint32_t d) {
     MidiNoteList& list = midinotelist[channel];
     const uint8_t low = static_cast<uint8_t>(channel);
     MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity, program);
@@ -152,6 +154,7 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
     const EventRef on_ref = static_cast<EventRef>(on - pool);
     const EventRef off_ref = static_cast<EventRef>(off - pool);
     list.flags |= kListEnabled;
+    const uint32_t end = t + d;
 
     // The note on, as insertEventChain puts it.
     MidiEventNode* e = nullptr;
@@ -170,7 +173,6 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
         pool[after].prev = on_ref;
     }
 
-    const uint32_t end = t + d;
     if (end < t) {  // past the end of time: the general rule
         if (after == 0) {
             list.last = on;
@@ -205,6 +207,36 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
     list.finger_time = end;
 }
 
+void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+                uint32_t d) {
+    // Most notes start at or after the list's tail: both nodes go to the end, as the
+    // general rules put them (at the very start, though, a note on at the first event's
+    // time goes in front of it), and come as a pair from the unused rest of the pool.
+    MidiNoteList& list = midinotelist[channel];
+    MidiEventNode* const last = list.last;
+    const uint32_t end = t + d;
+    if (last != nullptr && list.last_time <= t && list.first->delta < t && end >= t &&
+        free_nodes == 0 && used_nodes + 2 <= committed_nodes) {
+        MidiEventNode* const pool = event_pool;
+        const EventRef on_ref = static_cast<EventRef>(used_nodes);
+        used_nodes += 2;
+        MidiEventNode* const on = pool + on_ref;
+        const uint8_t low = static_cast<uint8_t>(channel);
+        on[0] = MidiEventNode{t - list.last_time, on_ref + 1, static_cast<EventRef>(last - pool),
+                              static_cast<uint8_t>(0x90 | low), key, velocity, program};
+        on[1] = MidiEventNode{d, 0, on_ref, static_cast<uint8_t>(0x80 | low), key, 0,
+                              kNoCarriedProgram};
+        last->next = on_ref;
+        list.flags |= kListEnabled;
+        list.last = on + 1;
+        list.last_time = end;
+        list.finger = on + 1;
+        list.finger_time = end;
+        return;
+    }
+    insert_note_anywhere(channel, program, key, velocity, t, d);
+}
+
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
     uint32_t sum = 0;
     uint8_t channel = noteOn->status & 0x0F;
@@ -229,8 +261,11 @@ void freeEventList(MidiEventNode* first) {
 }
 
 void free_all_lists() {
+    // With every list empty no node is in use: the pool starts over from its beginning,
+    // and the next pass takes its nodes in order from the committed slices.
+    free_nodes = 0;
+    if (event_pool != nullptr) used_nodes = 1;
     for (MidiNoteList& list : midinotelist) {
-        freeEventList(list.first);
         list.first = nullptr;
         list.last = nullptr;
         list.last_time = 0;

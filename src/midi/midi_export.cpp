@@ -92,19 +92,24 @@ static void write_list_track(MidiFileWriter& writer, int track) {
     uint32_t pending = 0;
     int last_program = kNoProgram;
     for (int pass = 0; pass < state_of(writer).options.loop_count; ++pass) {
-        interp::forEachEvent(list, [&](const interp::ListEvent& e) {
-            pending += e.delta;
-            uint8_t type = e.status & kTypeMask;
-            if (type == kProgramChange) {
-                if (e.data1 == last_program) return;
-                write_event(writer, pending, kProgramChange, list.channel, e.data1, 0, 1);
-                last_program = e.data1;
-                pending = 0;
-            } else if (type == kNoteOn || type == kNoteOff) {
-                write_event(writer, pending, type, list.channel, e.data1, e.data2, 2);
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {
+            pending += e->delta;
+            if (interp::carriesProgram(*e) && e->program != last_program) {
+                write_event(writer, pending, kProgramChange, list.channel, e->program, 0, 1);
+                last_program = e->program;
                 pending = 0;
             }
-        });
+            uint8_t type = e->status & kTypeMask;
+            if (type == kProgramChange) {
+                if (e->data1 == last_program) continue;
+                write_event(writer, pending, kProgramChange, list.channel, e->data1, 0, 1);
+                last_program = e->data1;
+                pending = 0;
+            } else if (type == kNoteOn || type == kNoteOff) {
+                write_event(writer, pending, type, list.channel, e->data1, e->data2, 2);
+                pending = 0;
+            }
+        }
     }
 }
 
@@ -124,21 +129,22 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     uint32_t pending = 0;
     int open_notes[256] = {};  // note ons written minus note offs written, per key
     for (int pass = 0; pass < state.options.loop_count; ++pass) {
-        interp::forEachEvent(list, [&](const interp::ListEvent& e) {
-            pending += e.delta;
-            uint8_t type = e.status & kTypeMask;
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {
+            pending += e->delta;
+            if (interp::carriesProgram(*e)) in_program = e->program == program;
+            uint8_t type = e->status & kTypeMask;
             if (type == kProgramChange) {
-                in_program = e.data1 == program;
+                in_program = e->data1 == program;
             } else if (type == kNoteOn && in_program) {
-                write_event(writer, pending, kNoteOn, channel, e.data1, e.data2, 2);
-                ++open_notes[e.data1];
+                write_event(writer, pending, kNoteOn, channel, e->data1, e->data2, 2);
+                ++open_notes[e->data1];
                 pending = 0;
-            } else if (type == kNoteOff && open_notes[e.data1] > 0) {
-                write_event(writer, pending, kNoteOff, channel, e.data1, e.data2, 2);
-                --open_notes[e.data1];
+            } else if (type == kNoteOff && open_notes[e->data1] > 0) {
+                write_event(writer, pending, kNoteOff, channel, e->data1, e->data2, 2);
+                --open_notes[e->data1];
                 pending = 0;
             }
-        });
+        }
     }
 }
 
