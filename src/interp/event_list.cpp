@@ -144,8 +144,8 @@ void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t) {
 
 // insertNote where the note does not simply go to the tail.
 __attribute__((noinline)) static void insert_note_anywhere(int channel, uint8_t program,
-                                                          uint8_t key, uint8_t velocity,
-                                                          uint32_t t, uint32_t d) {
+                                                           uint8_t key, uint8_t velocity,
+                                                           uint32_t t, uint32_t d) {
     MidiNoteList& list = midinotelist[channel];
     const uint8_t low = static_cast<uint8_t>(channel);
     MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity, program);
@@ -222,10 +222,15 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
         used_nodes += 2;
         MidiEventNode* const on = pool + on_ref;
         const uint8_t low = static_cast<uint8_t>(channel);
-        on[0] = MidiEventNode{t - list.last_time, on_ref + 1, static_cast<EventRef>(last - pool),
-                              static_cast<uint8_t>(0x90 | low), key, velocity, program};
-        on[1] = MidiEventNode{d, 0, on_ref, static_cast<uint8_t>(0x80 | low), key, 0,
-                              kNoCarriedProgram};
+        on[0] = MidiEventNode{t - list.last_time,
+                              on_ref + 1,
+                              static_cast<EventRef>(last - pool),
+                              static_cast<uint8_t>(0x90 | low),
+                              key,
+                              velocity,
+                              program};
+        on[1] = MidiEventNode{d,   0, on_ref,           static_cast<uint8_t>(0x80 | low),
+                              key, 0, kNoCarriedProgram};
         last->next = on_ref;
         list.flags |= kListEnabled;
         list.last = on + 1;
