@@ -24,9 +24,9 @@ static constexpr size_t kSliceNodes = 65536;
 static constexpr size_t kMostNodes = size_t{1} << 32;  // the places a 32-bit link reaches
 static constexpr size_t kFewestReserved = size_t{1} << 20;
 static size_t reserved_nodes = 0;
-static size_t committed_nodes = 0;
-static size_t used_nodes = 0;  // nodes handed out from the committed slices (node 0 unused)
-static EventRef free_nodes = 0;
+size_t event_pool_committed = 0;
+size_t event_pool_used = 0;
+EventRef event_pool_free = 0;
 
 static void reserve_pool() {
     for (size_t nodes = kMostNodes; nodes >= kFewestReserved; nodes /= 2) {
@@ -35,7 +35,7 @@ static void reserve_pool() {
         if (range == MAP_FAILED) continue;
         event_pool = static_cast<MidiEventNode*>(range);
         reserved_nodes = nodes;
-        used_nodes = 1;  // place 0 means no node
+        event_pool_used = 1;  // place 0 means no node
         return;
     }
     base::fatal_error("midinotelist allocation error");
@@ -43,22 +43,22 @@ static void reserve_pool() {
 
 static void commit_slice() {
     if (event_pool == nullptr) reserve_pool();
-    if (committed_nodes + kSliceNodes > reserved_nodes ||
-        ::mprotect(event_pool + committed_nodes, kSliceNodes * sizeof(MidiEventNode),
+    if (event_pool_committed + kSliceNodes > reserved_nodes ||
+        ::mprotect(event_pool + event_pool_committed, kSliceNodes * sizeof(MidiEventNode),
                    PROT_READ | PROT_WRITE) != 0)
         base::fatal_error("midinotelist allocation error");
-    committed_nodes += kSliceNodes;
+    event_pool_committed += kSliceNodes;
 }
 
 static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t data2,
                                       uint8_t program) {
     MidiEventNode* node;
-    if (free_nodes != 0) {
-        node = event_pool + free_nodes;
-        free_nodes = node->next;
+    if (event_pool_free != 0) {
+        node = event_pool + event_pool_free;
+        event_pool_free = node->next;
     } else {
-        if (used_nodes == committed_nodes) commit_slice();
-        node = event_pool + used_nodes++;
+        if (event_pool_used == event_pool_committed) commit_slice();
+        node = event_pool + event_pool_used++;
     }
     *node = MidiEventNode{0, 0, 0, status, data1, data2, program};
     return node;
@@ -142,10 +142,8 @@ void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t) {
     link_after(list, e, s, head, tail, t);
 }
 
-// insertNote where the note does not simply go to the tail.
-__attribute__((noinline)) static void insert_note_anywhere(int channel, uint8_t program,
-                                                           uint8_t key, uint8_t velocity,
-                                                           uint32_t t, uint32_t d) {
+void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+                          uint32_t d) {
     MidiNoteList& list = midinotelist[channel];
     const uint8_t low = static_cast<uint8_t>(channel);
     MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity, program);
@@ -207,41 +205,6 @@ __attribute__((noinline)) static void insert_note_anywhere(int channel, uint8_t 
     list.finger_time = end;
 }
 
-void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
-                uint32_t d) {
-    // Most notes start at or after the list's tail: both nodes go to the end, as the
-    // general rules put them (at the very start, though, a note on at the first event's
-    // time goes in front of it), and come as a pair from the unused rest of the pool.
-    MidiNoteList& list = midinotelist[channel];
-    MidiEventNode* const last = list.last;
-    const uint32_t end = t + d;
-    if (last != nullptr && list.last_time <= t && list.first->delta < t && end >= t &&
-        free_nodes == 0 && used_nodes + 2 <= committed_nodes) {
-        MidiEventNode* const pool = event_pool;
-        const EventRef on_ref = static_cast<EventRef>(used_nodes);
-        used_nodes += 2;
-        MidiEventNode* const on = pool + on_ref;
-        const uint8_t low = static_cast<uint8_t>(channel);
-        on[0] = MidiEventNode{t - list.last_time,
-                              on_ref + 1,
-                              static_cast<EventRef>(last - pool),
-                              static_cast<uint8_t>(0x90 | low),
-                              key,
-                              velocity,
-                              program};
-        on[1] = MidiEventNode{d,   0, on_ref,           static_cast<uint8_t>(0x80 | low),
-                              key, 0, kNoCarriedProgram};
-        last->next = on_ref;
-        list.flags |= kListEnabled;
-        list.last = on + 1;
-        list.last_time = end;
-        list.finger = on + 1;
-        list.finger_time = end;
-        return;
-    }
-    insert_note_anywhere(channel, program, key, velocity, t, d);
-}
-
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
     uint32_t sum = 0;
     uint8_t channel = noteOn->status & 0x0F;
@@ -261,15 +224,15 @@ void freeEventList(MidiEventNode* first) {
     if (first->prev != 0) event_pool[first->prev].next = 0;
     first->prev = 0;
     MidiEventNode* last = chain_tail(first);
-    last->next = free_nodes;
-    free_nodes = refOf(first);
+    last->next = event_pool_free;
+    event_pool_free = refOf(first);
 }
 
 void free_all_lists() {
     // With every list empty no node is in use: the pool starts over from its beginning,
     // and the next pass takes its nodes in order from the committed slices.
-    free_nodes = 0;
-    if (event_pool != nullptr) used_nodes = 1;
+    event_pool_free = 0;
+    if (event_pool != nullptr) event_pool_used = 1;
     for (MidiNoteList& list : midinotelist) {
         list.first = nullptr;
         list.last = nullptr;

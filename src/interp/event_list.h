@@ -2,6 +2,7 @@
 // events that the note pass fills and the track builder and the player read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace interp {
@@ -110,10 +111,53 @@ void insertEvent(MidiNoteList& list, MidiEventNode* node, uint32_t t);
 // same time when it lands at the very start of the list, after them elsewhere.
 void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t);
 
+// The pool's state, for insertNote's inline path: nodes [1, event_pool_used) have been handed
+// out, [event_pool_used, event_pool_committed) are ready to use, and event_pool_free heads the
+// freed ones.
+extern size_t event_pool_used;
+extern size_t event_pool_committed;
+extern EventRef event_pool_free;
+
+// insertNote for any note.
+void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+                          uint32_t d);
+
 // A note as makeNote puts it into list channel: the note on carrying its program change
 // at t (insertEventChain), the note off at t + d (insertEvent).
-void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
-                uint32_t d);
+inline void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+                       uint32_t d) {
+    // Most notes start at or after the list's tail: both nodes go to the end, as the
+    // general rules put them (at the very start, though, a note on at the first event's
+    // time goes in front of it), and come as a pair from the unused rest of the pool.
+    MidiNoteList& list = midinotelist[channel];
+    MidiEventNode* const last = list.last;
+    const uint32_t end = t + d;
+    if (last != nullptr && list.last_time <= t && list.first->delta < t && end >= t &&
+        event_pool_free == 0 && event_pool_used + 2 <= event_pool_committed) {
+        MidiEventNode* const pool = event_pool;
+        const EventRef on_ref = static_cast<EventRef>(event_pool_used);
+        event_pool_used += 2;
+        MidiEventNode* const on = pool + on_ref;
+        const uint8_t low = static_cast<uint8_t>(channel);
+        on[0] = MidiEventNode{t - list.last_time,
+                              on_ref + 1,
+                              static_cast<EventRef>(last - pool),
+                              static_cast<uint8_t>(0x90 | low),
+                              key,
+                              velocity,
+                              program};
+        on[1] = MidiEventNode{d,   0, on_ref,           static_cast<uint8_t>(0x80 | low),
+                              key, 0, kNoCarriedProgram};
+        last->next = on_ref;
+        list.flags |= kListEnabled;
+        list.last = on + 1;
+        list.last_time = end;
+        list.finger = on + 1;
+        list.finger_time = end;
+        return;
+    }
+    insert_note_anywhere(channel, program, key, velocity, t, d);
+}
 
 // The note off that ends noteOn in its own list and the ticks between them, or nullptr.
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks);

@@ -8,13 +8,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/random.h"
+#include "base/report.h"
 #include "interp/interpret_limits.h"
 #include "interp/notes.h"
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "base/random.h"
-#include "base/report.h"
 
 namespace interp {
 
@@ -99,7 +99,8 @@ static void move(Pass& p, float d, Move kind) {
 }
 
 // A turn by angle (radians) about axis: first and second are turned in that order.
-static void turn(const Vec3& axis, Vec3& first, Vec3& second, float angle) {
+__attribute__((always_inline)) static inline void turn(const Vec3& axis, Vec3& first, Vec3& second,
+                                                       float angle) {
     const CachedRotation& r = cached_rotation(axis, angle);
     first = rotate(r, first);
     second = rotate(r, second);
