@@ -44,7 +44,9 @@ inline std::vector<Event> events_of(const interp::MidiNoteList& list) {
     uint32_t time = 0;
     const interp::MidiEventNode* prev = nullptr;
     interp::forEachEvent(list, [&](const interp::ListEvent& e) {
-        if (e.node != prev) EXPECT_EQ(interp::prevEvent(e.node), prev);
+        if (e.node != prev) {
+            EXPECT_EQ(interp::prevEvent(e.node), prev);
+        }
         time += e.delta;
         out.push_back({time, e.status, e.data1, e.data2});
         prev = e.node;
