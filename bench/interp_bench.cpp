@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/random.h"
+#include "base/settings.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "base/settings.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ interp::PassInput input_of(const std::string& text) {
 size_t note_count() {
     size_t notes = 0;
     for (const interp::MidiNoteList& list : interp::midinotelist)
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next)
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e))
             if ((e->status & 0xF0) == 0x90) ++notes;
     return notes;
 }

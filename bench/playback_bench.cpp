@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "interp/event_list.h"
-#include "midi/driver_id.h"
 #include "midi/backend/midi_drivers.h"
+#include "midi/driver_id.h"
 #include "midi/gui/tick_clock.h"
 #include "midi/playback.h"
 #include "midi/tick_counter.h"
@@ -30,8 +30,8 @@ constexpr uint32_t kNoteTicks = 24;  // a sixteenth note
 constexpr int kNotes = 160;          // per voice: 10 seconds
 
 struct Sent {
-    uint32_t tick;        // scheduled
-    double at;            // ms after the clock started
+    uint32_t tick;  // scheduled
+    double at;      // ms after the clock started
 };
 
 Clock::time_point started;
@@ -46,13 +46,11 @@ void send_and_time(const uint8_t* bytes, int length) {
 
 void add_note(int list, uint32_t t, uint8_t key) {
     interp::MidiNoteList& l = interp::midinotelist[list];
-    interp::MidiEventNode* p = interp::newEventNode();
     interp::MidiEventNode* n = interp::newEventNode();
     interp::MidiEventNode* off = interp::newEventNode();
-    *p = {0, static_cast<uint8_t>(0xC0 | list), 0, 0, n, nullptr};
-    *n = {0, static_cast<uint8_t>(0x90 | list), key, 80, nullptr, p};
-    *off = {0, static_cast<uint8_t>(0x80 | list), key, 0, nullptr, nullptr};
-    interp::insertEventChain(l, p, t);
+    *n = {0, 0, 0, static_cast<uint8_t>(0x90 | list), key, 80, 0};
+    *off = {0, 0, 0, static_cast<uint8_t>(0x80 | list), key, 0, interp::kNoCarriedProgram};
+    interp::insertEventChain(l, n, t);
     interp::insertEvent(l, off, t + kNoteTicks);
     l.flags |= interp::kListEnabled;
 }
@@ -63,11 +61,13 @@ bool start_allegro() {
     state = -1;
     if (allegro_init() != 0 || install_timer() != 0) return false;
     midi::register_midi_drivers();
-    if (std::getenv("QUARVMIDILOG") == nullptr) setenv("QUARVMIDILOG", "/tmp/quarv-playback-bench.log", 1);
+    if (std::getenv("QUARVMIDILOG") == nullptr)
+        setenv("QUARVMIDILOG", "/tmp/quarv-playback-bench.log", 1);
     if (install_sound(DIGI_NONE, midi::kCaptureDriver, "") != 0) return false;
     interp::resetChannelTables();
     for (int v = 0; v < kVoices; ++v)
-        for (int i = 0; i < kNotes; ++i) add_note(v, i * kNoteTicks, static_cast<uint8_t>(48 + 7 * v + i % 5));
+        for (int i = 0; i < kNotes; ++i)
+            add_note(v, i * kNoteTicks, static_cast<uint8_t>(48 + 7 * v + i % 5));
     state = 1;
     return true;
 }
@@ -115,7 +115,12 @@ void BM_PlaybackLateness(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(late.size());
 }
 
-BENCHMARK(BM_PlaybackLateness)->ArgName("all_due")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlaybackLateness)
+    ->ArgName("all_due")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

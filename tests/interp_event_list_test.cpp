@@ -74,8 +74,8 @@ class InterpEventList : public ::testing::Test {
     void note(MidiNoteList& list, ReferenceList& ref, uint32_t t, uint32_t d) {
         MidiEventNode* head = node_with_id(next_id_);
         MidiEventNode* on = node_with_id(next_id_ + 1);
-        head->next = on;
-        on->prev = head;
+        head->next = interp::refOf(on);
+        on->prev = interp::refOf(head);
         interp::insertEventChain(list, head, t);
         ref.insert({next_id_, next_id_ + 1}, t, true);
         interp::insertEvent(list, node_with_id(next_id_ + 2), t + d);
@@ -122,8 +122,8 @@ TEST_F(InterpEventList, StartOfListRules) {
     interp::insertEvent(list, node_with_id(2), 5);
     interp::insertEvent(list, node_with_id(3), 5);
     MidiEventNode* head = node_with_id(4);
-    head->next = node_with_id(5);
-    head->next->prev = head;
+    head->next = interp::refOf(node_with_id(5));
+    interp::nextEvent(head)->prev = interp::refOf(head);
     interp::insertEventChain(list, head, 5);
     interp::insertEvent(list, node_with_id(6), 30);
     const std::vector<std::pair<uint32_t, int>> want = {{5, 4}, {5, 5},  {5, 2},
@@ -131,8 +131,8 @@ TEST_F(InterpEventList, StartOfListRules) {
     EXPECT_EQ(timeline_of(list), want);
     // Inside the list a pair goes after the events of its own time.
     head = node_with_id(7);
-    head->next = node_with_id(8);
-    head->next->prev = head;
+    head->next = interp::refOf(node_with_id(8));
+    interp::nextEvent(head)->prev = interp::refOf(head);
     interp::insertEventChain(list, head, 10);
     const std::vector<std::pair<uint32_t, int>> after = {{5, 4},  {5, 5},  {5, 2},  {5, 3},
                                                          {10, 1}, {10, 7}, {10, 8}, {30, 6}};
@@ -174,23 +174,55 @@ TEST_F(InterpEventList, FreeingCutsTheListAndRecyclesNodes) {
     std::set<MidiEventNode*> freed;
     for (int i = 0; i < 5; ++i)
         interp::insertEvent(list, node_with_id(i), static_cast<uint32_t>(i));
-    MidiEventNode* third = list.first->next->next;
-    for (MidiEventNode* n = third; n != nullptr; n = n->next) freed.insert(n);
+    MidiEventNode* third = interp::nextEvent(interp::nextEvent(list.first));
+    for (MidiEventNode* n = third; n != nullptr; n = interp::nextEvent(n)) freed.insert(n);
     interp::freeEventList(third);
-    EXPECT_EQ(list.first->next->next, nullptr) << "the predecessor no longer points into it";
+    EXPECT_EQ(interp::nextEvent(interp::nextEvent(list.first)), nullptr)
+        << "the predecessor no longer points into it";
     interp::freeEventList(nullptr);
     for (int i = 0; i < 3; ++i) {
         MidiEventNode* n = interp::newEventNode();
         EXPECT_EQ(freed.count(n), 1u) << "freed nodes come back first";
-        EXPECT_EQ(n->next, nullptr);
-        EXPECT_EQ(n->prev, nullptr);
+        EXPECT_EQ(n->next, 0u);
+        EXPECT_EQ(n->prev, 0u);
         EXPECT_EQ(n->delta, 0u);
+        EXPECT_FALSE(interp::carriesProgram(*n));
     }
-    list.last = list.first->next;  // the cut left the list two events long
+    list.last = interp::nextEvent(list.first);  // the cut left the list two events long
     list.last_time = 1;
     interp::free_all_lists();
     EXPECT_EQ(list.first, nullptr);
     EXPECT_EQ(list.last, nullptr);
+}
+
+// A note is two nodes, the note on carrying its program change, and the readers see the
+// three events; the lists stay whole when they grow past many slices of the pool.
+TEST_F(InterpEventList, NotesCarryTheirProgramChangeAcrossManySlicesOfThePool) {
+    MidiNoteList& list = interp::midinotelist[4];
+    constexpr int kNotes = 150000;
+    interp::insertNote(4, 3, 60, 90, 0, 5);
+    const MidiEventNode* first = list.first;
+    for (int i = 1; i < kNotes; ++i)
+        interp::insertNote(4, static_cast<uint8_t>(i % 127), static_cast<uint8_t>(1 + i % 120), 64,
+                           static_cast<uint32_t>(i) * 10, 5);
+    int nodes = 0;
+    for (const MidiEventNode* n = list.first; n != nullptr; n = interp::nextEvent(n)) ++nodes;
+    EXPECT_EQ(nodes, 2 * kNotes);
+    EXPECT_EQ(list.first, first) << "nodes never move";
+    const std::vector<Event> got = events_of(list);
+    ASSERT_EQ(got.size(), 3u * kNotes);
+    const std::vector<Event> head = {got.begin(), got.begin() + 4};
+    const std::vector<Event> want = {
+        {0, 0xC4, 3, 0}, {0, 0x94, 60, 90}, {5, 0x84, 60, 0}, {10, 0xC4, 1, 0}};
+    EXPECT_EQ(head, want);
+    const int i = kNotes - 1;
+    const uint32_t t = static_cast<uint32_t>(i) * 10;
+    const std::vector<Event> tail = {got.end() - 3, got.end()};
+    const std::vector<Event> want_tail = {{t, 0xC4, static_cast<int>(i % 127), 0},
+                                          {t, 0x94, static_cast<int>(1 + i % 120), 64},
+                                          {t + 5, 0x84, static_cast<int>(1 + i % 120), 0}};
+    EXPECT_EQ(tail, want_tail);
+    EXPECT_EQ(list.last_time, t + 5);
 }
 
 TEST_F(InterpEventList, ResetChannelTables) {

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace interp_test {
 
@@ -37,17 +37,20 @@ inline std::ostream& operator<<(std::ostream& os, const Event& e) {
               << ", " << e.data2 << "}";
 }
 
-// The events of a list in order; also checks that the back links mirror the forward ones.
+// The events of a list in order, a carried program change before its note on; also
+// checks that the back links mirror the forward ones.
 inline std::vector<Event> events_of(const interp::MidiNoteList& list) {
     std::vector<Event> out;
     uint32_t time = 0;
     const interp::MidiEventNode* prev = nullptr;
-    for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
-        EXPECT_EQ(e->prev, prev);
-        time += e->delta;
-        out.push_back({time, e->status, e->data1, e->data2});
-        prev = e;
-    }
+    interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+        if (e.node != prev) {
+            EXPECT_EQ(interp::prevEvent(e.node), prev);
+        }
+        time += e.delta;
+        out.push_back({time, e.status, e.data1, e.data2});
+        prev = e.node;
+    });
     EXPECT_EQ(list.last, prev);
     return out;
 }

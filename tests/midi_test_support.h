@@ -18,18 +18,17 @@
 
 namespace midi_test {
 
-// A note as the note pass makes it: program change and note on at t, note off at t + d.
+// A note as the note pass makes it: the note on carrying its program change at t, the
+// note off at t + d.
 inline void add_note(int list, uint32_t t, uint8_t program, uint8_t key, uint8_t velocity,
                      uint32_t d) {
     interp::MidiNoteList& l = interp::midinotelist[list];
     uint8_t ch = l.channel;
-    interp::MidiEventNode* p = interp::newEventNode();
     interp::MidiEventNode* n = interp::newEventNode();
-    *p = {0, static_cast<uint8_t>(0xC0 | ch), program, 0, n, nullptr};
-    *n = {0, static_cast<uint8_t>(0x90 | ch), key, velocity, nullptr, p};
-    interp::insertEventChain(l, p, t);
+    *n = {0, 0, 0, static_cast<uint8_t>(0x90 | ch), key, velocity, program};
+    interp::insertEventChain(l, n, t);
     interp::MidiEventNode* off = interp::newEventNode();
-    *off = {0, static_cast<uint8_t>(0x80 | ch), key, 0, nullptr, nullptr};
+    *off = {0, 0, 0, static_cast<uint8_t>(0x80 | ch), key, 0, interp::kNoCarriedProgram};
     interp::insertEvent(l, off, t + d);
     l.flags |= interp::kListEnabled;
 }
@@ -37,7 +36,7 @@ inline void add_note(int list, uint32_t t, uint8_t program, uint8_t key, uint8_t
 // One event of any kind at absolute time t, without touching the enabled flag.
 inline void add_event(int list, uint32_t t, uint8_t status, uint8_t data1, uint8_t data2) {
     interp::MidiEventNode* e = interp::newEventNode();
-    *e = {0, status, data1, data2, nullptr, nullptr};
+    *e = {0, 0, 0, status, data1, data2, interp::kNoCarriedProgram};
     interp::insertEvent(interp::midinotelist[list], e, t);
 }
 

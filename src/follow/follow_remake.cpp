@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
@@ -18,9 +21,6 @@
 #include "rules/file_names.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "base/random.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace follow {
 
@@ -176,7 +176,8 @@ std::string saved_summary(const char* name, long notes, long ticks, int tempo) {
 long note_count() {
     long notes = 0;
     for (const interp::MidiNoteList& list : interp::midinotelist)
-        for (const interp::MidiEventNode* node = list.first; node != nullptr; node = node->next)
+        for (const interp::MidiEventNode* node = list.first; node != nullptr;
+             node = interp::nextEvent(node))
             if ((node->status & 0xF0) == 0x90) ++notes;
     return notes;
 }

@@ -5,65 +5,84 @@
 // would walk back through every later voice each time.
 #include "interp/event_list.h"
 
-#include <cstdlib>
-#include <vector>
+#include <sys/mman.h>
+
+#include <cstddef>
 
 #include "base/report.h"
 
 namespace interp {
 
 MidiNoteList midinotelist[kChannelCount];
+MidiEventNode* event_pool = nullptr;
 
-// Nodes come from large blocks and go back to a free list: a note pass of millions of
-// notes makes millions of nodes, and freeing them one by one through the allocator costs
-// more than the pass itself.
-static constexpr size_t kBlockNodes = 16384;
-static std::vector<MidiEventNode*> node_blocks;
-static MidiEventNode* free_nodes = nullptr;
-static MidiEventNode* block_next = nullptr;  // the unused rest of the newest block
-static MidiEventNode* block_end = nullptr;
+// Every node lives in one address range, reserved once and committed a slice at a time
+// as the lists grow, so that 32-bit places link the nodes and the range never moves.
+// Freed nodes go to a free list: a note pass of millions of notes makes millions of
+// nodes, and handing them back one by one costs more than the pass itself.
+static constexpr size_t kSliceNodes = 65536;
+static constexpr size_t kMostNodes = size_t{1} << 32;  // the places a 32-bit link reaches
+static constexpr size_t kFewestReserved = size_t{1} << 20;
+static size_t reserved_nodes = 0;
+size_t event_pool_committed = 0;
+size_t event_pool_used = 0;
+EventRef event_pool_free = 0;
 
-static MidiEventNode* new_block() {
-    auto* block = static_cast<MidiEventNode*>(std::malloc(kBlockNodes * sizeof(MidiEventNode)));
-    if (block == nullptr) base::fatal_error("midinotelist allocation error");
-    node_blocks.push_back(block);
-    block_next = block + 1;
-    block_end = block + kBlockNodes;
-    return block;
+static void reserve_pool() {
+    for (size_t nodes = kMostNodes; nodes >= kFewestReserved; nodes /= 2) {
+        void* range = ::mmap(nullptr, nodes * sizeof(MidiEventNode), PROT_NONE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED) continue;
+        event_pool = static_cast<MidiEventNode*>(range);
+        reserved_nodes = nodes;
+        event_pool_used = 1;  // place 0 means no node
+        return;
+    }
+    base::fatal_error("midinotelist allocation error");
 }
 
-static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t data2) {
+static void commit_slice() {
+    if (event_pool == nullptr) reserve_pool();
+    if (event_pool_committed + kSliceNodes > reserved_nodes ||
+        ::mprotect(event_pool + event_pool_committed, kSliceNodes * sizeof(MidiEventNode),
+                   PROT_READ | PROT_WRITE) != 0)
+        base::fatal_error("midinotelist allocation error");
+    event_pool_committed += kSliceNodes;
+}
+
+static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t data2,
+                                      uint8_t program) {
     MidiEventNode* node;
-    if (free_nodes != nullptr) {
-        node = free_nodes;
-        free_nodes = node->next;
-    } else if (block_next != block_end) {
-        node = block_next++;
+    if (event_pool_free != 0) {
+        node = event_pool + event_pool_free;
+        event_pool_free = node->next;
     } else {
-        node = new_block();
+        if (event_pool_used == event_pool_committed) commit_slice();
+        node = event_pool + event_pool_used++;
     }
-    *node = MidiEventNode{0, status, data1, data2, nullptr, nullptr};
+    *node = MidiEventNode{0, 0, 0, status, data1, data2, program};
     return node;
 }
 
 MidiEventNode* newEventNode() {
-    return new_node(0, 0, 0);
+    return new_node(0, 0, 0, kNoCarriedProgram);
 }
 
 // The last event whose absolute time is t or less, and that time; the list's first
 // event must lie at t or earlier.
 static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_t t, uint32_t* at) {
+    MidiEventNode* const pool = event_pool;
     MidiEventNode* e = list.finger != nullptr ? list.finger : list.last;
     uint32_t time = list.finger != nullptr ? list.finger_time : list.last_time;
     if (time <= t) {
-        for (MidiEventNode* n = e->next; n != nullptr && n->delta <= t - time; n = n->next) {
-            time += n->delta;
-            e = n;
+        for (EventRef r = e->next; r != 0 && pool[r].delta <= t - time; r = pool[r].next) {
+            time += pool[r].delta;
+            e = pool + r;
         }
     } else {
         while (time > t) {
             time -= e->delta;
-            e = e->prev;
+            e = pool + e->prev;
         }
     }
     *at = time;
@@ -74,20 +93,20 @@ static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_
 // time s, or in front of the list when e is null.
 static inline void link_after(MidiNoteList& list, MidiEventNode* e, uint32_t s, MidiEventNode* head,
                               MidiEventNode* tail, uint32_t t) {
-    MidiEventNode* after = e != nullptr ? e->next : list.first;
+    MidiEventNode* after = e != nullptr ? nextEvent(e) : list.first;
     head->delta = t - s;
-    head->prev = e;
-    tail->next = after;
+    head->prev = refOf(e);
+    tail->next = refOf(after);
     if (e != nullptr)
-        e->next = head;
+        e->next = refOf(head);
     else
         list.first = head;
     uint32_t tail_time = t;
-    for (MidiEventNode* n = head->next; n != nullptr && n != after; n = n->next)
+    for (MidiEventNode* n = nextEvent(head); n != nullptr && n != after; n = nextEvent(n))
         tail_time += n->delta;
     if (after != nullptr) {
         after->delta -= t - s;
-        after->prev = tail;
+        after->prev = refOf(tail);
     } else {
         list.last = tail;
         list.last_time = tail_time;
@@ -97,12 +116,12 @@ static inline void link_after(MidiNoteList& list, MidiEventNode* e, uint32_t s, 
 }
 
 static MidiEventNode* chain_tail(MidiEventNode* head) {
-    while (head->next != nullptr) head = head->next;
+    while (head->next != 0) head = event_pool + head->next;
     return head;
 }
 
 void insertEvent(MidiNoteList& list, MidiEventNode* node, uint32_t t) {
-    node->next = nullptr;
+    node->next = 0;
     if (list.first == nullptr || list.first->delta > t) {
         link_after(list, nullptr, 0, node, node, t);
         return;
@@ -123,37 +142,37 @@ void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t) {
     link_after(list, e, s, head, tail, t);
 }
 
-void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
-                uint32_t d) {
+void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+                          uint32_t d) {
     MidiNoteList& list = midinotelist[channel];
     const uint8_t low = static_cast<uint8_t>(channel);
-    MidiEventNode* change = new_node(static_cast<uint8_t>(0xC0 | low), program, 0);
-    MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity);
-    MidiEventNode* off = new_node(static_cast<uint8_t>(0x80 | low), key, 0);
-    change->next = on;
-    on->prev = change;
+    MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity, program);
+    MidiEventNode* off = new_node(static_cast<uint8_t>(0x80 | low), key, 0, kNoCarriedProgram);
+    MidiEventNode* const pool = event_pool;
+    const EventRef on_ref = static_cast<EventRef>(on - pool);
+    const EventRef off_ref = static_cast<EventRef>(off - pool);
     list.flags |= kListEnabled;
+    const uint32_t end = t + d;
 
-    // The pair, as insertEventChain puts it.
+    // The note on, as insertEventChain puts it.
     MidiEventNode* e = nullptr;
     uint32_t s = 0;
     if (list.first != nullptr && list.first->delta < t) e = last_at_or_before(list, t, &s);
-    MidiEventNode* after = e != nullptr ? e->next : list.first;
-    change->delta = t - s;
-    change->prev = e;
+    const EventRef after = e != nullptr ? e->next : refOf(list.first);
+    on->delta = t - s;
+    on->prev = refOf(e);
     on->next = after;
     if (e != nullptr)
-        e->next = change;
+        e->next = on_ref;
     else
-        list.first = change;
-    if (after != nullptr) {
-        after->delta -= t - s;
-        after->prev = on;
+        list.first = on;
+    if (after != 0) {
+        pool[after].delta -= t - s;
+        pool[after].prev = on_ref;
     }
 
-    const uint32_t end = t + d;
     if (end < t) {  // past the end of time: the general rule
-        if (after == nullptr) {
+        if (after == 0) {
             list.last = on;
             list.last_time = t;
         }
@@ -166,18 +185,18 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
     // the note on is one of them, so the search starts there.
     e = on;
     uint32_t time = t;
-    MidiEventNode* n = after;
-    for (; n != nullptr && n->delta <= end - time; n = n->next) {
-        time += n->delta;
-        e = n;
+    EventRef n = after;
+    for (; n != 0 && pool[n].delta <= end - time; n = pool[n].next) {
+        time += pool[n].delta;
+        e = pool + n;
     }
     off->delta = end - time;
-    off->prev = e;
+    off->prev = static_cast<EventRef>(e - pool);
     off->next = n;
-    e->next = off;
-    if (n != nullptr) {
-        n->delta -= end - time;
-        n->prev = off;
+    e->next = off_ref;
+    if (n != 0) {
+        pool[n].delta -= end - time;
+        pool[n].prev = off_ref;
     } else {
         list.last = off;
         list.last_time = end;
@@ -189,7 +208,7 @@ void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uin
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
     uint32_t sum = 0;
     uint8_t channel = noteOn->status & 0x0F;
-    for (MidiEventNode* e = noteOn->next; e != nullptr; e = e->next) {
+    for (MidiEventNode* e = nextEvent(noteOn); e != nullptr; e = nextEvent(e)) {
         sum += e->delta;
         if ((e->status & 0xF0) == 0x80 && (e->status & 0x0F) == channel &&
             e->data1 == noteOn->data1) {
@@ -202,15 +221,19 @@ MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
 
 void freeEventList(MidiEventNode* first) {
     if (first == nullptr) return;
-    if (first->prev != nullptr) first->prev->next = nullptr;
+    if (first->prev != 0) event_pool[first->prev].next = 0;
+    first->prev = 0;
     MidiEventNode* last = chain_tail(first);
-    last->next = free_nodes;
-    free_nodes = first;
+    last->next = event_pool_free;
+    event_pool_free = refOf(first);
 }
 
 void free_all_lists() {
+    // With every list empty no node is in use: the pool starts over from its beginning,
+    // and the next pass takes its nodes in order from the committed slices.
+    event_pool_free = 0;
+    if (event_pool != nullptr) event_pool_used = 1;
     for (MidiNoteList& list : midinotelist) {
-        freeEventList(list.first);
         list.first = nullptr;
         list.last = nullptr;
         list.last_time = 0;

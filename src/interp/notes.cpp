@@ -56,14 +56,6 @@ int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float v
     return velocity > 127 ? 127 : velocity;
 }
 
-static MidiEventNode* event(uint8_t status, int channel, int32_t data1, int32_t data2) {
-    MidiEventNode* node = newEventNode();
-    node->status = static_cast<uint8_t>(status | channel);
-    node->data1 = static_cast<uint8_t>(data1);
-    node->data2 = static_cast<uint8_t>(data2);
-    return node;
-}
-
 uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
                   int channel) {
     const maps::MusicMap& map = maps::music_maps[turtle.map];
@@ -78,16 +70,9 @@ uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& 
     const int32_t velocity =
         volumeValue(map, read_variable(map.volumeVar, turtle, drawlength, limits), turtle.vfactor) &
         127;
-    if (key != 0) {
-        MidiNoteList& list = midinotelist[channel];
-        MidiEventNode* change = event(0xC0, channel, program, 0);
-        MidiEventNode* on = event(0x90, channel, key, velocity);
-        change->next = on;
-        on->prev = change;
-        insertEventChain(list, change, t);
-        insertEvent(list, event(0x80, channel, key, 0), t + d);
-        list.flags |= kListEnabled;
-    }
+    if (key != 0)
+        insertNote(channel, static_cast<uint8_t>(program), static_cast<uint8_t>(key),
+                   static_cast<uint8_t>(velocity), t, d);
     turtle.time += d;
     return d;
 }

@@ -8,13 +8,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/random.h"
+#include "base/report.h"
 #include "interp/interpret_limits.h"
 #include "interp/notes.h"
 #include "interp/pass.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
-#include "base/random.h"
-#include "base/report.h"
 
 namespace interp {
 
@@ -99,7 +99,8 @@ static void move(Pass& p, float d, Move kind) {
 }
 
 // A turn by angle (radians) about axis: first and second are turned in that order.
-static void turn(const Vec3& axis, Vec3& first, Vec3& second, float angle) {
+__attribute__((always_inline)) static inline void turn(const Vec3& axis, Vec3& first, Vec3& second,
+                                                       float angle) {
     const CachedRotation& r = cached_rotation(axis, angle);
     first = rotate(r, first);
     second = rotate(r, second);
@@ -156,6 +157,44 @@ static inline bool restores_widened_state(const Pass& p) {
     return p.moved && slot >= p.fresh_from;
 }
 
+// A move symbol with its parameter, each symbol its own copy of the code.
+template <int kPass, bool kInLoop, char kSym>
+static inline void move_symbol(Pass& p) {
+    TurtleState& t = p.turtle;
+    const Parameter prm = readParameter(p.cursor);
+    constexpr bool half = kSym == 'Z' || kSym == 'z';
+    float d = prm.value;
+    if (!(d > 0.0f)) d = half ? static_cast<float>(static_cast<double>(t.length) / 2.0) : t.length;
+    constexpr Move kind = kSym == 'g'                    ? Move::kRest
+                          : (kSym == 'F' || kSym == 'Z') ? Move::kSounding
+                                                         : Move::kBraced;
+    move<kPass, kInLoop>(p, d, kind);
+}
+
+// A turn symbol with its parameter. The axis of a turn stays as it was: only the two
+// turned vectors widen.
+template <int kPass, bool kInLoop, char kSym>
+static inline void turn_symbol(Pass& p) {
+    constexpr bool widen = kPass == kLimitsPass && kInLoop;
+    TurtleState& t = p.turtle;
+    const Parameter prm = readParameter(p.cursor);
+    float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
+    if (kSym == '-' || kSym == '^' || kSym == '>') a = -a;
+    if (kSym == '+' || kSym == '-') {
+        turn(t.ldirection, t.fdirection, t.udirection, a);
+        if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
+        if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
+    } else if (kSym == '&' || kSym == '^') {
+        turn(t.udirection, t.fdirection, t.ldirection, a);
+        if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
+        if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
+    } else {
+        turn(t.fdirection, t.ldirection, t.udirection, a);
+        if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
+        if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
+    }
+}
+
 // A symbol of pass kPass; with kInLoop (run by the pass loop) the limits pass also widens
 // interpret_limits by every value the symbol changed, which is all that widening after it
 // could change.
@@ -166,46 +205,38 @@ static inline int perform(Pass& p, char sym) {
     ProductionCursor& c = p.cursor;
     switch (sym) {
         case 'F':
+            move_symbol<kPass, kInLoop, 'F'>(p);
+            return kPassDone;
         case 'Z':
+            move_symbol<kPass, kInLoop, 'Z'>(p);
+            return kPassDone;
         case 'f':
+            move_symbol<kPass, kInLoop, 'f'>(p);
+            return kPassDone;
         case 'z':
-        case 'g': {
-            const Parameter prm = readParameter(c);
-            const bool half = sym == 'Z' || sym == 'z';
-            float d = prm.value;
-            if (!(d > 0.0f))
-                d = half ? static_cast<float>(static_cast<double>(t.length) / 2.0) : t.length;
-            const Move kind = sym == 'g'                   ? Move::kRest
-                              : (sym == 'F' || sym == 'Z') ? Move::kSounding
-                                                           : Move::kBraced;
-            move<kPass, kInLoop>(p, d, kind);
+            move_symbol<kPass, kInLoop, 'z'>(p);
             return kPassDone;
-        }
+        case 'g':
+            move_symbol<kPass, kInLoop, 'g'>(p);
+            return kPassDone;
         case '+':
-        case '-':
-        case '&':
-        case '^':
-        case '<':
-        case '>': {
-            const Parameter prm = readParameter(c);
-            float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
-            if (sym == '-' || sym == '^' || sym == '>') a = -a;
-            // The axis of a turn stays as it was: only the two turned vectors widen.
-            if (sym == '+' || sym == '-') {
-                turn(t.ldirection, t.fdirection, t.udirection, a);
-                if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
-                if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
-            } else if (sym == '&' || sym == '^') {
-                turn(t.udirection, t.fdirection, t.ldirection, a);
-                if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
-                if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
-            } else {
-                turn(t.fdirection, t.ldirection, t.udirection, a);
-                if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
-                if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
-            }
+            turn_symbol<kPass, kInLoop, '+'>(p);
             return kPassDone;
-        }
+        case '-':
+            turn_symbol<kPass, kInLoop, '-'>(p);
+            return kPassDone;
+        case '&':
+            turn_symbol<kPass, kInLoop, '&'>(p);
+            return kPassDone;
+        case '^':
+            turn_symbol<kPass, kInLoop, '^'>(p);
+            return kPassDone;
+        case '<':
+            turn_symbol<kPass, kInLoop, '<'>(p);
+            return kPassDone;
+        case '>':
+            turn_symbol<kPass, kInLoop, '>'>(p);
+            return kPassDone;
         case '|':
             t.fdirection = negated(t.fdirection);
             t.ldirection = negated(t.ldirection);

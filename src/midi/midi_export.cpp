@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/report.h"
+#include "base/safe_file.h"
 #include "interp/event_list.h"
 #include "midi/midi_codes.h"
 #include "midi/midi_file_writer.h"
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
-#include "base/report.h"
-#include "base/safe_file.h"
 
 namespace midi {
 
@@ -83,29 +83,66 @@ static inline void write_event(MidiFileWriter& writer, uint32_t delta, uint8_t t
                            count);
 }
 
-// One track per list: every event on the list's channel; a program change that repeats
-// the program last written is dropped, its time carried to the next event written.
+// The events of one node of a list track through emit(delta, type, data1, data2, count):
+// a program change that repeats the program last written is dropped, its time carried
+// to the next event written.
+template <typename Emit>
+static inline void list_track_node(const interp::MidiEventNode& e, uint32_t& pending,
+                                   int& last_program, Emit&& emit) {
+    pending += e.delta;
+    if (interp::carriesProgram(e) && e.program != last_program) {
+        emit(pending, kProgramChange, e.program, 0, 1);
+        last_program = e.program;
+        pending = 0;
+    }
+    uint8_t type = e.status & kTypeMask;
+    if (type == kProgramChange) {
+        if (e.data1 == last_program) return;
+        emit(pending, kProgramChange, e.data1, 0, 1);
+        last_program = e.data1;
+        pending = 0;
+    } else if (type == kNoteOn || type == kNoteOff) {
+        emit(pending, type, e.data1, e.data2, 2);
+        pending = 0;
+    }
+}
+
+// One track per list: every event on the list's channel. The events go straight into the
+// writer's buffer while it has room for a node's events, from a pointer kept here (the
+// writer's own fields would be read again after every byte stored).
 static void write_list_track(MidiFileWriter& writer, int track) {
     int index = enabled_list(track);
     if (index < 0) return;
     const interp::MidiNoteList& list = interp::midinotelist[index];
+    const int channel = list.channel;
     uint32_t pending = 0;
     int last_program = kNoProgram;
+    constexpr long kNodeBytes = 2 * kMostEventBytes;
+    const auto slow = [&](uint32_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
+        write_event(writer, delta, type, channel, data1, data2, count);
+    };
+    uint8_t* out = nullptr;  // where the next byte goes, when taken from the buffer
+    const uint8_t* room_end = nullptr;
     for (int pass = 0; pass < state_of(writer).options.loop_count; ++pass) {
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
-            pending += e->delta;
-            uint8_t type = e->status & kTypeMask;
-            if (type == kProgramChange) {
-                if (e->data1 == last_program) continue;
-                write_event(writer, pending, kProgramChange, list.channel, e->data1, 0, 1);
-                last_program = e->data1;
-                pending = 0;
-            } else if (type == kNoteOn || type == kNoteOff) {
-                write_event(writer, pending, type, list.channel, e->data1, e->data2, 2);
-                pending = 0;
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {
+            if (out == nullptr || room_end - out < kNodeBytes) {
+                if (out != nullptr) mf_commit_buffer(writer, out);
+                out = channel <= kMaxChannel ? mf_buffer_room(writer, kNodeBytes) : nullptr;
+                if (out == nullptr) {
+                    list_track_node(*e, pending, last_program, slow);
+                    continue;
+                }
+                room_end = writer.buffer + kWriterBufferSize;
             }
+            list_track_node(
+                *e, pending, last_program,
+                [&](uint32_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
+                    out = mf_put_channel_event(out, delta, static_cast<uint8_t>(type | channel),
+                                               data1, data2, count);
+                });
         }
     }
+    if (out != nullptr) mf_commit_buffer(writer, out);
 }
 
 // One track per (list, program) pair: the notes the list plays in that program, and the
@@ -124,18 +161,18 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     uint32_t pending = 0;
     int open_notes[256] = {};  // note ons written minus note offs written, per key
     for (int pass = 0; pass < state.options.loop_count; ++pass) {
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {
             pending += e->delta;
+            if (interp::carriesProgram(*e)) in_program = e->program == program;
             uint8_t type = e->status & kTypeMask;
-            uint8_t data[2] = {e->data1, e->data2};
             if (type == kProgramChange) {
                 in_program = e->data1 == program;
             } else if (type == kNoteOn && in_program) {
-                write_event(writer, pending, kNoteOn, channel, data[0], data[1], 2);
+                write_event(writer, pending, kNoteOn, channel, e->data1, e->data2, 2);
                 ++open_notes[e->data1];
                 pending = 0;
             } else if (type == kNoteOff && open_notes[e->data1] > 0) {
-                write_event(writer, pending, kNoteOff, channel, data[0], data[1], 2);
+                write_event(writer, pending, kNoteOff, channel, e->data1, e->data2, 2);
                 --open_notes[e->data1];
                 pending = 0;
             }

@@ -56,15 +56,11 @@ int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, in
 // mf_write_midi_event for one or two data bytes and a channel of 0 to 15, straight into
 // the buffer when it has room (the common case, kept inline for files of millions of
 // events).
-inline void mf_write_channel_event(MidiFileWriter& writer, uint32_t delta, uint8_t status,
-                                   uint8_t data1, uint8_t data2, int count) {
-    if (writer.buffer == nullptr || writer.error != nullptr ||
-        writer.used + 7 > kWriterBufferSize) {
-        const uint8_t data[2] = {data1, data2};
-        mf_write_midi_event(writer, delta, status & 0xF0, status & 0x0F, data, count);
-        return;
-    }
-    uint8_t* out = writer.buffer + writer.used;
+// Puts a channel event (delta clamped to 0x0FFFFFFF, status, count data bytes) at out
+// and returns the end of it; writes up to kMostEventBytes bytes.
+constexpr long kMostEventBytes = 7;
+inline uint8_t* mf_put_channel_event(uint8_t* out, uint32_t delta, uint8_t status, uint8_t data1,
+                                     uint8_t data2, int count) {
     int n;
     if (delta < 0x80) {
         out[0] = static_cast<uint8_t>(delta);
@@ -78,9 +74,34 @@ inline void mf_write_channel_event(MidiFileWriter& writer, uint32_t delta, uint8
     out[n] = status;
     out[n + 1] = data1;
     out[n + 2] = data2;  // beyond the event for one data byte: overwritten by the next
-    n += 1 + count;
+    return out + n + 1 + count;
+}
+
+// Where the next bytes go when the buffer has room for bytes more and nothing failed, for
+// a caller that puts several events at once with mf_put_channel_event; else nullptr.
+inline uint8_t* mf_buffer_room(MidiFileWriter& writer, long bytes) {
+    if (writer.buffer == nullptr || writer.error != nullptr ||
+        writer.used + bytes > kWriterBufferSize)
+        return nullptr;
+    return writer.buffer + writer.used;
+}
+
+// Counts the bytes put since mf_buffer_room as written; end is the last event's end.
+inline void mf_commit_buffer(MidiFileWriter& writer, const uint8_t* end) {
+    const long n = end - (writer.buffer + writer.used);
     writer.used += n;
     writer.bytes_written += static_cast<uint32_t>(n);
+}
+
+inline void mf_write_channel_event(MidiFileWriter& writer, uint32_t delta, uint8_t status,
+                                   uint8_t data1, uint8_t data2, int count) {
+    uint8_t* out = mf_buffer_room(writer, kMostEventBytes);
+    if (out == nullptr) {
+        const uint8_t data[2] = {data1, data2};
+        mf_write_midi_event(writer, delta, status & 0xF0, status & 0x0F, data, count);
+        return;
+    }
+    mf_commit_buffer(writer, mf_put_channel_event(out, delta, status, data1, data2, count));
 }
 // A meta event: delta, 0xFF, type, length, data. Returns count, or -1 when a byte failed.
 int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, const uint8_t* data,

@@ -63,6 +63,7 @@ void rewind_playback() {
     for (int i = 0; i < interp::kChannelCount; ++i) {
         interp::MidiNoteList& list = midinotelist[i];
         playback.cursor[i] = nullptr;
+        playback.cursor_past_program[i] = false;
         if (!interp::list_enabled(i)) continue;
         if (list.first == nullptr) {
             list.flags &= static_cast<uint8_t>(~interp::kListEnabled);
@@ -83,39 +84,52 @@ void rewind_playback() {
     playback.playing = playback.next_node != nullptr;
 }
 
-static void send_event(const MidiEventNode& node, int ch) {
-    switch (node.status & kTypeMask) {
+// The event under list i's cursor, which must be on a node.
+static interp::ListEvent cursor_event(int i) {
+    const MidiEventNode& node = *playback.cursor[i];
+    return interp::carriesProgram(node) && !playback.cursor_past_program[i]
+               ? interp::carriedEvent(node)
+               : interp::ownEvent(node);
+}
+
+static void send_event(const interp::ListEvent& event, int ch) {
+    switch (event.status & kTypeMask) {
         case kNoteOn:
-            send_note_on(ch, node.data1, node.data2);
+            send_note_on(ch, event.data1, event.data2);
             break;
         case kNoteOff:
-            send_note_off(ch, node.data1);
+            send_note_off(ch, event.data1);
             break;
         case kProgramChange:
-            send_program_change(ch, node.data1);
+            send_program_change(ch, event.data1);
             break;
         default:
             break;
     }
 }
 
-// Steps past the next node and selects the event after it. At the end of the advanced
+// Steps past the next event and selects the one after it. At the end of the advanced
 // list an idle step puts next time at the piece's end; a seek keeps it where it was.
 static void advance(bool seeking) {
     int played = playback.next_list;
     interp::MidiNoteList& list = midinotelist[played];
     MidiEventNode* node = playback.next_node;
-    list.elapsed += node->delta;
-    playback.cursor[played] = node->next;
-    playback.next_node = node->next;
-    if (node->next != nullptr) {
-        playback.next_time = list.elapsed + node->next->delta;
+    list.elapsed += cursor_event(played).delta;
+    if (interp::carriesProgram(*node) && !playback.cursor_past_program[played]) {
+        playback.cursor_past_program[played] = true;
+    } else {
+        playback.cursor[played] = interp::nextEvent(node);
+        playback.cursor_past_program[played] = false;
+    }
+    playback.next_node = playback.cursor[played];
+    if (playback.next_node != nullptr) {
+        playback.next_time = list.elapsed + cursor_event(played).delta;
     } else if (!seeking) {
         playback.next_time = playback.length;
     }
     for (int i = 0; i < interp::kChannelCount; ++i) {
         if (i == played || !interp::list_enabled(i) || playback.cursor[i] == nullptr) continue;
-        uint32_t time = midinotelist[i].elapsed + playback.cursor[i]->delta;
+        uint32_t time = midinotelist[i].elapsed + cursor_event(i).delta;
         if (playback.next_node == nullptr || time < playback.next_time) {
             playback.next_list = i;
             playback.next_node = playback.cursor[i];
@@ -130,7 +144,7 @@ static int send_if_due() {
     if (playback.next_node == nullptr ||
         playback.next_time > static_cast<uint32_t>(playback.current_tick))
         return 0;
-    send_event(*playback.next_node, midinotelist[playback.next_list].channel);
+    send_event(cursor_event(playback.next_list), midinotelist[playback.next_list].channel);
     advance(false);
     return 1;
 }
@@ -159,8 +173,8 @@ int seek_playback(int target) {
     }
     if (playback.next_time > static_cast<uint32_t>(target)) rewind_playback();
     while (playback.next_node != nullptr && playback.next_time <= static_cast<uint32_t>(target)) {
-        const MidiEventNode& node = *playback.next_node;
-        if ((node.status & kTypeMask) == kProgramChange) send(node.status, node.data1);
+        const interp::ListEvent event = cursor_event(playback.next_list);
+        if ((event.status & kTypeMask) == kProgramChange) send(event.status, event.data1);
         advance(true);
     }
     playback.current_tick = target;

@@ -14,9 +14,10 @@ using MessageSink = void (*)(const uint8_t* bytes, int length);
 
 struct Playback {
     interp::MidiEventNode* cursor[interp::kChannelCount];  // next unplayed node of each list
+    bool cursor_past_program[interp::kChannelCount];       // its carried program change went out
     int next_list;                                         // list that holds the next event to send
     interp::MidiEventNode* next_node;                      // none when playback has run out
-    uint32_t next_time;                                    // ticks: absolute time of next_node
+    uint32_t next_time;                                    // ticks: absolute time of the next event
     bool playing;       // set by a rewind, cleared when the piece ends without loop
     bool paused;        // no event goes out while set
     bool loop;          // the end leads straight into a rewind

@@ -36,16 +36,16 @@ int census_programs(ProgramCensus& census) {
         const interp::MidiNoteList& list = interp::midinotelist[i];
         if (!interp::list_enabled(i) || list.first == nullptr) continue;
         int program = kNoProgram;
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = e->next) {
-            uint8_t type = e->status & kTypeMask;
+        interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+            uint8_t type = e.status & kTypeMask;
             if (type == kProgramChange) {
-                program = e->data1;
+                program = e.data1;
                 mark(census, i, program, list.channel);
             } else if (type == kNoteOn && program == kNoProgram) {
                 program = 0;
                 mark(census, i, program, list.channel);
             }
-        }
+        });
     }
 
     int pairs = 0;
