@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
+#include "base/settings.h"
 #include "interp/event_list.h"
 #include "interp/pass.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
-#include "rules/rule_set.h"
 #include "render/render_options.h"
 #include "render/render_pipeline.h"
-#include "base/random.h"
-#include "base/settings.h"
+#include "rules/rule_set.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/settings.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "base/settings.h"
 
 namespace {
 

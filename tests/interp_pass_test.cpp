@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "interp/arithmetic_fault.h"
 #include "interp/pass.h"
 #include "interp_fixture.h"
-#include "base/random.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "base/random.h"
 #include "interp/turtle_state.h"
 #include "interp_fixture.h"
-#include "base/random.h"
 
 namespace {
 

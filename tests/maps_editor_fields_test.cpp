@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/settings.h"
 #include "maps/map_editor_fields.h"
 #include "maps/map_model.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "base/random.h"
+#include "base/settings.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
-#include "base/settings.h"
 
 namespace {
 
@@ -405,7 +405,8 @@ TEST_F(MapsFile, FailuresChangeNothing) {
     EXPECT_EQ(maps::music_maps[0].pspread, 3.0f);
     EXPECT_EQ(base::settings.map_file_in_use, 1);
     EXPECT_EQ(maps::maps_changed, 1);  // reading leaves it alone
-    EXPECT_NE(std::string(maps::map_file_in_maps).find("maps_FailuresChangeNothing"), std::string::npos);
+    EXPECT_NE(std::string(maps::map_file_in_maps).find("maps_FailuresChangeNothing"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "midi/driver_id.h"
 #include "app/core/command_line.h"
+#include "midi/driver_id.h"
 
 namespace {
 

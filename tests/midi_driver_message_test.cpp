@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "midi/backend/seq_event.h"
 #include "midi/capture_log.h"
 #include "midi/midi_message.h"
-#include "midi/backend/seq_event.h"
 #include "midi_test_support.h"
 
 namespace {

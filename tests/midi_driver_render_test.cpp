@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "midi/midi_export.h"
-#include "midi/midi_save_options.h"
+#include "base/report.h"
 #include "midi/backend/soundfont.h"
 #include "midi/backend/wav_render.h"
+#include "midi/midi_export.h"
+#include "midi/midi_save_options.h"
 #include "midi_test_support.h"
-#include "base/report.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ struct Wav {
     double seconds() const { return static_cast<double>(samples.size()) / channels / rate; }
     // Root mean square over [from, to) seconds.
     double rms(double from, double to) const {
-        size_t a = static_cast<size_t>(from * rate) * channels, b = static_cast<size_t>(to * rate) * channels;
+        size_t a = static_cast<size_t>(from * rate) * channels,
+               b = static_cast<size_t>(to * rate) * channels;
         double sum = 0;
         for (size_t i = a; i < b && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
         return std::sqrt(sum / double(b - a));
@@ -40,7 +41,9 @@ uint32_t le(const std::vector<uint8_t>& d, size_t at, int bytes) {
 Wav read_wav(const std::string& path) {
     std::vector<uint8_t> d = midi_test::read_bytes(path);
     Wav w;
-    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) return w;
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 ||
+        std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+        return w;
     for (size_t at = 12; at + 8 <= d.size();) {
         uint32_t size = le(d, at + 4, 4);
         if (std::memcmp(d.data() + at, "fmt ", 4) == 0) {
@@ -123,7 +126,8 @@ TEST_F(RenderWav, Failures) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(midi::render_wav(c.midi, wav.c_str(), c.font), -1) << c.font;
-        EXPECT_EQ(std::string(midi::render_wav_error()).rfind(c.error_start, 0), 0u) << midi::render_wav_error();
+        EXPECT_EQ(std::string(midi::render_wav_error()).rfind(c.error_start, 0), 0u)
+            << midi::render_wav_error();
     }
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/report.h"
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
 #include "midi_test_support.h"
-#include "base/report.h"
 
 using midi_test::add_event;
 using midi_test::add_note;

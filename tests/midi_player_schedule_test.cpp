@@ -160,7 +160,8 @@ TEST_F(PlayerSchedule, TheEndStopsOrLoops) {
     rewind();
     playback.loop = true;
     // The step after the last event rewinds at once, still at tick 10.
-    EXPECT_EQ(run(0, 10), concat({"C0 00", "90 3C 40", "80 3C 00"}, concat(silence(), {"B0 0A 43"})));
+    EXPECT_EQ(run(0, 10),
+              concat({"C0 00", "90 3C 40", "80 3C 00"}, concat(silence(), {"B0 0A 43"})));
     EXPECT_TRUE(playback.playing);
     EXPECT_EQ(midi::tick_counter, 0);
     EXPECT_EQ(run(0, 0), (Sent{"C0 00", "90 3C 40"}));
@@ -174,16 +175,20 @@ TEST_F(PlayerSchedule, SeekSendsOnlyProgramChanges) {
     run(0, 70);  // to the end
     struct Case {
         int target;
-        Sent sent;     // by the seek
-        Sent next;     // by idle steps from the target on, up to tick 70
-        int at;        // where the seek leaves playback
+        Sent sent;  // by the seek
+        Sent next;  // by idle steps from the target on, up to tick 70
+        int at;     // where the seek leaves playback
     } cases[] = {
         // backwards: rewind, then the program changes up to the target
-        {35, concat(silence(), {"B0 0A 43", "B1 0A 43", "C0 05", "C1 07"}),
-         {"C0 06", "90 3E 40", "80 3E 00", "81 40 00"}, 35},
-        {0, concat(silence(), {"B0 0A 43", "B1 0A 43"}),
+        {35,
+         concat(silence(), {"B0 0A 43", "B1 0A 43", "C0 05", "C1 07"}),
+         {"C0 06", "90 3E 40", "80 3E 00", "81 40 00"},
+         35},
+        {0,
+         concat(silence(), {"B0 0A 43", "B1 0A 43"}),
          {"C0 05", "90 3C 40", "80 3C 00", "C1 07", "91 40 40", "C0 06", "90 3E 40", "80 3E 00",
-          "81 40 00"}, 0},
+          "81 40 00"},
+         0},
         {-5, concat(silence(), {"B0 0A 43", "B1 0A 43"}), {}, 0},
     };
     for (const Case& c : cases) {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 #include "interp/interpret_commands.h"
 #include "production/production_store.h"
 #include "production/production_view.h"
 #include "rules/rule_set.h"
-#include "base/random.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/report.h"
+#include "base/settings.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/random.h"
+
+#include <gtest/gtest.h>
 
 // First draws of the generator from seed 0 and seed 1, computed by hand from
 // state = state * 0x5DEECE66D + 11 (mod 2^64), draw = (state >> 16) & 0x7FFFFFFF.
@@ -15,7 +15,8 @@ TEST(Random, DrawsFollowTheLinearCongruence) {
     }
     base::seed_random(0);
     EXPECT_EQ(base::draw_random(), 0u);  // 11 >> 16
-    EXPECT_EQ(base::draw_random(), static_cast<uint32_t>(((11ull * 0x5DEECE66Dull + 11) >> 16) & 0x7FFFFFFF));
+    EXPECT_EQ(base::draw_random(),
+              static_cast<uint32_t>(((11ull * 0x5DEECE66Dull + 11) >> 16) & 0x7FFFFFFF));
 }
 
 TEST(Random, FractionsStayBelowOne) {

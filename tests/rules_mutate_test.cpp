@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
+#include "base/settings.h"
 #include "rules/clean_line.h"
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
-#include "base/random.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/report.h"
+#include "base/settings.h"
 #include "rules/clean_line.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "gui/core/config_file.h"
 #include "base/settings.h"
+#include "gui/core/config_file.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
+#include "follow/follow_remake.h"
 #include "interp/event_list.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "production/production_store.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "follow/follow_remake.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace {
 
@@ -126,7 +126,8 @@ TEST_F(FollowRemake, UnsavedRulesInMemoryAreNotLoadedOver) {
     EXPECT_EQ(rules::rule_set.rules, std::vector<std::string>{"F=F[+F]"});
     // Once saved, the next change loads again.
     rules::rule_status.rules_changed = 0;
-    EXPECT_EQ(follow::follow_remake(follow::kRuleFileSaved, {}).result, follow::FollowResult::kRemade);
+    EXPECT_EQ(follow::follow_remake(follow::kRuleFileSaved, {}).result,
+              follow::FollowResult::kRemade);
     EXPECT_EQ(rules::rule_set.rules, std::vector<std::string>{"F=FF"});
 }
 

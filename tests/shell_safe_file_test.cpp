@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/report.h"
+#include "base/safe_file.h"
+#include "base/settings.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "midi/midi_export.h"
@@ -20,9 +23,6 @@
 #include "production/production_store.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "base/report.h"
-#include "base/safe_file.h"
-#include "base/settings.h"
 
 namespace {
 

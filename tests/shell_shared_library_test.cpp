@@ -68,7 +68,7 @@ TEST(SharedLibrary, FunctionsFoundOrNamed) {
     ASSERT_TRUE(base::find_library_symbol(maths, "Maths", "libm.so.6", "cos", &cosine, &error));
     EXPECT_EQ(cosine(0.5), std::cos(0.5));
     EXPECT_FALSE(base::find_library_symbol(maths, "Maths", "libm.so.6", "new_fluid_settings",
-                                            &cosine, &error));
+                                           &cosine, &error));
     EXPECT_EQ(cosine, nullptr);
     EXPECT_EQ(error, "Maths in libm.so.6 has no new_fluid_settings");
 }
@@ -89,7 +89,7 @@ TEST(SharedLibrary, FolderIsSearchedInstead) {
         void* library = base::open_shared_library("FluidSynth", "libfluidsynth.so.3", &error);
         ASSERT_NE(library, nullptr) << error;
         void* function = base::find_library_symbol(library, "FluidSynth", "libfluidsynth.so.3",
-                                                    "new_fluid_settings", &error);
+                                                   "new_fluid_settings", &error);
         EXPECT_EQ(function, nullptr);
         EXPECT_EQ(error, "FluidSynth in libfluidsynth.so.3 has no new_fluid_settings");
         EXPECT_NE(

@@ -1,15 +1,15 @@
 // Quit and the option toggles.
 #include <allegro.h>
 
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "base/settings.h"
+#include "gui/alerts.h"
+#include "gui/sound_setup.h"
+#include "gui/window.h"
 #include "maps/gui/map_commands.h"
 #include "maps/map_model.h"
 #include "rules/gui/rule_commands.h"
-#include "gui/alerts.h"
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "gui/window.h"
-#include "gui/sound_setup.h"
-#include "base/settings.h"
 #include "rules/rule_set.h"
 
 namespace app {
@@ -18,9 +18,9 @@ int quit_command() {
     gui::save_succeeded = 1;
     if (rules::rule_status.rules_changed || maps::maps_changed) {
         // One stray Enter must not throw the changes away: it saves them.
-        int choice = gui::alert_box_focused("Really want to quit?", "", "(Changes not saved)",
-                                            "Yes, quit", "Save, then quit", "Cancel", 'y', 's',
-                                            27, 2);
+        int choice =
+            gui::alert_box_focused("Really want to quit?", "", "(Changes not saved)", "Yes, quit",
+                                   "Save, then quit", "Cancel", 'y', 's', 27, 2);
         if (choice == 1) return D_CLOSE;
         if (choice == 2) {
             if (rules::rule_status.rules_changed) rules::save_rule_file_as_command();
@@ -61,6 +61,5 @@ int auto_play_toggle_command() {
     gui::update_option_checks();
     return D_O_K;
 }
-
 
 }  // namespace app

@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/alerts.h"
 #include "app/commands.h"
-#include "gui/outside_program.h"
+#include "gui/alerts.h"
 #include "gui/core/run_program.h"
+#include "gui/outside_program.h"
 
 namespace app {
 
 int user_shell_command() {
     if (!isatty(STDIN_FILENO)) {
         gui::alert_box("The DOS shell runs in the terminal",
-                  "that Quarv was started from:", "start Quarv from a terminal to use it.", "OK",
-                  nullptr, 13, 0);
+                       "that Quarv was started from:", "start Quarv from a terminal to use it.",
+                       "OK", nullptr, 13, 0);
         return D_O_K;
     }
     std::string program = gui::user_shell();

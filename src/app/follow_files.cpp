@@ -8,20 +8,20 @@
 
 #include <string>
 
+#include "app/main_window.h"
+#include "base/settings.h"
 #include "draw/gui/drawing.h"
 #include "draw/view.h"
-#include "midi/gui/player_window.h"
+#include "follow/file_watch.h"
+#include "follow/follow_remake.h"
+#include "gui/core/config_file.h"
+#include "gui/window.h"
 #include "maps/map_model.h"
+#include "midi/gui/player_window.h"
 #include "midi/playback.h"
 #include "production/production_store.h"
 #include "rules/gui/history_commands.h"
 #include "rules/rule_set.h"
-#include "gui/core/config_file.h"
-#include "follow/file_watch.h"
-#include "follow/follow_remake.h"
-#include "app/main_window.h"
-#include "gui/window.h"
-#include "base/settings.h"
 
 namespace app {
 
@@ -95,14 +95,16 @@ static void catch_up() {
 static void availability_after(const follow::FollowOutcome& out) {
     if (out.result == follow::FollowResult::kRemade) {
         midi::set_player_rule_file_name(rules::rule_set.rule_file_name);
-        for (gui::Command c : {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction, gui::kRemakeInterpret,
-                          gui::kSaveRuleFileAs})
+        for (gui::Command c :
+             {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction,
+              gui::kRemakeInterpret, gui::kSaveRuleFileAs})
             gui::set_enabled(c, true);
     } else if (out.production) {
         // The new production did not give a piece: the last piece plays on, but nothing
         // can be interpreted again from what is there now.
         gui::set_enabled(gui::kReinterpret, false);
-        if (production::production_length() == 0) gui::set_enabled(gui::kInterpretProduction, false);
+        if (production::production_length() == 0)
+            gui::set_enabled(gui::kInterpretProduction, false);
     }
 }
 
@@ -113,7 +115,8 @@ static void follow_save(unsigned saved) {
     bool reads = ((saved & follow::kRuleFileSaved) && !rules::rule_status.rules_changed) ||
                  ((saved & follow::kMapFileSaved) && !maps::maps_changed);
     if (player && reads) midi::silence_all_lists();
-    follow::FollowHooks hooks{base::settings.draw ? draw::draw_step : nullptr, view_and_canvas, show_progress};
+    follow::FollowHooks hooks{base::settings.draw ? draw::draw_step : nullptr, view_and_canvas,
+                              show_progress};
     // With the player over the main window, the drawing goes to the hidden bitmap: the
     // drawing functions draw on the library's screen, so that is what it stands in for.
     BITMAP* real_screen = screen;
@@ -133,8 +136,10 @@ static void follow_save(unsigned saved) {
     }
     availability_after(out);
     if (player) {
-        if (out.result == follow::FollowResult::kRemade && hooks.draw != nullptr) drawing_stale = true;
-        if (out.result != follow::FollowResult::kKept && out.production) midi::replace_player_piece();
+        if (out.result == follow::FollowResult::kRemade && hooks.draw != nullptr)
+            drawing_stale = true;
+        if (out.result != follow::FollowResult::kKept && out.production)
+            midi::replace_player_piece();
     } else {
         gui::redraw_icon_panel();
     }

@@ -4,29 +4,28 @@
 
 #include <cstdio>
 
+#include "app/core/command_line.h"
+#include "app/follow_files.h"
+#include "app/main_window.h"
+#include "app/startup_box.h"
+#include "base/clock_seed.h"
+#include "base/random.h"
+#include "base/settings.h"
 #include "draw/view.h"
+#include "gui/core/config_file.h"
+#include "gui/data_file.h"
+#include "gui/event_log.h"
 #include "gui/gfx_mode_dialog.h"
+#include "gui/gui_hooks.h"
+#include "gui/gui_library.h"
+#include "gui/sound_setup.h"
+#include "gui/window.h"
 #include "interp/event_list.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "midi/gui/player_window.h"
 #include "midi/gui/save_midi_command.h"
 #include "rules/rule_set.h"
-#include "base/clock_seed.h"
-#include "app/core/command_line.h"
-#include "app/follow_files.h"
-#include "gui/core/config_file.h"
-#include "gui/data_file.h"
-#include "gui/event_log.h"
-#include "gui/gui_hooks.h"
-#include "gui/gui_library.h"
-#include "app/main_window.h"
-#include "gui/window.h"
-#include "gui/sound_setup.h"
-#include "app/startup_box.h"
-#include "base/random.h"
-#include "base/settings.h"
-
 
 static void show_data_file_failure() {
     std::printf("\nQuarv couldn't load the data file QUARV.DAT.\n");
@@ -124,7 +123,8 @@ int main(int argc, char** argv) {
     }
 
     set_palette(static_cast<RGB*>(gui::data_file[gui::kPalette].dat));
-    rectfill(screen, gui::window_x(), gui::window_y(), gui::window_x() + 639, gui::window_y() + 479, 133);
+    rectfill(screen, gui::window_x(), gui::window_y(), gui::window_x() + 639, gui::window_y() + 479,
+             133);
     font = static_cast<FONT*>(gui::data_file[gui::kGuiFont].dat);
     app::give_icons_pictures();
 

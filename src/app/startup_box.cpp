@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "base/version.h"
 #include "draw/gui/draw_commands.h"
 #include "gui/data_file.h"
-#include "base/version.h"
 
 namespace app {
 
@@ -28,7 +28,8 @@ static_assert(sizeof startup_dialog / sizeof startup_dialog[0] == kStartupObject
               "start-up table and its index list disagree");
 
 void run_startup_box() {
-    std::snprintf(version_line, sizeof version_line, base::kVersionFormat, base::kVersion, base::kBuildDate);
+    std::snprintf(version_line, sizeof version_line, base::kVersionFormat, base::kVersion,
+                  base::kBuildDate);
     startup_dialog[kPicture].dp = gui::data_bitmap(gui::kStartupPicture);
     centre_dialog(startup_dialog);
     const DIALOG& ok = startup_dialog[kOkButton];

@@ -10,8 +10,8 @@ constexpr uint32_t kRandomMax = 2147483647u;  // largest value of draw_random()
 
 // The seeds of the productions and interpretations.
 struct Seeds {
-    unsigned seed_in_use = 0;  // seed of the last production or interpretation
-    unsigned kept_seed = 0;    // seed reused when Settings::random_seed is 0
+    unsigned seed_in_use = 0;      // seed of the last production or interpretation
+    unsigned kept_seed = 0;        // seed reused when Settings::random_seed is 0
     unsigned production_seed = 0;  // seed the production in memory was made with
     int pass_seed_fresh = 0;       // 1: seed_in_use is a clock seed the passes took after it
 };

@@ -1,6 +1,7 @@
 // The application-wide settings: what the user chose (drivers, sizes, switches, the map
 // file), one record that every subsystem reads and the commands that own a field write.
-// The state of the rules, the maps and the seeds lives with its owner. Lives for the whole run; nothing is saved on exit.
+// The state of the rules, the maps and the seeds lives with its owner. Lives for the whole run;
+// nothing is saved on exit.
 #pragma once
 
 namespace base {
@@ -18,7 +19,7 @@ struct Settings {
     int map_file_in_use = 0;            // a map file has been read or written
     char map_file_name[256] = "quarv.ini";  // the map file to read and write
     int random_seed = 1;                    // take a new clock seed for every production
-    int follow_files = 0;                   // reload and remake on every save of the rule or map file
+    int follow_files = 0;  // reload and remake on every save of the rule or map file
 };
 
 extern Settings settings;

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/core/config_file.h"
 #include "gui/alerts.h"
-#include "gui/window.h"
-#include "gui/outside_program.h"
+#include "gui/core/config_file.h"
 #include "gui/core/run_program.h"
+#include "gui/outside_program.h"
+#include "gui/window.h"
 
 namespace gui {
 

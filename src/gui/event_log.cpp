@@ -25,11 +25,10 @@ static int read_mouse_b() {
 }
 
 static bool shows_text(const DIALOG& object) {
-    return object.dp != nullptr &&
-           (object.proc == d_text_proc || object.proc == d_ctext_proc ||
-            object.proc == d_rtext_proc || object.proc == d_button_proc ||
-            object.proc == d_check_proc || object.proc == d_radio_proc ||
-            object.proc == d_edit_proc);
+    return object.dp != nullptr && (object.proc == d_text_proc || object.proc == d_ctext_proc ||
+                                    object.proc == d_rtext_proc || object.proc == d_button_proc ||
+                                    object.proc == d_check_proc || object.proc == d_radio_proc ||
+                                    object.proc == d_edit_proc);
 }
 
 // The texts of the dialog's first few text objects, "|" between them.

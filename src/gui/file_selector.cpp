@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/core/alert_log.h"
 #include "gui/core/drive_list.h"
 #include "gui/core/file_list.h"
 #include "gui/core/path_rules.h"
 #include "gui/list_selection.h"
-#include "gui/core/alert_log.h"
 
 namespace gui {
 

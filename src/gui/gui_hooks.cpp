@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "interp/arithmetic_fault.h"
-#include "gui/alerts.h"
 #include "base/report.h"
+#include "gui/alerts.h"
+#include "interp/arithmetic_fault.h"
 
 namespace gui {
 

@@ -49,7 +49,7 @@ const char* gui_library_error() {
 
 int set_settings_graphics_mode() {
     int driver = base::settings.graphics_driver == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED
-                                                            : base::settings.graphics_driver;
+                                                                  : base::settings.graphics_driver;
     return set_gfx_mode(driver, base::settings.screen_width, base::settings.screen_height, 0, 0);
 }
 

@@ -2,15 +2,15 @@
 // loaded data file stay valid, and the library's settings (text format, colour depth,
 // font, GUI focus) stay as they were: the screen is kept in a memory bitmap. allegro_init
 // builds the MIDI driver list anew and forgets the window title, so both are set again.
-#include "gui/gui_library.h"
 #include "gui/outside_program.h"
 
 #include <allegro.h>
 
+#include "base/settings.h"
 #include "gui/data_file.h"
 #include "gui/event_log.h"
+#include "gui/gui_library.h"
 #include "gui/sound_setup.h"
-#include "base/settings.h"
 
 namespace gui {
 

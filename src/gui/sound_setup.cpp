@@ -2,9 +2,9 @@
 
 #include <allegro.h>
 
+#include "base/settings.h"
 #include "gui/alerts.h"
 #include "gui/window.h"
-#include "base/settings.h"
 
 namespace gui {
 

@@ -3,12 +3,12 @@
 
 #include <cfenv>
 
-#include "interp/event_list.h"
-#include "interp/interpret_limits.h"
-#include "interp/pass.h"
 #include "base/clock_seed.h"
 #include "base/random.h"
 #include "base/settings.h"
+#include "interp/event_list.h"
+#include "interp/interpret_limits.h"
+#include "interp/pass.h"
 
 namespace interp {
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/report.h"
 #include "interp/arithmetic_fault.h"
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
 #include "interp/notes.h"
 #include "maps/map_model.h"
-#include "base/report.h"
 
 namespace interp {
 

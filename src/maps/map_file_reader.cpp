@@ -13,11 +13,11 @@
 #include <string>
 
 #include "base/random.h"
+#include "base/safe_file.h"
+#include "base/settings.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
-#include "base/safe_file.h"
-#include "base/settings.h"
 
 namespace maps {
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/random.h"
-#include "maps/map_file.h"
-#include "maps/map_model.h"
-#include "maps/map_text.h"
 #include "base/safe_file.h"
 #include "base/settings.h"
 #include "base/version.h"
+#include "maps/map_file.h"
+#include "maps/map_model.h"
+#include "maps/map_text.h"
 
 namespace maps {
 

@@ -33,7 +33,7 @@ struct Scale {
 using ScaleFunction = int (*)(int note, const Scale& scale);
 
 struct MusicMap {
-    int pitchVar;           // variable table index (kNothing for "nothing")
+    int pitchVar;  // variable table index (kNothing for "nothing")
     int durationVar;
     int volumeVar;
     float pspread;          // -4.0 .. 4.0

@@ -19,8 +19,8 @@ constexpr uint8_t kTypeMask = 0xF0;
 constexpr uint8_t kChannelMask = 0x0F;
 
 constexpr uint8_t kPanController = 10;  // controller number
-constexpr uint8_t kAllNotesOff = 123;  // controller number
-constexpr int kPercussionChannel = 9;  // channel 10 as musicians count
+constexpr uint8_t kAllNotesOff = 123;   // controller number
+constexpr int kPercussionChannel = 9;   // channel 10 as musicians count
 constexpr int kMaxChannel = 15;
 
 // Meta events of a Standard MIDI File.

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "midi/midi_codes.h"
 #include "base/safe_file.h"
+#include "midi/midi_codes.h"
 
 namespace midi {
 

@@ -4,6 +4,8 @@ namespace midi {
 
 MidiSaveOptions save_options;
 
-void reset_save_options() { save_options = MidiSaveOptions{}; }
+void reset_save_options() {
+    save_options = MidiSaveOptions{};
+}
 
 }  // namespace midi

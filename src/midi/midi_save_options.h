@@ -8,7 +8,7 @@ namespace midi {
 struct MidiSaveOptions {
     int split_by_program = 0;  // 1: one track per (list, program) pair, not per list
     int write_text_info = 1;   // 1: the title line goes into the tempo track
-    int loop_count = 1;             // passes over each list, end to end, in its track
+    int loop_count = 1;        // passes over each list, end to end, in its track
 };
 
 extern MidiSaveOptions save_options;

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <utility>
 
-#include "production/production_rules.h"
-#include "production/production_store.h"
-#include "rules/rule_set.h"
 #include "base/clock_seed.h"
 #include "base/random.h"
 #include "base/report.h"
 #include "base/settings.h"
+#include "production/production_rules.h"
+#include "production/production_store.h"
+#include "rules/rule_set.h"
 
 namespace production {
 

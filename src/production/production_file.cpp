@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "production/production_engine.h"
-#include "production/production_store.h"
-#include "rules/file_names.h"
 #include "base/report.h"
 #include "base/safe_file.h"
 #include "base/settings.h"
+#include "production/production_engine.h"
+#include "production/production_store.h"
+#include "rules/file_names.h"
 
 namespace production {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "production/production_store.h"
 #include "base/random.h"
+#include "production/production_store.h"
 
 namespace production {
 

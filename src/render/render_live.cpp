@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/report.h"
+#include "follow/file_watch.h"
+#include "follow/follow_remake.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/backend/file_player.h"
 #include "rules/rule_set.h"
-#include "follow/file_watch.h"
-#include "follow/follow_remake.h"
-#include "base/report.h"
 
 namespace render {
 
@@ -66,8 +66,8 @@ static int watched_render(const RenderOptions& o, const RenderObserver* observer
     base::set_message_hook(printer);
     std::string name = o.rule_file.substr(o.rule_file.rfind('/') + 1);
     if (status == 0) {
-        std::string summary =
-            follow::piece_summary(follow::note_count(), piece_ticks(o), o.tempo > 0 ? o.tempo : maps::tempo);
+        std::string summary = follow::piece_summary(follow::note_count(), piece_ticks(o),
+                                                    o.tempo > 0 ? o.tempo : maps::tempo);
         std::printf("%s: seed %u, %s\n", name.c_str(), seed_used, summary.c_str());
     } else {
         std::printf("%s: %s\n", name.c_str(),

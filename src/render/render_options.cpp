@@ -284,8 +284,9 @@ static bool check_variations(const RenderOptions& o, std::string* error) {
     }
     if (!o.midi_file.empty() || !o.production_file.empty() || !o.save_mutated.empty() ||
         o.make_only) {
-        *error = "--variations names its own files: -o, --production, --save-mutated and "
-                 "--make-only do not go with it";
+        *error =
+            "--variations names its own files: -o, --production, --save-mutated and "
+            "--make-only do not go with it";
         return false;
     }
     if (o.first >= o.variations) {

@@ -8,14 +8,18 @@
 #include <ctime>
 #include <string>
 
+#include "base/clock_seed.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "base/settings.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
+#include "midi/backend/wav_render.h"
 #include "midi/midi_export.h"
 #include "midi/midi_save_options.h"
-#include "midi/backend/wav_render.h"
 #include "production/production_engine.h"
 #include "production/production_file.h"
 #include "production/production_store.h"
@@ -23,10 +27,6 @@
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "base/clock_seed.h"
-#include "base/random.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace render {
 
@@ -123,7 +123,9 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
 
 // -s beats the map file's randomseed, which beats a clock seed.
 static uint32_t choose_seed(const RenderOptions& o, bool map_seed_read) {
-    uint32_t seed = o.seed_given ? o.seed : map_seed_read ? base::seeds.kept_seed : base::clock_seed();
+    uint32_t seed = o.seed_given    ? o.seed
+                    : map_seed_read ? base::seeds.kept_seed
+                                    : base::clock_seed();
     base::settings.random_seed = 0;
     base::seeds.seed_in_use = seed;
     base::seeds.kept_seed = seed;

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "production/production_engine.h"
-#include "production/production_store.h"
 #include "base/report.h"
 #include "base/settings.h"
+#include "production/production_engine.h"
+#include "production/production_store.h"
 
 namespace render {
 

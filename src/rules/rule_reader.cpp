@@ -12,11 +12,11 @@
 #include <new>
 #include <string>
 
-#include "rules/clean_line.h"
-#include "rules/file_names.h"
 #include "base/report.h"
 #include "base/safe_file.h"
 #include "base/settings.h"
+#include "rules/clean_line.h"
+#include "rules/file_names.h"
 
 namespace rules {
 

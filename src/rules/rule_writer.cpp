@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "rules/file_names.h"
 #include "base/report.h"
 #include "base/safe_file.h"
 #include "base/settings.h"
+#include "rules/file_names.h"
 
 namespace rules {
 

@@ -17,10 +17,11 @@
 #include <string>
 
 #include "base/random.h"
+#include "base/settings.h"
+#include "draw/backend/picture.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/gui/drawing.h"
 #include "draw/picture_palette.h"
-#include "draw/backend/picture.h"
 #include "draw/view.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
@@ -30,7 +31,6 @@
 #include "production/production_store.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "base/settings.h"
 
 static draw::Plane plane_of(const char* name) {
     if (std::strcmp(name, "zy") == 0) return draw::kPlaneZY;

@@ -36,7 +36,7 @@ static LoadedAllegro load_allegro() {
     loaded.complete =
         png != nullptr &&
         base::find_library_symbol(png, kLoadPngName, kLoadPngFile, "register_png_file_type",
-                                   &loaded.functions.register_png_file_type, &loaded.error);
+                                  &loaded.functions.register_png_file_type, &loaded.error);
     return loaded;
 }
 

@@ -25,7 +25,7 @@ struct AllegroLibrary {
     decltype(&::save_bitmap) save_bitmap = nullptr;
     decltype(&::load_bitmap) load_bitmap = nullptr;
     decltype(&::textout_ex) textout_ex = nullptr;
-    FONT** font = nullptr;  // the library's built-in font
+    FONT** font = nullptr;                       // the library's built-in font
     void (*register_png_file_type)() = nullptr;  // from the PNG add-on
 };
 

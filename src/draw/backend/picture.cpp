@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/safe_file.h"
 #include "draw/backend/allegro_library.h"
 #include "draw/picture_palette.h"
 #include "draw/view.h"
 #include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
-#include "base/safe_file.h"
 
 namespace draw {
 
@@ -110,7 +110,6 @@ int open_picture(Plane plane, float size_divisor, char* error, size_t error_size
              kCanvasColour);
     return 0;
 }
-
 
 void picture_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour) {
     const ScreenLine l = step_line(view, x, y, z, dx, dy, dz);

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <string>
 
+#include "base/safe_file.h"
 #include "draw/gui/draw_commands.h"
 #include "draw/picture_names.h"
 #include "draw/view.h"
 #include "gui/alerts.h"
-#include "base/safe_file.h"
 
 namespace draw {
 
@@ -57,8 +57,8 @@ int save_drawing_command() {
     if (free_picture_name(kDrawingNameFormat, kDrawingNames, view_settings.file_type, name,
                           sizeof name) != 0) {
         gui::alert_box("Can't find a unique filename.",
-                         "You may have to rename or delete some 'DRAW' files", nullptr, "OK",
-                         nullptr, 13, 0);
+                       "You may have to rename or delete some 'DRAW' files", nullptr, "OK", nullptr,
+                       13, 0);
         return D_O_K;
     }
     const Region r = saved_region(drawn_view);
@@ -71,8 +71,8 @@ int screen_dump_command() {
     if (free_picture_name(kScreenDumpNameFormat, kScreenDumpNames, view_settings.file_type, name,
                           sizeof name) != 0) {
         gui::alert_box("Can't find a unique filename",
-                         "You may have to rename or delete some 'SCRDMP' files", nullptr, "OK",
-                         nullptr, 13, 0);
+                       "You may have to rename or delete some 'SCRDMP' files", nullptr, "OK",
+                       nullptr, 13, 0);
         return D_O_K;
     }
     tell_saved(save_screen_part(name, 0, 0, SCREEN_W, SCREEN_H), "Screen saved to", name);

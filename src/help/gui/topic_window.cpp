@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "gui/alerts.h"
 #include "help/gui/help_commands.h"
 #include "help/gui/help_window.h"
 #include "help/help_file.h"
-#include "gui/alerts.h"
 
 namespace help {
 

@@ -2,8 +2,12 @@
 
 #include <allegro.h>
 
+#include "base/settings.h"
 #include "draw/gui/drawing.h"
 #include "draw/view.h"
+#include "gui/alerts.h"
+#include "gui/data_file.h"
+#include "gui/window.h"
 #include "interp/arithmetic_fault.h"
 #include "interp/gui/pass_alerts.h"
 #include "interp/interpret_commands.h"
@@ -13,10 +17,6 @@
 #include "midi/gui/player_window.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "gui/alerts.h"
-#include "gui/data_file.h"
-#include "gui/window.h"
-#include "base/settings.h"
 
 namespace interp {
 

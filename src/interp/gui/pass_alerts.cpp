@@ -4,9 +4,9 @@
 
 #include <cfenv>
 
-#include "interp/pass.h"
-#include "gui/window.h"
 #include "gui/alerts.h"
+#include "gui/window.h"
+#include "interp/pass.h"
 
 namespace interp {
 

@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/report.h"
+#include "base/settings.h"
+#include "gui/alerts.h"
 #include "gui/file_selector.h"
+#include "gui/window.h"
 #include "maps/gui/map_editor.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "rules/rule_set.h"
-#include "gui/alerts.h"
-#include "gui/window.h"
-#include "gui/window.h"
-#include "base/report.h"
-#include "base/settings.h"
 
 namespace maps {
 

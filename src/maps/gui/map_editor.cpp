@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "draw/gui/draw_commands.h"
+#include "gui/alerts.h"
 #include "gui/focus_frame.h"
+#include "gui/object_flags.h"
 #include "help/gui/help_commands.h"
 #include "maps/gui/limits_view.h"
 #include "maps/gui/map_commands.h"
@@ -20,8 +22,6 @@
 #include "maps/map_editor_fields.h"
 #include "maps/map_model.h"
 #include "rules/rule_set.h"
-#include "gui/alerts.h"
-#include "gui/object_flags.h"
 
 namespace maps {
 

@@ -18,10 +18,9 @@ static LoadedAlsa load_alsa() {
     if (library == nullptr) return loaded;
     AlsaLibrary& f = loaded.functions;
     loaded.complete = true;
-#define QUARV_ALSA_FIND(name) \
-    loaded.complete =         \
-        loaded.complete &&    \
-        base::find_library_symbol(library, kAlsaName, kAlsaFile, #name, &f.name, &loaded.error);
+#define QUARV_ALSA_FIND(name)                                                                     \
+    loaded.complete = loaded.complete && base::find_library_symbol(library, kAlsaName, kAlsaFile, \
+                                                                   #name, &f.name, &loaded.error);
     QUARV_ALSA_FUNCTIONS(QUARV_ALSA_FIND)
 #undef QUARV_ALSA_FIND
     return loaded;

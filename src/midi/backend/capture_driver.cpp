@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "midi/backend/midi_drivers.h"
 #include "midi/capture_log.h"
 #include "midi/driver_id.h"
-#include "midi/backend/midi_drivers.h"
 #include "midi/midi_message.h"
 
 namespace midi {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "midi/midi_codes.h"
 #include "midi/backend/fluidsynth_library.h"
 #include "midi/backend/seq_port.h"
 #include "midi/backend/soundfont.h"
+#include "midi/midi_codes.h"
 
 namespace midi {
 

@@ -16,12 +16,11 @@
 
 #include "midi/backend/alsa_library.h"
 #include "midi/backend/fluidsynth_library.h"
-#include "midi/driver_id.h"
-#include "midi/synth_gain.h"
 #include "midi/backend/midi_drivers.h"
+#include "midi/backend/soundfont.h"
+#include "midi/driver_id.h"
 #include "midi/midi_codes.h"
 #include "midi/midi_message.h"
-#include "midi/backend/soundfont.h"
 #include "midi/synth_gain.h"
 
 namespace midi {

@@ -18,10 +18,10 @@ static LoadedFluidSynth load_fluidsynth() {
     if (library == nullptr) return loaded;
     FluidSynthLibrary& f = loaded.functions;
     loaded.complete = true;
-#define QUARV_FLUIDSYNTH_FIND(name)                                                              \
-    loaded.complete =                                                                            \
+#define QUARV_FLUIDSYNTH_FIND(name)                                                             \
+    loaded.complete =                                                                           \
         loaded.complete && base::find_library_symbol(library, kFluidSynthName, kFluidSynthFile, \
-                                                      #name, &f.name, &loaded.error);
+                                                     #name, &f.name, &loaded.error);
     QUARV_FLUIDSYNTH_FUNCTIONS(QUARV_FLUIDSYNTH_FIND)
 #undef QUARV_FLUIDSYNTH_FIND
     return loaded;

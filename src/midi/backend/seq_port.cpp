@@ -38,7 +38,8 @@ SeqPort* open_seq_port(const char* address, std::string* error) {
         result = p->port;
     }
     if (result >= 0)
-        result = asound->snd_seq_connect_to(p->seq, p->port, p->destination.client, p->destination.port);
+        result =
+            asound->snd_seq_connect_to(p->seq, p->port, p->destination.client, p->destination.port);
     if (result < 0) {
         *error = std::string("cannot connect to the sequencer port ") + address + ": " +
                  asound->snd_strerror(result);

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "midi/backend/alsa_library.h"
-#include "midi/driver_id.h"
 #include "midi/backend/midi_drivers.h"
-#include "midi/midi_message.h"
 #include "midi/backend/seq_event.h"
+#include "midi/driver_id.h"
+#include "midi/midi_message.h"
 
 namespace midi {
 

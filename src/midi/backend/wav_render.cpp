@@ -120,7 +120,8 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
     // The total is 0 until the player has read the file in its first block.
     while (fl->fluid_player_get_status(r.player) == FLUID_PLAYER_PLAYING &&
            (fl->fluid_player_get_total_ticks(r.player) == 0 ||
-            fl->fluid_player_get_current_tick(r.player) < fl->fluid_player_get_total_ticks(r.player))) {
+            fl->fluid_player_get_current_tick(r.player) <
+                fl->fluid_player_get_total_ticks(r.player))) {
         if (fl->fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
             return fail("the synthesizer failed");
         if (!sink(left, right, kBlockFrames)) return -1;
@@ -152,7 +153,8 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
     if (fl == nullptr) fl = fluidsynth_library(&error);
     if (fl == nullptr) return fail(error);
     if (find_soundfont(soundfont_or_null, &font, &error) != 0) return fail(error);
-    if (!fl->fluid_is_midifile(midi_path)) return fail(std::string("not a MIDI file: ") + midi_path);
+    if (!fl->fluid_is_midifile(midi_path))
+        return fail(std::string("not a MIDI file: ") + midi_path);
 
     float synthesizer_peak = 0.0f;
     if (level.normalise) {

@@ -6,16 +6,16 @@
 
 #include <string>
 
+#include "base/settings.h"
+#include "gui/alerts.h"
 #include "gui/file_selector.h"
+#include "gui/window.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/gui/player_window.h"
 #include "midi/gui/tick_clock.h"
 #include "midi/midi_file_check.h"
 #include "midi/playback.h"
-#include "gui/alerts.h"
-#include "gui/window.h"
-#include "base/settings.h"
 
 namespace midi {
 
@@ -64,7 +64,7 @@ int play_midi_file_command() {
     midi_file = load_midi(midi_file_path);
     if (midi_file == nullptr) {
         gui::alert_box(midi_file_path, "The player could not load this MIDI file.", nullptr, "OK",
-                         nullptr, 13, 0);
+                       nullptr, 13, 0);
         return D_O_K;
     }
     play_midi(midi_file, FALSE);

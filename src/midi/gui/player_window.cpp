@@ -9,7 +9,9 @@
 #include <cstdlib>
 
 #include "draw/gui/draw_commands.h"
+#include "gui/data_file.h"
 #include "gui/fit_label.h"
+#include "gui/window.h"
 #include "help/gui/help_commands.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
@@ -19,8 +21,6 @@
 #include "midi/piano_roll.h"
 #include "midi/playback.h"
 #include "midi/tick_counter.h"
-#include "gui/data_file.h"
-#include "gui/window.h"
 
 namespace midi {
 
@@ -228,12 +228,23 @@ static void seek(const DIALOG& bar) {
 
 static int position_bar_proc(int msg, DIALOG* d, int) {
     switch (msg) {
-        case MSG_DRAW: fill_bar(*d); break;
-        case MSG_IDLE: move_marker(*d); break;
-        case MSG_GOTMOUSE: set_pointer(gui::data_bitmap(gui::kPointerPositionBar)); break;
-        case MSG_LOSTMOUSE: set_pointer(nullptr); break;
-        case MSG_CLICK: seek(*d); break;
-        default: break;
+        case MSG_DRAW:
+            fill_bar(*d);
+            break;
+        case MSG_IDLE:
+            move_marker(*d);
+            break;
+        case MSG_GOTMOUSE:
+            set_pointer(gui::data_bitmap(gui::kPointerPositionBar));
+            break;
+        case MSG_LOSTMOUSE:
+            set_pointer(nullptr);
+            break;
+        case MSG_CLICK:
+            seek(*d);
+            break;
+        default:
+            break;
     }
     return D_O_K;
 }

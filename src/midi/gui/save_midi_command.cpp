@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "base/settings.h"
 #include "gui/file_selector.h"
 #include "interp/event_list.h"
 #include "maps/map_file.h"
@@ -11,7 +12,6 @@
 #include "midi/midi_save_options.h"
 #include "midi/tick_counter.h"
 #include "rules/rule_set.h"
-#include "base/settings.h"
 
 namespace midi {
 

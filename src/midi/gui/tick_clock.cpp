@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
-#include "midi/tick_counter.h"
 #include "base/report.h"
+#include "midi/tick_counter.h"
 
 namespace midi {
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "gui/window.h"
 #include "production/gui/production_file_commands.h"
 #include "production/production_file.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
-#include "gui/window.h"
 
 namespace production {
 

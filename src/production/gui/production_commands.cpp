@@ -2,11 +2,11 @@
 
 #include <allegro.h>
 
-#include "production/gui/production_dialog.h"
-#include "production/production_engine.h"
 #include "gui/alerts.h"
 #include "gui/data_file.h"
 #include "gui/window.h"
+#include "production/gui/production_dialog.h"
+#include "production/production_engine.h"
 
 namespace production {
 

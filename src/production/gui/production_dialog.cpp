@@ -7,12 +7,12 @@
 #include <string>
 
 #include "base/random.h"
-#include "rules/rule_history.h"
-#include "gui/fit_label.h"
-#include "production/production_view.h"
-#include "rules/rule_set.h"
-#include "gui/object_flags.h"
 #include "base/settings.h"
+#include "gui/fit_label.h"
+#include "gui/object_flags.h"
+#include "production/production_view.h"
+#include "rules/rule_history.h"
+#include "rules/rule_set.h"
 
 namespace production {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/settings.h"
+#include "gui/window.h"
 #include "production/gui/production_file_commands.h"
 #include "production/production_view.h"
-#include "gui/window.h"
-#include "base/settings.h"
 
 namespace production {
 

@@ -6,14 +6,14 @@
 #include <ctime>
 #include <string>
 
-#include "rules/gui/rule_commands.h"
-#include "rules/gui/history_commands.h"
-#include "rules/rule_reader.h"
-#include "rules/rule_set.h"
-#include "rules/rule_writer.h"
 #include "gui/alerts.h"
 #include "gui/editor_commands.h"
 #include "gui/window.h"
+#include "rules/gui/history_commands.h"
+#include "rules/gui/rule_commands.h"
+#include "rules/rule_reader.h"
+#include "rules/rule_set.h"
+#include "rules/rule_writer.h"
 
 namespace rules {
 
@@ -25,7 +25,7 @@ static bool table_emptied = false;
 // The commands that work on the rule table, as Load Rules enables and disables them.
 static void set_rule_commands_enabled(bool enabled) {
     for (gui::Command c : {gui::kMutateRules, gui::kMutateRemake, gui::kRemakeInterpret,
-                             gui::kSaveRuleFileAs, gui::kMakeProduction})
+                           gui::kSaveRuleFileAs, gui::kMakeProduction})
         set_enabled(c, enabled);
     gui::set_mutate_menu_enabled(enabled);
 }
@@ -35,7 +35,7 @@ enum EditChoice { kReload = 1, kCancel = 2, kNewRuleFile = 3 };
 static EditChoice ask_what_next() {
     if (rule_set.rule_file_name[0] == '\0') {
         int choice = gui::alert_box("Load a rule file?", nullptr, nullptr, "Load Rule File",
-                                      "Cancel", 13, 27);
+                                    "Cancel", 13, 27);
         return choice == 1 ? kNewRuleFile : kCancel;
     }
     char reload[kFileNameSize + 8];
@@ -43,8 +43,8 @@ static EditChoice ask_what_next() {
     char question[kFileNameSize + 32];
     std::snprintf(question, sizeof question, "%s may have changed. Reload it?",
                   rule_set.rule_file_name);
-    return static_cast<EditChoice>(gui::alert_box(question, nullptr, nullptr, reload, "Cancel",
-                                                    "New Rule File", 13, 27, 'n'));
+    return static_cast<EditChoice>(
+        gui::alert_box(question, nullptr, nullptr, reload, "Cancel", "New Rule File", 13, 27, 'n'));
 }
 
 int edit_rule_file_command() {
@@ -52,9 +52,8 @@ int edit_rule_file_command() {
     EditChoice choice = ask_what_next();
     if (choice == kCancel) return D_O_K;
     // The interpretation and the production no longer belong to the rules on disk.
-    for (gui::Command c :
-         {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction,
-          gui::kRemakeInterpret, gui::kSaveRuleFileAs})
+    for (gui::Command c : {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction,
+                           gui::kRemakeInterpret, gui::kSaveRuleFileAs})
         set_enabled(c, false);
     gui::redraw_icon_panel();
     if (choice == kNewRuleFile) return rules::load_make_interpret_command();

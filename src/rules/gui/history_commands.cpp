@@ -2,10 +2,10 @@
 
 #include <allegro.h>
 
+#include "base/settings.h"
+#include "gui/window.h"
 #include "rules/rule_history.h"
 #include "rules/rule_set.h"
-#include "gui/window.h"
-#include "base/settings.h"
 
 namespace rules {
 

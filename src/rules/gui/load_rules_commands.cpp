@@ -1,18 +1,17 @@
 // Load Rules and the commands that chain it with a production and an interpretation.
-#include "rules/gui/rule_commands.h"
-
 #include <allegro.h>
 
 #include <cstring>
 
+#include "gui/alerts.h"
+#include "gui/window.h"
 #include "interp/gui/interpret_commands.h"
 #include "production/gui/production_commands.h"
 #include "production/production_engine.h"
 #include "rules/gui/history_commands.h"
+#include "rules/gui/rule_commands.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "gui/alerts.h"
-#include "gui/window.h"
 
 namespace rules {
 
@@ -20,7 +19,7 @@ int load_rules_command() {
     rules::RuleSet& set = rules::rule_set;
     if (rules::rule_status.rules_changed) {
         int choice = gui::alert_box("Unsaved rule changes", "Do you want to save?", "", "Save",
-                               "Don't save", "Cancel", 13, 0, 27);
+                                    "Don't save", "Cancel", 13, 0, 27);
         if (choice == 3) {
             production::stop_flag = 1;
             return D_O_K;
@@ -41,15 +40,16 @@ int load_rules_command() {
     gui::set_enabled(gui::kInterpretProduction, false);
     if (rules::load_rule_file(set, path) != 0) {
         // The table is empty now: saving or mutating it would only overwrite good rules.
-        for (gui::Command c : {gui::kMutateRules, gui::kMutateRemake, gui::kRemakeInterpret, gui::kSaveRuleFileAs})
+        for (gui::Command c :
+             {gui::kMutateRules, gui::kMutateRemake, gui::kRemakeInterpret, gui::kSaveRuleFileAs})
             gui::set_enabled(c, false);
         gui::set_mutate_menu_enabled(false);
         production::stop_flag = 1;
         gui::redraw_icon_panel();
         return D_O_K;
     }
-    for (gui::Command c : {gui::kEditRuleFile, gui::kMutateRules, gui::kMutateRemake, gui::kMakeProduction, gui::kRemakeInterpret,
-                      gui::kSaveRuleFileAs})
+    for (gui::Command c : {gui::kEditRuleFile, gui::kMutateRules, gui::kMutateRemake,
+                           gui::kMakeProduction, gui::kRemakeInterpret, gui::kSaveRuleFileAs})
         gui::set_enabled(c, true);
     gui::set_mutate_menu_enabled(true);
     gui::set_enabled(gui::kSaveMutatedRules, false);

@@ -6,11 +6,11 @@
 #include <ctime>
 
 #include "gui/file_selector.h"
+#include "gui/window.h"
 #include "rules/gui/history_commands.h"
 #include "rules/mutate.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "gui/window.h"
 
 namespace rules {
 
