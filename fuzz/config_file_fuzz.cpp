@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::expect(std::memchr(gui::editor_path, '\0', sizeof gui::editor_path) != nullptr,
                  "editor path not ended");
     fuzz::expect(expected == gui::editor_path, "editor path '" + std::string(gui::editor_path) +
-                                                     "' instead of '" + expected + "'");
+                                                   "' instead of '" + expected + "'");
     fuzz::expect(gui::write_configuration() == 0, "cannot write the configuration");
     setenv("QUARVCFG", gui::kConfigFileName, 1);
     std::memset(gui::editor_path, 'y', sizeof gui::editor_path - 1);

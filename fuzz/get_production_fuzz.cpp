@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/settings.h"
 #include "fuzz_support.h"
 #include "production/production_engine.h"
 #include "production/production_file.h"
 #include "production/production_store.h"
-#include "base/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

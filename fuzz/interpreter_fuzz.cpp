@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/random.h"
+#include "base/settings.h"
 #include "fuzz_support.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
@@ -13,7 +14,6 @@
 #include "maps/map_model.h"
 #include "midi/midi_export.h"
 #include "midi/midi_save_options.h"
-#include "base/settings.h"
 #include "smf_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

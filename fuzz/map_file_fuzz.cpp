@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <ctime>
 
+#include "base/settings.h"
 #include "fuzz_support.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "base/random.h"
+#include "base/settings.h"
 #include "fuzz_support.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "app/core/command_line.h"
 #include "base/settings.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;

@@ -8,10 +8,10 @@
 
 #include "fuzz_support.h"
 #include "production/production_store.h"
-#include "rules/rule_reader.h"
-#include "rules/rule_set.h"
 #include "render/render_options.h"
 #include "render/render_pipeline.h"
+#include "rules/rule_reader.h"
+#include "rules/rule_set.h"
 #include "smf_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/random.h"
+#include "base/settings.h"
 #include "fuzz_support.h"
 #include "rules/mutate.h"
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
-#include "base/random.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   liballegro4-dev libloadpng4-dev allegro4-doc
   libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
   googletest libgtest-dev libbenchmark-dev

@@ -9,9 +9,9 @@ enum class State { kNormal, kDisabled, kSelected };
 
 // Maps a colour to the one used in a button state: disabled pictures fade to greys.
 struct Pen {
-  State state;
-  const RGB* pal;  // the program's palette
-  int operator()(int colour) const;
+    State state;
+    const RGB* pal;  // the program's palette
+    int operator()(int colour) const;
 };
 
 // Line of the given width (1..4) between two points, centred on the ideal line.

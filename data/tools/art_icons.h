@@ -12,11 +12,11 @@ constexpr int kIconHeight = 50;
 constexpr int kTallIconHeight = 100;
 
 struct Icon {
-  int first_object;   // data file index of the normal picture; disabled +1, selected +2
-  const char* name;   // object name part, e.g. "EDITFILE"
-  const char* label;  // text under the pictogram
-  int height;         // pixels: kIconHeight, or kTallIconHeight for Load, Make & Interpret
-  void (*paint)(BITMAP* bmp, int x, int y, const Pen& pen);  // pictogram in its 44 x 33 box
+    int first_object;   // data file index of the normal picture; disabled +1, selected +2
+    const char* name;   // object name part, e.g. "EDITFILE"
+    const char* label;  // text under the pictogram
+    int height;         // pixels: kIconHeight, or kTallIconHeight for Load, Make & Interpret
+    void (*paint)(BITMAP* bmp, int x, int y, const Pen& pen);  // pictogram in its 44 x 33 box
 };
 
 extern const Icon kIcons[];

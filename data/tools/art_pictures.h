@@ -10,8 +10,8 @@ constexpr int kStartupHeight = 114;
 
 // Grey coverage picture (0 = none, 255 = full) of the title lettering.
 struct Coverage {
-  int width = 0, height = 0;  // pixels
-  unsigned char* values = nullptr;
+    int width = 0, height = 0;  // pixels
+    unsigned char* values = nullptr;
 };
 
 // Start-up picture: an L-system plant, the title and a staff of notes. Caller destroys it.
