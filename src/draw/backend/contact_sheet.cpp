@@ -99,12 +99,7 @@ int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries,
                             colour, -1);
     }
     PALETTE pal;
-    for (int i = 0; i < kPaletteSize; ++i) {
-        pal[i].r = kPicturePalette[i][0];
-        pal[i].g = kPicturePalette[i][1];
-        pal[i].b = kPicturePalette[i][2];
-        pal[i].filler = 0;
-    }
+    fill_picture_palette(pal);
     const bool saved = allegro->save_bitmap(path, sheet, pal) == 0;
     allegro->destroy_bitmap(sheet);
     if (!saved) {

@@ -129,18 +129,22 @@ long picture_segments() {
     return segments;
 }
 
-int save_picture(const char* path, char* error, size_t error_size) {
-    if (!picture_type_known(path)) {
-        std::snprintf(error, error_size, "Unknown picture type: %s", path);
-        return -1;
-    }
-    PALETTE pal;
+void fill_picture_palette(PALETTE pal) {
     for (int i = 0; i < kPaletteSize; ++i) {
         pal[i].r = kPicturePalette[i][0];
         pal[i].g = kPicturePalette[i][1];
         pal[i].b = kPicturePalette[i][2];
         pal[i].filler = 0;
     }
+}
+
+int save_picture(const char* path, char* error, size_t error_size) {
+    if (!picture_type_known(path)) {
+        std::snprintf(error, error_size, "Unknown picture type: %s", path);
+        return -1;
+    }
+    PALETTE pal;
+    fill_picture_palette(pal);
     const Region r = saved_region(view);
     BITMAP* part = allegro->create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
     if (part == nullptr) {

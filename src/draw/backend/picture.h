@@ -3,6 +3,8 @@
 // and the canvas with its frame is saved as BMP, PCX, TGA or PNG.
 #pragma once
 
+#include <allegro.h>
+
 #include <cstddef>
 
 #include "draw/view_settings.h"
@@ -22,6 +24,9 @@ struct AllegroLibrary;
 
 // The library's functions once start_picture_library succeeded, else null.
 const AllegroLibrary* picture_library();
+
+// The palette pictures are saved with: the screen's colours (kPicturePalette).
+void fill_picture_palette(PALETTE pal);
 
 // Starts the GUI library without a display (once per run), computes the view from the
 // last limits pass for a main window at (0, 0) and makes the canvas with its frame; at a

@@ -25,33 +25,6 @@ struct FilePlayer {
     SeqPort* port = nullptr;                // null for the synthesizer
 };
 
-// The audio output from QUARVAUDIO, as the FLSY driver of the window reads it: false
-// when it names nothing.
-static bool choose_audio_output(fluid_settings_t* settings) {
-    const char* audio = std::getenv("QUARVAUDIO");
-    if (audio == nullptr || *audio == '\0') return false;
-    if (std::strncmp(audio, "file:", 5) == 0) {
-        fl->fluid_settings_setstr(settings, "audio.driver", "file");
-        fl->fluid_settings_setstr(settings, "audio.file.name", audio + 5);
-        fl->fluid_settings_setstr(settings, "audio.file.type", "wav");
-    } else {
-        fl->fluid_settings_setstr(settings, "audio.driver", audio);
-    }
-    return true;
-}
-
-// QUARVAUDIO's output, else FluidSynth's default, else PulseAudio and ALSA in turn.
-static fluid_audio_driver_t* open_audio(fluid_settings_t* settings, fluid_synth_t* synth) {
-    if (choose_audio_output(settings)) return fl->new_fluid_audio_driver(settings, synth);
-    fluid_audio_driver_t* audio = fl->new_fluid_audio_driver(settings, synth);
-    for (const char* name : {"pulseaudio", "alsa"}) {
-        if (audio != nullptr) break;
-        if (fl->fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
-            audio = fl->new_fluid_audio_driver(settings, synth);
-    }
-    return audio;
-}
-
 static std::string fluid_error;  // FluidSynth's last error while the output opens
 static void keep_fluid_error(int, const char* message, void*) {
     fluid_error = message;
@@ -79,7 +52,7 @@ FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error)
             if (fl->fluid_synth_sfload(p->synth, font.c_str(), 1) == FLUID_FAILED) {
                 *error = "cannot load the SoundFont " + font;
             } else {
-                p->audio = open_audio(p->settings, p->synth);
+                p->audio = open_fluid_audio(*fl, p->settings, p->synth);
                 if (p->audio == nullptr) *error = "FluidSynth has no audio output: " + fluid_error;
             }
         }

@@ -49,33 +49,6 @@ static void keep_fluid_error(int, const char* message, void*) {
 }
 static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
-// Sets the audio output from QUARVAUDIO; false when it names nothing.
-static bool choose_audio_output(fluid_settings_t* settings) {
-    const char* audio = std::getenv("QUARVAUDIO");
-    if (audio == nullptr || *audio == '\0') return false;
-    if (std::strncmp(audio, "file:", 5) == 0) {
-        fluid->fluid_settings_setstr(settings, "audio.driver", "file");
-        fluid->fluid_settings_setstr(settings, "audio.file.name", audio + 5);
-        fluid->fluid_settings_setstr(settings, "audio.file.type", "wav");
-    } else {
-        fluid->fluid_settings_setstr(settings, "audio.driver", audio);
-    }
-    return true;
-}
-
-// The audio output named by QUARVAUDIO, else FluidSynth's default, else PulseAudio (which
-// PipeWire desktops serve too) and ALSA in turn.
-static fluid_audio_driver_t* open_audio(fluid_settings_t* settings, fluid_synth_t* synth) {
-    if (choose_audio_output(settings)) return fluid->new_fluid_audio_driver(settings, synth);
-    fluid_audio_driver_t* audio = fluid->new_fluid_audio_driver(settings, synth);
-    for (const char* name : {"pulseaudio", "alsa"}) {
-        if (audio != nullptr) break;
-        if (fluid->fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
-            audio = fluid->new_fluid_audio_driver(settings, synth);
-    }
-    return audio;
-}
-
 static int open_synthesizer() {
     std::string font, error;
     fluid = fluidsynth_library(&error);
@@ -103,7 +76,7 @@ static int open_synthesizer() {
     }
     bool loaded =
         s.synth != nullptr && fluid->fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
-    if (loaded) s.audio = open_audio(s.settings, s.synth);
+    if (loaded) s.audio = open_fluid_audio(*fluid, s.settings, s.synth);
     if (alsa != nullptr) alsa->snd_lib_error_set_handler(nullptr);
     fluid->fluid_set_log_function(FLUID_ERR, old_log, nullptr);
     if (s.audio == nullptr) {

@@ -1,5 +1,8 @@
 #include "midi/backend/fluidsynth_library.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "base/shared_library.h"
 
 namespace midi {
@@ -32,6 +35,32 @@ const FluidSynthLibrary* fluidsynth_library(std::string* error) {
     if (loaded.complete) return &loaded.functions;
     *error = loaded.error;
     return nullptr;
+}
+
+// QUARVAUDIO's choice in settings; false when it names nothing.
+static bool choose_audio_output(const FluidSynthLibrary& fluid, fluid_settings_t* settings) {
+    const char* audio = std::getenv("QUARVAUDIO");
+    if (audio == nullptr || *audio == '\0') return false;
+    if (std::strncmp(audio, "file:", 5) == 0) {
+        fluid.fluid_settings_setstr(settings, "audio.driver", "file");
+        fluid.fluid_settings_setstr(settings, "audio.file.name", audio + 5);
+        fluid.fluid_settings_setstr(settings, "audio.file.type", "wav");
+    } else {
+        fluid.fluid_settings_setstr(settings, "audio.driver", audio);
+    }
+    return true;
+}
+
+fluid_audio_driver_t* open_fluid_audio(const FluidSynthLibrary& fluid, fluid_settings_t* settings,
+                                       fluid_synth_t* synth) {
+    if (choose_audio_output(fluid, settings)) return fluid.new_fluid_audio_driver(settings, synth);
+    fluid_audio_driver_t* audio = fluid.new_fluid_audio_driver(settings, synth);
+    for (const char* name : {"pulseaudio", "alsa"}) {
+        if (audio != nullptr) break;
+        if (fluid.fluid_settings_setstr(settings, "audio.driver", name) == FLUID_OK)
+            audio = fluid.new_fluid_audio_driver(settings, synth);
+    }
+    return audio;
 }
 
 }  // namespace midi

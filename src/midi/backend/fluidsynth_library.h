@@ -72,4 +72,10 @@ struct FluidSynthLibrary {
 // the same answer.
 const FluidSynthLibrary* fluidsynth_library(std::string* error);
 
+// The audio output QUARVAUDIO names (file:PATH writes a WAV file), else FluidSynth's
+// default, else PulseAudio (which PipeWire desktops serve too) and ALSA in turn; null when
+// none opens. The FLSY driver and quarv-render --play share it.
+fluid_audio_driver_t* open_fluid_audio(const FluidSynthLibrary& fluid, fluid_settings_t* settings,
+                                       fluid_synth_t* synth);
+
 }  // namespace midi
