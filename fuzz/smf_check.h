@@ -21,9 +21,8 @@ std::string check_smf(const uint8_t* data, size_t size, int delta_bytes = 4);
 // The same for a file on disk; "cannot read PATH" when it cannot be read.
 std::string check_smf_file(const char* path, int delta_bytes = 4);
 
-// What the targets pass as delta_bytes. Notes of more than 0x0FFFFFFF ticks are still
-// written with five-byte delta times; until the track builder clamps them, the targets
-// let that one fault through and stop at every other. Make it 4 once it is clamped.
-constexpr int kToleratedDeltaBytes = 5;
+// What the targets pass as delta_bytes: the standard's four bytes, now that notes and
+// time steps longer than 0x0FFFFFFF ticks are written as the longest step a file holds.
+constexpr int kToleratedDeltaBytes = 4;
 
 }  // namespace fuzz

@@ -95,14 +95,16 @@ TEST(FuzzSmfCheck, FindsEachFault) {
     }
 }
 
-// What the targets tolerate for now: five-byte delta times, and nothing longer.
+// The targets hold files to four-byte delta times; a wider tolerance covers delta times
+// only, never the lengths of meta events.
 TEST(FuzzSmfCheck, ToleranceCoversDeltaTimesOnly) {
     const Bytes five = file(1, {with_end({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100})});
-    EXPECT_EQ(check(five, fuzz::kToleratedDeltaBytes), "");
+    EXPECT_NE(check(five, fuzz::kToleratedDeltaBytes), "");
+    EXPECT_EQ(check(five, 5), "");
     const Bytes six = file(1, {with_end({0x81, 0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100})});
-    EXPECT_NE(check(six, fuzz::kToleratedDeltaBytes), "");
+    EXPECT_NE(check(six, 5), "");
     const Bytes meta = file(1, {with_end({0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00})});
-    EXPECT_NE(check(meta, fuzz::kToleratedDeltaBytes).find("longer than 4"), std::string::npos);
+    EXPECT_NE(check(meta, 5).find("longer than 4"), std::string::npos);
 }
 
 }  // namespace
