@@ -110,7 +110,10 @@ def interrupted_batch(work):
     rows = read_index(out)
     mids = sorted(n for n in os.listdir(out) if n.endswith(".mid"))
     check(rows and len(rows) < 400, "some rows, not all: %d" % len(rows))
-    check(mids == sorted("slow-%s.mid" % r["seed"] for r in rows), "files and rows agree: %r" % mids[:5])
+    # A mutation can break the rules (a failed row has no MIDI file): files and good rows agree.
+    good = [r for r in rows if r["status"].startswith("ok")]
+    check(mids == sorted("slow-%s.mid" % r["seed"] for r in good),
+          "files and rows agree: %r, rows %r" % (mids[:5], rows[:5]))
 
 
 def vector_and_scaled_pictures(work):
