@@ -22,11 +22,12 @@ def clear_field(q):
 
 
 def save_rules_as(q, name):
-    """Save Rule File As under name; returns the file's lines without their comments."""
-    q.click(*icon_centre("save rules"), opens=True)
+    """Save Rule File As under name, through the Production menu so that the keys stay in
+    order with the ones before; returns the file's lines without their comments."""
+    q.press("alt+p", "a", until="|OK|Cancel")
     clear_field(q)
     q.type(os.path.join(q.workdir, name))
-    q.key("Return")
+    q.press("Return", until="dialog main")
     with open(q.wait_file(name)) as f:
         lines = [line.split("#")[0].strip() for line in f.read().splitlines()]
     return [line for line in lines if line]
@@ -47,8 +48,14 @@ with Quarv("undo", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as q
 
     mutations = []
     for n in range(3):
-        q.key("Return")  # Mutate rules
-        mutations.append(save_rules_as(q, "mutation%d.ls" % n))
+        # Mutate rules; a mutation may happen to change no rule (and is then no step of
+        # the history): mutate again until one does.
+        for attempt in range(10):
+            q.press("Return")
+            state = save_rules_as(q, "mutation%d-%d.ls" % (n, attempt))
+            if state != ([loaded] + mutations)[-1]:
+                break
+        mutations.append(state)
     assert len({tuple(m) for m in [loaded] + mutations}) == 4, "a mutation changed nothing: %r" % mutations
 
     q.key("ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z")  # the fourth finds nothing to undo
