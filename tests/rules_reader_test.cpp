@@ -307,3 +307,28 @@ TEST_F(RulesLoad, FilesThatAreThereButCannotBeRead) {
     rmdir(folder.c_str());
     std::remove(fifo.c_str());
 }
+
+// A typed angle or thickness that is no finite float keeps the old value and shows it
+// again, so that Save Rule File As never writes a number that does not read back.
+TEST(TypedNumbers, OnlyFiniteFloatsAreTaken) {
+    struct Case {
+        const char* typed;
+        bool taken;
+        float value;       // the value afterwards, from 10
+        const char* text;  // the field afterwards
+    };
+    const Case cases[] = {
+        {"25", true, 25.0f, "25"},       {"-7.5", true, -7.5f, "-7.5"},
+        {"1e39", false, 10.0f, "10.00"}, {"-1e39", false, 10.0f, "10.00"},
+        {"inf", false, 10.0f, "10.00"},  {"nan", false, 10.0f, "10.00"},
+        {"abc", true, 0.0f, "abc"},
+    };
+    for (const Case& c : cases) {
+        char text[rules::kNumberTextSize];
+        std::snprintf(text, sizeof text, "%s", c.typed);
+        float value = 10.0f;
+        EXPECT_EQ(rules::take_typed_number(text, sizeof text, &value), c.taken) << c.typed;
+        EXPECT_EQ(value, c.value) << c.typed;
+        EXPECT_STREQ(text, c.text) << c.typed;
+    }
+}

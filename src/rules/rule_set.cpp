@@ -1,7 +1,9 @@
 // The one RuleSet of the program and the helpers every reader of the table shares.
 #include "rules/rule_set.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -40,6 +42,16 @@ void set_text_forms(RuleSet& set, int depth) {
     std::snprintf(set.thickness_text, sizeof set.thickness_text, "%3.2f", set.thickness);
     std::snprintf(set.rule_heading, sizeof set.rule_heading,
                   "transformation rules (%d):", static_cast<int>(set.rules.size()));
+}
+
+bool take_typed_number(char* text, size_t text_size, float* value) {
+    const float typed = static_cast<float>(std::atof(text));
+    if (std::isfinite(typed)) {
+        *value = typed;
+        return true;
+    }
+    std::snprintf(text, text_size, "%3.2f", static_cast<double>(*value));
+    return false;
 }
 
 }  // namespace rules

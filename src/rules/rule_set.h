@@ -2,6 +2,7 @@
 // the production dialog edits, and the file names derived from the loaded rule file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,11 @@ const char* successor_of(const std::string& rule);
 
 // Sets depth, angle and thickness texts and the rule heading from the numbers.
 void set_text_forms(RuleSet& set, int depth);
+
+// An angle or thickness typed into a field: *value becomes the number text reads as (as
+// atof reads it) when that is a finite float. Otherwise *value stays and text is written
+// again from it ("%3.2f"), so that no rule file is saved with a number that does not read
+// back ("inf" reads as an axiom). Returns whether the typed number was taken.
+bool take_typed_number(char* text, size_t text_size, float* value);
 
 }  // namespace rules

@@ -193,7 +193,8 @@ static void store_into_map(int map) {
     fields.transpose_stack = (editor[kTransposeStackBox].flags & D_SELECTED) != 0;
     fields.factor_stacks = (editor[kFactorStacksBox].flags & D_SELECTED) != 0;
     store_editor_fields(fields, map);
-    rules::rule_set.basic_angle = field_decimal(rules::rule_set.angle_text);
+    rules::RuleSet& set = rules::rule_set;
+    rules::take_typed_number(set.angle_text, sizeof set.angle_text, &set.basic_angle);
 }
 
 // ---- the wiring panel -------------------------------------------------------------

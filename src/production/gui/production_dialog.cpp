@@ -119,8 +119,8 @@ int production_dialog() {
     if (popup_dialog(d, kDepthField) != kContinueButton) return -1;
 
     int depth = std::atoi(set.depth_text);
-    set.basic_angle = static_cast<float>(std::atof(set.angle_text));
-    set.thickness = static_cast<float>(std::atof(set.thickness_text));
+    rules::take_typed_number(set.angle_text, sizeof set.angle_text, &set.basic_angle);
+    rules::take_typed_number(set.thickness_text, sizeof set.thickness_text, &set.thickness);
     // Seeds are unsigned 32-bit numbers: the whole range is accepted, not only atoi's.
     const unsigned typed = static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10));
     // The production's seed shown untouched leaves the passes their own seed, so that a
