@@ -130,6 +130,13 @@ TEST(MapsScales, UserScaleRecordsOutliveLaterOnes) {
     EXPECT_EQ(first->intervals, (std::vector<int>{0, 3, 7, 12}));
 }
 
+// Reading the same scale again (each Load Map of one file) keeps no new record.
+TEST(MapsScales, AScaleReadAgainIsTheRecordThere) {
+    const maps::Scale* first = maps::parse_user_scale("1 4 6 9");
+    EXPECT_EQ(maps::parse_user_scale("1, 4, 6, 9"), first);
+    EXPECT_NE(maps::parse_user_scale("1 4 6 10"), first);
+}
+
 TEST(MapsScales, FormatWritesDegreesFromOneWithTrailingBlanks) {
     EXPECT_EQ(maps::format_scale(builtin("major")), "1 3 5 6 8 10 12 ");
     EXPECT_EQ(maps::format_scale(*maps::parse_user_scale("1,3,5,8,10")), "1 3 5 8 10 ");

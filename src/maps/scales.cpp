@@ -27,7 +27,9 @@ const ScaleFunctionEntry scale_functions[kScaleFunctionCount] = {
     {"ignore", "ignore", nullptr, ignore},
 };
 
-// User scale records; maps point into it, so records are never removed or moved.
+// User scale records; maps point into it, so records are never removed or moved. A scale
+// read again (every Load Map of a file that defines one) is the record already there, so
+// the records grow only with the scales that differ.
 static std::deque<Scale> user_scales;
 
 // The low seven bits of a result, so that -1 wraps to 127.
@@ -97,6 +99,8 @@ const Scale* parse_user_scale(const char* text) {
         scale.count = static_cast<int>(degrees.size());
         scale.intervals = std::move(degrees);
         scale.intervals.push_back(static_cast<int>(period));
+        for (const Scale& known : user_scales)
+            if (known.count == scale.count && known.intervals == scale.intervals) return &known;
         user_scales.push_back(std::move(scale));
     } catch (const std::bad_alloc&) {
         return nullptr;
