@@ -422,12 +422,12 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
 
         // By definition, with the stacks as the pass below finds them.
         const interp::BranchStack branches = interp::branch_stack;
-        const interp::ValueStack<uint32_t> times = interp::time_stack;
+        const interp::ValueStack<interp::Ticks> times = interp::time_stack;
         interp::free_all_lists();
         interp::Pass p;
         base::seed_random(base::seeds.seed_in_use);
         interp::start_pass(p, interp::kNotePass, in, nullptr);
-        uint32_t largest = 0;
+        interp::Ticks largest = 0;
         int want_result = interp::kPassDone;
         for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
             want_result = interp::executeSymbol(p, sym);

@@ -63,7 +63,7 @@ uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& 
     const int32_t program = ((turtle.color % 127) + 127) % 127;
     const uint32_t d = static_cast<uint32_t>(durationTicks(
         map, read_variable(map.durationVar, turtle, drawlength, limits), turtle.dfactor));
-    const uint32_t t = turtle.time;
+    const Ticks t = turtle.time;
     const int32_t key = pitchValue(map, read_variable(map.pitchVar, turtle, drawlength, limits),
                                    turtle.transposition) &
                         127;
@@ -196,7 +196,7 @@ uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel) {
         last_program = {turtle.color, ((turtle.color % 127) + 127) % 127};
     const int32_t program = last_program.program;
     const uint32_t d = pass_duration(map, pass.duration, turtle, drawlength);
-    const uint32_t t = turtle.time;
+    const Ticks t = turtle.time;
     const int32_t n =
         truncate_to_int(pass_spread(pass.pitch, turtle, drawlength, map.pspread, 30.0));
     const int32_t offset = scale_offset(map, pass, n);

@@ -294,7 +294,7 @@ static inline int perform(Pass& p, char sym) {
             return kPassDone;
         }
         case ']': {
-            const uint32_t time = t.time;
+            const Ticks time = t.time;
             const bool widened = !widen || restores_widened_state(p);
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
