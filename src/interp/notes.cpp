@@ -102,6 +102,11 @@ constexpr int kRememberedNotes = 256;  // note values -128 to 127
 
 struct PassMap {
     PassVariable pitch, duration, volume;
+    // While the duration variable is neutral a note's duration depends on the duration
+    // factor alone: the last factor (its bits) and the duration it gave.
+    bool duration_known;
+    uint32_t dfactor_bits;
+    uint32_t neutral_duration;
     // The scale function's results for the note values met so far (a function of the
     // note value and the scale alone), kNoOffset for the others.
     int16_t offsets[kRememberedNotes];
@@ -175,6 +180,20 @@ inline uint32_t pass_duration(const maps::MusicMap& map, const PassVariable& v,
     return static_cast<uint32_t>(duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth));
 }
 
+// pass_duration through the map's remembered duration while its variable is neutral.
+inline uint32_t map_duration(const maps::MusicMap& map, PassMap& pass, const TurtleState& t,
+                             float drawlength) {
+    if (!pass.duration.neutral) return pass_duration(map, pass.duration, t, drawlength);
+    uint32_t bits;
+    std::memcpy(&bits, &t.dfactor, sizeof bits);
+    if (!pass.duration_known || bits != pass.dfactor_bits) {
+        pass.neutral_duration = pass_duration(map, pass.duration, t, drawlength);
+        pass.dfactor_bits = bits;
+        pass.duration_known = true;
+    }
+    return pass.neutral_duration;
+}
+
 }  // namespace
 
 void prepare_pass_notes(const InterpretLimits& limits) {
@@ -183,6 +202,7 @@ void prepare_pass_notes(const InterpretLimits& limits) {
         PassMap& pass = pass_maps[i];
         pass.pitch = pass_variable(map.pitchVar, limits);
         pass.duration = pass_variable(map.durationVar, limits);
+        pass.duration_known = false;
         pass.volume = pass_variable(map.volumeVar, limits);
         for (int16_t& offset : pass.offsets) offset = kNoOffset;
     }
@@ -195,7 +215,7 @@ uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel) {
     if (turtle.color != last_program.colour)
         last_program = {turtle.color, ((turtle.color % 127) + 127) % 127};
     const int32_t program = last_program.program;
-    const uint32_t d = pass_duration(map, pass.duration, turtle, drawlength);
+    const uint32_t d = map_duration(map, pass, turtle, drawlength);
     const Ticks t = turtle.time;
     const int32_t n =
         truncate_to_int(pass_spread(pass.pitch, turtle, drawlength, map.pspread, 30.0));
@@ -217,8 +237,8 @@ uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel) {
 }
 
 uint32_t make_pass_rest(TurtleState& turtle, float drawlength) {
-    const uint32_t d = pass_duration(maps::music_maps[turtle.map], pass_maps[turtle.map].duration,
-                                     turtle, drawlength);
+    const uint32_t d =
+        map_duration(maps::music_maps[turtle.map], pass_maps[turtle.map], turtle, drawlength);
     turtle.time += d;
     return d;
 }
