@@ -85,6 +85,33 @@ TEST_F(Interp, InfiniteTurtleValuesAreReportedWithTheLastSymbol) {
     EXPECT_NE(std::string(interp::interpret_report).find("y=inf"), std::string::npos);
 }
 
+// A ] or } that pops an empty stack loads the bottom slot, which a pass before this one
+// may have left with any state: the state is tested before the next symbol as after a
+// move. (A pop of a state this pass saved needs no test: it passed one when saved.)
+TEST_F(Interp, PopOfAnEmptyStackIsTestedForInfiniteValues) {
+    struct Case {
+        const char* production;
+        int result;
+    };
+    // With nothing after the pop the pass ends before the test; a [ first overwrites the
+    // bottom slot with a state of this pass.
+    const Case cases[] = {{"]F", interp::kPassArithmetic},
+                          {"F}F", interp::kPassArithmetic},
+                          {"F]", interp::kPassDone},
+                          {"[F]]F", interp::kPassDone}};
+    for (const Case& c : cases) {
+        interp::reset_turtle_stacks();
+        interp::branch_stack.slots[0] = interp::initial_turtle(90.0, 1.0f);
+        interp::branch_stack.slots[0].length = INFINITY;
+        interp::branch_stack.ever_pushed = true;
+        ASSERT_EQ(limits(c.production), c.result) << c.production;
+        if (c.result == interp::kPassArithmetic) {
+            EXPECT_NE(std::string(interp::interpret_report).find("length=inf"), std::string::npos)
+                << c.production;
+        }
+    }
+}
+
 // A turn by an angle that overflows a float makes the directions NaN; the first move
 // then makes the position NaN, which must end the pass as an infinity does.
 TEST_F(Interp, NotANumberTurtleValuesAreReportedLikeInfinities) {
