@@ -13,6 +13,7 @@
 #include "interp/interpret_limits.h"
 #include "interp/notes.h"
 #include "interp/pass.h"
+#include "interp/pass_notes.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 
