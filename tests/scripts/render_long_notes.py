@@ -81,10 +81,13 @@ with scratch() as d:
     # Rests longer than a step between two notes, or before the first: the file says the
     # whole rest in steps of at most the longest, each ended by an empty Text event. Past
     # sixteen longest steps the rest is wider than 32 bits.
-    for name, rests, first in [("gap", 3, True), ("wide", 17, True), ("late", 17, False)]:
+    # The tracks by program (--split) say them the same way.
+    for name, rests, first, split in [("gap", 3, True, False), ("wide", 17, True, False),
+                                      ("late", 17, False, False), ("split", 17, True, True)]:
         text = ("F" if first else "") + "d(1000000000)" + "g" * rests + "d(1)F"
         write(d, name + ".ls", "0\n30\n5\n" + text + "\n")
-        rc, _, err = run(["-q", "-s", "1", "-o", name + ".mid", name + ".ls"], d)
+        options = ["--split"] if split else []
+        rc, _, err = run(["-q", "-s", "1"] + options + ["-o", name + ".mid", name + ".ls"], d)
         check(rc == 0, f"{name}: status {rc} {err!r}")
         metas = []
         events = track_events(os.path.join(d, name + ".mid"), metas)
