@@ -30,8 +30,8 @@ constexpr uint32_t kNoteTicks = 24;  // a sixteenth note
 constexpr int kNotes = 160;          // per voice: 10 seconds
 
 struct Sent {
-    uint32_t tick;  // scheduled
-    double at;      // ms after the clock started
+    interp::Ticks tick;  // scheduled
+    double at;           // ms after the clock started
 };
 
 Clock::time_point started;

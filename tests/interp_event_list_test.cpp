@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -111,6 +112,35 @@ TEST_F(InterpEventList, MatchesTheWalkFromTheHeadOnPiecesThatJumpBackInTime) {
         }
         ASSERT_EQ(timeline_of(list), ref.timeline()) << "round " << round;
     }
+}
+
+// Times past 32 bits: a gap at the end of a list wider than one delta is bridged by nodes
+// of no event, and notes put later inside such a gap, or past it, land at their times.
+TEST_F(InterpEventList, TimesPastThirtyTwoBitsKeepTheirPlaces) {
+    const interp::Ticks g = interp::Ticks{1} << 32;
+    struct Note {
+        interp::Ticks t;
+        uint32_t d;
+    };
+    // In order of insertion: into the empty list, inside the bridged gap, at the tail,
+    // past the tail by more than a delta, back inside the second gap.
+    const Note notes[] = {{g + 5, 7}, {1000, 0x0FFFFFFF}, {g + 12, 3}, {3 * g, 1}, {2 * g, 2}};
+    MidiNoteList& list = interp::midinotelist[2];
+    std::vector<Event> want;
+    for (const Note& n : notes) {
+        interp::insertNote(2, 4, 60, 100, n.t, n.d);
+        want.push_back({n.t, 0xC2, 4, 0});
+        want.push_back({n.t, 0x92, 60, 100});
+        want.push_back({n.t + n.d, 0x82, 60, 0});
+    }
+    std::stable_sort(want.begin(), want.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::vector<Event> got;
+    for (const Event& e : events_of(list))
+        if (e.status != interp::kNoEvent) got.push_back(e);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(list.last_time, 3 * g + 1);
+    EXPECT_EQ(list.last->status, 0x82);
 }
 
 TEST_F(InterpEventList, StartOfListRules) {

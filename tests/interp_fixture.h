@@ -23,7 +23,7 @@ namespace interp_test {
 
 // One event of a list with its absolute time.
 struct Event {
-    uint32_t time;
+    interp::Ticks time;
     int status;
     int data1;
     int data2;
@@ -41,7 +41,7 @@ inline std::ostream& operator<<(std::ostream& os, const Event& e) {
 // checks that the back links mirror the forward ones.
 inline std::vector<Event> events_of(const interp::MidiNoteList& list) {
     std::vector<Event> out;
-    uint32_t time = 0;
+    interp::Ticks time = 0;
     const interp::MidiEventNode* prev = nullptr;
     interp::forEachEvent(list, [&](const interp::ListEvent& e) {
         if (e.node != prev) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "interp/notes.h"
+#include "interp/pass_notes.h"
 #include "interp_fixture.h"
 
 namespace {

@@ -85,6 +85,33 @@ TEST_F(Interp, InfiniteTurtleValuesAreReportedWithTheLastSymbol) {
     EXPECT_NE(std::string(interp::interpret_report).find("y=inf"), std::string::npos);
 }
 
+// A ] or } that pops an empty stack loads the bottom slot, which a pass before this one
+// may have left with any state: the state is tested before the next symbol as after a
+// move. (A pop of a state this pass saved needs no test: it passed one when saved.)
+TEST_F(Interp, PopOfAnEmptyStackIsTestedForInfiniteValues) {
+    struct Case {
+        const char* production;
+        int result;
+    };
+    // With nothing after the pop the pass ends before the test; a [ first overwrites the
+    // bottom slot with a state of this pass.
+    const Case cases[] = {{"]F", interp::kPassArithmetic},
+                          {"F}F", interp::kPassArithmetic},
+                          {"F]", interp::kPassDone},
+                          {"[F]]F", interp::kPassDone}};
+    for (const Case& c : cases) {
+        interp::reset_turtle_stacks();
+        interp::branch_stack.slots[0] = interp::initial_turtle(90.0, 1.0f);
+        interp::branch_stack.slots[0].length = INFINITY;
+        interp::branch_stack.ever_pushed = true;
+        ASSERT_EQ(limits(c.production), c.result) << c.production;
+        if (c.result == interp::kPassArithmetic) {
+            EXPECT_NE(std::string(interp::interpret_report).find("length=inf"), std::string::npos)
+                << c.production;
+        }
+    }
+}
+
 // A turn by an angle that overflows a float makes the directions NaN; the first move
 // then makes the position NaN, which must end the pass as an infinity does.
 TEST_F(Interp, NotANumberTurtleValuesAreReportedLikeInfinities) {
@@ -422,12 +449,12 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
 
         // By definition, with the stacks as the pass below finds them.
         const interp::BranchStack branches = interp::branch_stack;
-        const interp::ValueStack<uint32_t> times = interp::time_stack;
+        const interp::ValueStack<interp::Ticks> times = interp::time_stack;
         interp::free_all_lists();
         interp::Pass p;
         base::seed_random(base::seeds.seed_in_use);
         interp::start_pass(p, interp::kNotePass, in, nullptr);
-        uint32_t largest = 0;
+        interp::Ticks largest = 0;
         int want_result = interp::kPassDone;
         for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
             want_result = interp::executeSymbol(p, sym);

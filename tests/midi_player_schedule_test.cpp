@@ -210,4 +210,24 @@ TEST_F(PlayerSchedule, SeekForwardFromTheStart) {
     EXPECT_EQ(run(25, 60), (Sent{"C1 07", "91 40 40", "81 40 00"}));
 }
 
+// Past 2^32 ticks: a seek lands between two notes of lists whose times no longer fit 32
+// bits, with a gap in one list wider than one delta, and the clock plays on from there.
+TEST_F(PlayerSchedule, TimesPastThirtyTwoBits) {
+    const interp::Ticks g = interp::Ticks{1} << 32;
+    add_note(0, 10, 5, 60, 64, 20);
+    add_note(0, 3 * g, 5, 62, 64, 4);
+    add_note(1, g + 2, 7, 64, 64, 3);
+    playback.length = 3 * g + 4;
+    rewind();
+    EXPECT_EQ(midi::seek_playback(static_cast<int64_t>(g)), static_cast<int64_t>(g));
+    EXPECT_EQ(sent, (Sent{"C0 05"}));
+    sent.clear();
+    for (interp::Ticks t : {g + 2, g + 5, 3 * g, 3 * g + 4}) {
+        midi::tick_counter = static_cast<int64_t>(t);
+        while (midi::playback_idle_step() > 0) {
+        }
+    }
+    EXPECT_EQ(sent, (Sent{"C1 07", "91 40 40", "81 40 00", "C0 05", "90 3E 40", "80 3E 00"}));
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ namespace midi_test {
 
 // A note as the note pass makes it: the note on carrying its program change at t, the
 // note off at t + d.
-inline void add_note(int list, uint32_t t, uint8_t program, uint8_t key, uint8_t velocity,
+inline void add_note(int list, interp::Ticks t, uint8_t program, uint8_t key, uint8_t velocity,
                      uint32_t d) {
     interp::MidiNoteList& l = interp::midinotelist[list];
     uint8_t ch = l.channel;

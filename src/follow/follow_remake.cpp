@@ -82,7 +82,7 @@ static int remake(const FollowHooks& hooks, FollowOutcome* out, std::string* err
     }
     // The limits pass measures the piece anew: the last piece keeps its length until
     // the note pass replaces it.
-    uint32_t length = interp::total_time;
+    const interp::Ticks length = interp::total_time;
     interp::PassAlert alert = interp::limits_pass_alert(interp::run_limits_pass(pass_input()));
     if (alert.kind != interp::AlertKind::kNone) {
         *error = alert_text(alert);

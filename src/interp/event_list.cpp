@@ -70,10 +70,10 @@ MidiEventNode* newEventNode() {
 
 // The last event whose absolute time is t or less, and that time; the list's first
 // event must lie at t or earlier.
-static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_t t, uint32_t* at) {
+static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, Ticks t, Ticks* at) {
     MidiEventNode* const pool = event_pool;
     MidiEventNode* e = list.finger != nullptr ? list.finger : list.last;
-    uint32_t time = list.finger != nullptr ? list.finger_time : list.last_time;
+    Ticks time = list.finger != nullptr ? list.finger_time : list.last_time;
     if (time <= t) {
         for (EventRef r = e->next; r != 0 && pool[r].delta <= t - time; r = pool[r].next) {
             time += pool[r].delta;
@@ -89,23 +89,44 @@ static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, uint32_
     return e;
 }
 
+// Appends nodes of no event to the list, whose tail e lies at time *s (e null: the list
+// is empty), until time t is within one delta of the tail; returns the new tail and
+// leaves its time in *s.
+static MidiEventNode* bridge_to(MidiNoteList& list, MidiEventNode* e, Ticks* s, Ticks t) {
+    while (t - *s > kWidestDelta) {
+        MidiEventNode* node = new_node(kNoEvent, 0, 0, kNoCarriedProgram);
+        node->delta = static_cast<uint32_t>(kWidestDelta);
+        node->prev = refOf(e);
+        if (e != nullptr)
+            e->next = refOf(node);
+        else
+            list.first = node;
+        e = node;
+        *s += kWidestDelta;
+        list.last = e;
+        list.last_time = *s;
+    }
+    return e;
+}
+
 // Links the chain head..tail (absolute time t, inner deltas kept) after e, which lies at
 // time s, or in front of the list when e is null.
-static inline void link_after(MidiNoteList& list, MidiEventNode* e, uint32_t s, MidiEventNode* head,
-                              MidiEventNode* tail, uint32_t t) {
+static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, MidiEventNode* head,
+                              MidiEventNode* tail, Ticks t) {
     MidiEventNode* after = e != nullptr ? nextEvent(e) : list.first;
-    head->delta = t - s;
+    if (after == nullptr) e = bridge_to(list, e, &s, t);
+    head->delta = static_cast<uint32_t>(t - s);
     head->prev = refOf(e);
     tail->next = refOf(after);
     if (e != nullptr)
         e->next = refOf(head);
     else
         list.first = head;
-    uint32_t tail_time = t;
+    Ticks tail_time = t;
     for (MidiEventNode* n = nextEvent(head); n != nullptr && n != after; n = nextEvent(n))
         tail_time += n->delta;
     if (after != nullptr) {
-        after->delta -= t - s;
+        after->delta -= static_cast<uint32_t>(t - s);
         after->prev = refOf(tail);
     } else {
         list.last = tail;
@@ -120,29 +141,29 @@ static MidiEventNode* chain_tail(MidiEventNode* head) {
     return head;
 }
 
-void insertEvent(MidiNoteList& list, MidiEventNode* node, uint32_t t) {
+void insertEvent(MidiNoteList& list, MidiEventNode* node, Ticks t) {
     node->next = 0;
     if (list.first == nullptr || list.first->delta > t) {
         link_after(list, nullptr, 0, node, node, t);
         return;
     }
-    uint32_t s;
+    Ticks s;
     MidiEventNode* e = last_at_or_before(list, t, &s);
     link_after(list, e, s, node, node, t);
 }
 
-void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t) {
+void insertEventChain(MidiNoteList& list, MidiEventNode* head, Ticks t) {
     MidiEventNode* tail = chain_tail(head);
     if (list.first == nullptr || list.first->delta >= t) {
         link_after(list, nullptr, 0, head, tail, t);
         return;
     }
-    uint32_t s;
+    Ticks s;
     MidiEventNode* e = last_at_or_before(list, t, &s);
     link_after(list, e, s, head, tail, t);
 }
 
-void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
                           uint32_t d) {
     MidiNoteList& list = midinotelist[channel];
     const uint8_t low = static_cast<uint8_t>(channel);
@@ -152,14 +173,15 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     const EventRef on_ref = static_cast<EventRef>(on - pool);
     const EventRef off_ref = static_cast<EventRef>(off - pool);
     list.flags |= kListEnabled;
-    const uint32_t end = t + d;
+    const Ticks end = t + d;
 
     // The note on, as insertEventChain puts it.
     MidiEventNode* e = nullptr;
-    uint32_t s = 0;
+    Ticks s = 0;
     if (list.first != nullptr && list.first->delta < t) e = last_at_or_before(list, t, &s);
     const EventRef after = e != nullptr ? e->next : refOf(list.first);
-    on->delta = t - s;
+    if (after == 0) e = bridge_to(list, e, &s, t);
+    on->delta = static_cast<uint32_t>(t - s);
     on->prev = refOf(e);
     on->next = after;
     if (e != nullptr)
@@ -167,35 +189,25 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     else
         list.first = on;
     if (after != 0) {
-        pool[after].delta -= t - s;
+        pool[after].delta -= static_cast<uint32_t>(t - s);
         pool[after].prev = on_ref;
     }
 
-    if (end < t) {  // past the end of time: the general rule
-        if (after == 0) {
-            list.last = on;
-            list.last_time = t;
-        }
-        list.finger = on;
-        list.finger_time = t;
-        insertEvent(list, off, end);
-        return;
-    }
     // The note off, as insertEvent puts it: after every event at or before its time, and
     // the note on is one of them, so the search starts there.
     e = on;
-    uint32_t time = t;
+    Ticks time = t;
     EventRef n = after;
     for (; n != 0 && pool[n].delta <= end - time; n = pool[n].next) {
         time += pool[n].delta;
         e = pool + n;
     }
-    off->delta = end - time;
+    off->delta = static_cast<uint32_t>(end - time);
     off->prev = static_cast<EventRef>(e - pool);
     off->next = n;
     e->next = off_ref;
     if (n != 0) {
-        pool[n].delta -= end - time;
+        pool[n].delta -= static_cast<uint32_t>(end - time);
         pool[n].prev = off_ref;
     } else {
         list.last = off;

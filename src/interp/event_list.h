@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interp/turtle_state.h"
+
 namespace interp {
 
 constexpr int kChannelCount = 16;
@@ -12,6 +14,12 @@ constexpr int TICKS_PER_QUARTER = 96;
 
 // A node's place in the node pool; 0 is no node.
 using EventRef = uint32_t;
+
+// The status of a node that only carries time: it bridges a gap at the end of a list too
+// long for one delta, and its readers pass over it.
+constexpr uint8_t kNoEvent = 0x00;
+// The widest gap one delta holds.
+constexpr Ticks kWidestDelta = 0xFFFFFFFFu;
 
 // No program change rides on the node.
 constexpr uint8_t kNoCarriedProgram = 0xFF;
@@ -24,7 +32,8 @@ struct MidiEventNode {
     uint32_t delta;   // ticks since the previous event of the list (first: absolute)
     EventRef next;    // the following node, 0 at the tail
     EventRef prev;    // the preceding node, 0 at the head
-    uint8_t status;   // 0xC0, 0x90 or 0x80 with the list's channel in the low nibble
+    uint8_t status;   // 0xC0, 0x90 or 0x80 with the list's channel in the low nibble, or
+                      // kNoEvent
     uint8_t data1;    // program or key number
     uint8_t data2;    // velocity for 0x90, else 0
     uint8_t program;  // a program change before the event, or kNoCarriedProgram
@@ -53,12 +62,12 @@ inline bool carriesProgram(const MidiEventNode& node) {
 struct MidiNoteList {
     MidiEventNode* first;   // none when empty
     MidiEventNode* last;    // the tail
-    uint32_t last_time;     // absolute time of the tail event, in ticks
+    Ticks last_time;        // absolute time of the tail event
     MidiEventNode* finger;  // the event inserted last, where the next search starts; none
-    uint32_t finger_time;   // at first, or after the list was cut. Its absolute time
+    Ticks finger_time;      // at first, or after the list was cut. Its absolute time
     uint8_t channel;        // MIDI channel, the list's index
     uint8_t flags;          // bit 0: enabled (a note was put into the list)
-    uint32_t elapsed;       // the player's elapsed time of the list, in ticks
+    Ticks elapsed;          // the player's elapsed time of the list
 };
 
 constexpr uint8_t kListEnabled = 1;
@@ -105,11 +114,11 @@ inline void forEachEvent(const MidiNoteList& list, Visit&& visit) {
 MidiEventNode* newEventNode();
 
 // Puts node after every event of the list whose absolute time is t or less.
-void insertEvent(MidiNoteList& list, MidiEventNode* node, uint32_t t);
+void insertEvent(MidiNoteList& list, MidiEventNode* node, Ticks t);
 
 // Puts the chain head..(its last node) at absolute time t: in front of events of the
 // same time when it lands at the very start of the list, after them elsewhere.
-void insertEventChain(MidiNoteList& list, MidiEventNode* head, uint32_t t);
+void insertEventChain(MidiNoteList& list, MidiEventNode* head, Ticks t);
 
 // The pool's state, for insertNote's inline path: nodes [1, event_pool_used) have been handed
 // out, [event_pool_used, event_pool_committed) are ready to use, and event_pool_free heads the
@@ -119,27 +128,28 @@ extern size_t event_pool_committed;
 extern EventRef event_pool_free;
 
 // insertNote for any note.
-void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
                           uint32_t d);
 
 // A note as makeNote puts it into list channel: the note on carrying its program change
 // at t (insertEventChain), the note off at t + d (insertEvent).
-inline void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, uint32_t t,
+inline void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
                        uint32_t d) {
     // Most notes start at or after the list's tail: both nodes go to the end, as the
     // general rules put them (at the very start, though, a note on at the first event's
     // time goes in front of it), and come as a pair from the unused rest of the pool.
     MidiNoteList& list = midinotelist[channel];
     MidiEventNode* const last = list.last;
-    const uint32_t end = t + d;
-    if (last != nullptr && list.last_time <= t && list.first->delta < t && end >= t &&
-        event_pool_free == 0 && event_pool_used + 2 <= event_pool_committed) {
+    const Ticks end = t + d;
+    if (last != nullptr && list.last_time <= t && t - list.last_time <= kWidestDelta &&
+        list.first->delta < t && event_pool_free == 0 &&
+        event_pool_used + 2 <= event_pool_committed) {
         MidiEventNode* const pool = event_pool;
         const EventRef on_ref = static_cast<EventRef>(event_pool_used);
         event_pool_used += 2;
         MidiEventNode* const on = pool + on_ref;
         const uint8_t low = static_cast<uint8_t>(channel);
-        on[0] = MidiEventNode{t - list.last_time,
+        on[0] = MidiEventNode{static_cast<uint32_t>(t - list.last_time),
                               on_ref + 1,
                               static_cast<EventRef>(last - pool),
                               static_cast<uint8_t>(0x90 | low),

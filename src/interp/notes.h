@@ -47,12 +47,9 @@ uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& 
 // Advances the turtle's time by one duration without making an event; returns it.
 uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& limits);
 
-// The note pass's makeNote and makeRest: the same notes, with what they read from the
-// limits and the maps (widths, middles, which variables are neutral) worked out once by
-// prepare_pass_notes for the whole pass. Neither the limits nor the maps may change
-// between the two.
+// Works out for the note pass's make_pass_note and make_pass_rest (interp/pass_notes.h)
+// what they read from the limits and the maps. Neither the limits nor the maps may
+// change between the two.
 void prepare_pass_notes(const InterpretLimits& limits);
-uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel);
-uint32_t make_pass_rest(TurtleState& turtle, float drawlength);
 
 }  // namespace interp

@@ -16,7 +16,7 @@
 namespace interp {
 
 int object_count = 0;
-uint32_t total_time = 0;
+Ticks total_time = 0;
 char last_symbol = '\0';
 char interpret_report[kReportSize] = "";
 

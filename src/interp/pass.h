@@ -11,7 +11,7 @@ namespace interp {
 constexpr int kReportSize = 1024;
 
 extern int object_count;                    // sounding moves found by the last limits pass
-extern uint32_t total_time;                 // ticks: the largest time reached by the last pass
+extern Ticks total_time;                    // ticks: the largest time reached by the last pass
 extern char last_symbol;                    // the symbol most recently performed
 extern char interpret_report[kReportSize];  // why the last pass ended with kPassArithmetic
 

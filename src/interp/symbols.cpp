@@ -13,6 +13,7 @@
 #include "interp/interpret_limits.h"
 #include "interp/notes.h"
 #include "interp/pass.h"
+#include "interp/pass_notes.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 
@@ -34,6 +35,7 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
     p.moved = false;
     p.fresh_from = kStackSlots;
     p.objects = 0;
+    p.empty_pop = false;
     p.draw = draw;
     branch_stack.count = 0;
 }
@@ -294,8 +296,9 @@ static inline int perform(Pass& p, char sym) {
             return kPassDone;
         }
         case ']': {
-            const uint32_t time = t.time;
+            const Ticks time = t.time;
             const bool widened = !widen || restores_widened_state(p);
+            p.empty_pop = branch_stack.count == 0;
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
@@ -303,6 +306,7 @@ static inline int perform(Pass& p, char sym) {
         }
         case '}': {
             const bool widened = !widen || restores_widened_state(p);
+            p.empty_pop = branch_stack.count == 0;
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
             if (kInLoop) reached(t);
@@ -397,12 +401,18 @@ bool turtle_finite(const TurtleState& t) {
 }
 
 // The symbols that change a turtle value the arithmetic test looks at, or might: after
-// any other symbol the turtle is as finite as it was before it.
+// any other symbol the turtle is as finite as it was before it. A ] or } restores a
+// state that passed the test before it was saved (the test runs before every symbol
+// that follows a change, a [ or { among them), unless it popped an empty stack, whose
+// bottom slot may come from elsewhere.
+enum FiniteCheck : uint8_t { kUnchanged, kChanged, kChangedAfterEmptyPop };
 struct FloatSymbols {
-    bool changes[256] = {};
+    uint8_t changes[256] = {};
     FloatSymbols() {
-        for (const char* s = "FZfzg+-&^<>|%$~!?\"';:]}"; *s != '\0'; ++s)
-            changes[static_cast<unsigned char>(*s)] = true;
+        for (const char* s = "FZfzg+-&^<>|%$~!?\"';:"; *s != '\0'; ++s)
+            changes[static_cast<unsigned char>(*s)] = kChanged;
+        changes[static_cast<unsigned char>(']')] = kChangedAfterEmptyPop;
+        changes[static_cast<unsigned char>('}')] = kChangedAfterEmptyPop;
     }
 };
 static const FloatSymbols float_symbols;
@@ -423,10 +433,11 @@ int run_symbols(Pass& p) {
     reached(t);
     for (;;) {
         if (base::stop_requested()) return kPassStopped;
-        const bool changed = float_symbols.changes[static_cast<unsigned char>(sym)];
+        const uint8_t change = float_symbols.changes[static_cast<unsigned char>(sym)];
         sym = p.cursor.current();
         if (sym == '\0') return kPassDone;
-        if (changed && !turtle_finite(t)) return kPassArithmetic;
+        if (change != kUnchanged && (change == kChanged || p.empty_pop) && !turtle_finite(t))
+            return kPassArithmetic;
         last_symbol = sym;
         result = perform<kPass, true>(p, sym);
         if (result != kPassDone) return result;

@@ -43,6 +43,7 @@ struct Pass {
     bool moved;      // limits pass: the first-move reset is done
     int fresh_from;  // limits pass: the lowest branch-stack slot saved since that reset
     int objects;     // sounding moves counted by the limits pass
+    bool empty_pop;  // the last ] or } restored the bottom slot of an empty stack
     DrawHook draw;   // note pass: called for every drawing move; null: no drawing
 };
 

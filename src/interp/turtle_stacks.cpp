@@ -4,7 +4,7 @@
 namespace interp {
 
 BranchStack branch_stack;
-ValueStack<uint32_t> time_stack;
+ValueStack<Ticks> time_stack;
 ValueStack<int32_t> transposition_stack;
 ValueStack<float> dfactor_stack;
 ValueStack<float> vfactor_stack;

@@ -25,7 +25,7 @@ struct ValueStack {
 };
 
 extern BranchStack branch_stack;
-extern ValueStack<uint32_t> time_stack;          // ticks, \ and /
+extern ValueStack<Ticks> time_stack;             // ticks, \ and /
 extern ValueStack<int32_t> transposition_stack;  // half steps, T
 extern ValueStack<float> dfactor_stack;          // duration factors, D
 extern ValueStack<float> vfactor_stack;          // volume factors, V

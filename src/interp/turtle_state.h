@@ -14,6 +14,9 @@ namespace interp {
 
 constexpr double kPi = 3.141592653589793;
 
+// Absolute times of the piece, in ticks: a piece of many long notes outgrows 32 bits.
+using Ticks = uint64_t;
+
 struct Vec3 {
     float x, y, z;
 };
@@ -32,10 +35,10 @@ struct TurtleState {
     int32_t transposition;  // half steps added to every pitch
     float dfactor;          // duration factor
     float vfactor;          // volume factor
-    uint32_t time;          // current time of the piece, ticks
     int32_t channel;        // MIDI channel and midinotelist index, 0 to 15
     int32_t bracemode;      // 1 inside a { block
     int32_t map;            // index of the MusicMap notes are made through, 0 to 9
+    Ticks time;             // current time of the piece
 };
 
 // The state at the start of a pass, for a basic angle in degrees.

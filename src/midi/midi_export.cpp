@@ -70,10 +70,23 @@ static int enabled_list(int k) {
     return -1;
 }
 
+// A time step longer than a variable-length quantity holds is written as steps of the
+// longest length, each ending in an empty Text meta event: the one event that a reader
+// must accept anywhere in a track and that sounds nothing. (A channel event cannot
+// stand alone without a delta, and no delta may pass four bytes.) Returns the rest.
+static uint64_t write_long_step(MidiFileWriter& writer, uint64_t delta) {
+    while (delta > kMaxVarLen) {
+        mf_write_meta_event(writer, kMaxVarLen, kMetaText, nullptr, 0);
+        delta -= kMaxVarLen;
+    }
+    return delta;
+}
+
 // A channel event through the writer's inline path; channels above 15 take the general
 // one, which reports them.
-static inline void write_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, int channel,
+static inline void write_event(MidiFileWriter& writer, uint64_t step, uint8_t type, int channel,
                                uint8_t data1, uint8_t data2, int count) {
+    const uint32_t delta = static_cast<uint32_t>(write_long_step(writer, step));
     if (channel > kMaxChannel) {
         const uint8_t data[2] = {data1, data2};
         mf_write_midi_event(writer, delta, type, channel, data, count);
@@ -87,7 +100,7 @@ static inline void write_event(MidiFileWriter& writer, uint32_t delta, uint8_t t
 // a program change that repeats the program last written is dropped, its time carried
 // to the next event written.
 template <typename Emit>
-static inline void list_track_node(const interp::MidiEventNode& e, uint32_t& pending,
+static inline void list_track_node(const interp::MidiEventNode& e, uint64_t& pending,
                                    int& last_program, Emit&& emit) {
     pending += e.delta;
     if (interp::carriesProgram(e) && e.program != last_program) {
@@ -115,19 +128,22 @@ static void write_list_track(MidiFileWriter& writer, int track) {
     if (index < 0) return;
     const interp::MidiNoteList& list = interp::midinotelist[index];
     const int channel = list.channel;
-    uint32_t pending = 0;
+    uint64_t pending = 0;
     int last_program = kNoProgram;
     constexpr long kNodeBytes = 2 * kMostEventBytes;
-    const auto slow = [&](uint32_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
+    const auto slow = [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
         write_event(writer, delta, type, channel, data1, data2, count);
     };
     uint8_t* out = nullptr;  // where the next byte goes, when taken from the buffer
     const uint8_t* room_end = nullptr;
     for (int pass = 0; pass < state_of(writer).options.loop_count; ++pass) {
         for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {
-            if (out == nullptr || room_end - out < kNodeBytes) {
+            // A step too long for one delta goes the general way, which splits it.
+            const bool long_step = pending + e->delta > kMaxVarLen;
+            if (long_step || out == nullptr || room_end - out < kNodeBytes) {
                 if (out != nullptr) mf_commit_buffer(writer, out);
-                out = channel <= kMaxChannel ? mf_buffer_room(writer, kNodeBytes) : nullptr;
+                out = channel <= kMaxChannel && !long_step ? mf_buffer_room(writer, kNodeBytes)
+                                                           : nullptr;
                 if (out == nullptr) {
                     list_track_node(*e, pending, last_program, slow);
                     continue;
@@ -136,9 +152,10 @@ static void write_list_track(MidiFileWriter& writer, int track) {
             }
             list_track_node(
                 *e, pending, last_program,
-                [&](uint32_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
-                    out = mf_put_channel_event(out, delta, static_cast<uint8_t>(type | channel),
-                                               data1, data2, count);
+                [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
+                    out = mf_put_channel_event(out, static_cast<uint32_t>(delta),
+                                               static_cast<uint8_t>(type | channel), data1, data2,
+                                               count);
                 });
         }
     }
@@ -158,7 +175,7 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     mf_write_midi_event(writer, 0, kProgramChange, channel, &program_byte, 1);
 
     bool in_program = program == 0;
-    uint32_t pending = 0;
+    uint64_t pending = 0;
     int open_notes[256] = {};  // note ons written minus note offs written, per key
     for (int pass = 0; pass < state.options.loop_count; ++pass) {
         for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {

@@ -7,15 +7,15 @@ namespace midi {
 
 static constexpr int kRollBackground = 15;
 
-int roll_x(const RollArea& area, uint32_t t) {
-    return area.left + static_cast<int>(static_cast<uint64_t>(t) * area.width / area.length);
+int roll_x(const RollArea& area, interp::Ticks t) {
+    return area.left + static_cast<int>(t * static_cast<interp::Ticks>(area.width) / area.length);
 }
 
 std::vector<RollNote> piano_roll_notes(const RollArea& area) {
     std::vector<RollNote> notes;
     int colour = 0;
     for (const interp::MidiNoteList& list : interp::midinotelist) {
-        uint32_t t = 0;
+        interp::Ticks t = 0;
         interp::forEachEvent(list, [&](const interp::ListEvent& e) {
             t += e.delta;
             uint8_t type = e.status & kTypeMask;

@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "interp/turtle_state.h"
+
 namespace midi {
 
 struct RollArea {
-    int left;         // pixels: screen x of tick 0
-    int bottom;       // pixels: screen y of key 0
-    int width;        // pixels the piece's length spans (600)
-    uint32_t length;  // ticks: the piece's length, at least 1
+    int left;              // pixels: screen x of tick 0
+    int bottom;            // pixels: screen y of key 0
+    int width;             // pixels the piece's length spans (600)
+    interp::Ticks length;  // ticks: the piece's length, at least 1
 };
 
 struct RollNote {
@@ -22,7 +24,7 @@ struct RollNote {
 };
 
 // Screen x of tick t: left + t * width / length, in integer arithmetic.
-int roll_x(const RollArea& area, uint32_t t);
+int roll_x(const RollArea& area, interp::Ticks t);
 
 // The notes of lists 0 to 15 in drawing order. The colour carries over from one list
 // to the next, so a list that starts with a note before any program change takes it.

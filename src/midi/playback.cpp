@@ -11,7 +11,7 @@ namespace midi {
 using interp::MidiEventNode;
 using interp::midinotelist;
 
-std::atomic<int> tick_counter{0};
+std::atomic<int64_t> tick_counter{0};
 Playback playback = {};
 
 static constexpr int kPlayerPan = 67;  // the player's pan, a little right of centre
@@ -129,7 +129,7 @@ static void advance(bool seeking) {
     }
     for (int i = 0; i < interp::kChannelCount; ++i) {
         if (i == played || !interp::list_enabled(i) || playback.cursor[i] == nullptr) continue;
-        uint32_t time = midinotelist[i].elapsed + cursor_event(i).delta;
+        const interp::Ticks time = midinotelist[i].elapsed + cursor_event(i).delta;
         if (playback.next_node == nullptr || time < playback.next_time) {
             playback.next_list = i;
             playback.next_node = playback.cursor[i];
@@ -142,7 +142,7 @@ static void advance(bool seeking) {
 static int send_if_due() {
     playback.current_tick = tick_counter;
     if (playback.next_node == nullptr ||
-        playback.next_time > static_cast<uint32_t>(playback.current_tick))
+        playback.next_time > static_cast<interp::Ticks>(playback.current_tick))
         return 0;
     send_event(cursor_event(playback.next_list), midinotelist[playback.next_list].channel);
     advance(false);
@@ -166,13 +166,14 @@ int playback_idle_step() {
     return sent;
 }
 
-int seek_playback(int target) {
+int64_t seek_playback(int64_t target) {
     if (target <= 0) {
         rewind_playback();
         return 0;
     }
-    if (playback.next_time > static_cast<uint32_t>(target)) rewind_playback();
-    while (playback.next_node != nullptr && playback.next_time <= static_cast<uint32_t>(target)) {
+    if (playback.next_time > static_cast<interp::Ticks>(target)) rewind_playback();
+    while (playback.next_node != nullptr &&
+           playback.next_time <= static_cast<interp::Ticks>(target)) {
         const interp::ListEvent event = cursor_event(playback.next_list);
         if ((event.status & kTypeMask) == kProgramChange) send(event.status, event.data1);
         advance(true);

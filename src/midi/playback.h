@@ -17,13 +17,13 @@ struct Playback {
     bool cursor_past_program[interp::kChannelCount];       // its carried program change went out
     int next_list;                                         // list that holds the next event to send
     interp::MidiEventNode* next_node;                      // none when playback has run out
-    uint32_t next_time;                                    // ticks: absolute time of the next event
-    bool playing;       // set by a rewind, cleared when the piece ends without loop
-    bool paused;        // no event goes out while set
-    bool loop;          // the end leads straight into a rewind
-    bool send_all_due;  // one idle step sends every due event, not just one
-    int current_tick;   // ticks: the counter as the last idle step saw it
-    uint32_t length;    // ticks: the piece's length (at least 1 while playing)
+    interp::Ticks next_time;                               // ticks: absolute time of the next event
+    bool playing;          // set by a rewind, cleared when the piece ends without loop
+    bool paused;           // no event goes out while set
+    bool loop;             // the end leads straight into a rewind
+    bool send_all_due;     // one idle step sends every due event, not just one
+    int64_t current_tick;  // ticks: the counter as the last idle step saw it
+    interp::Ticks length;  // ticks: the piece's length (at least 1 while playing)
 };
 
 extern Playback playback;
@@ -50,6 +50,6 @@ int playback_idle_step();
 
 // Moves playback to target ticks, sending only the program changes on the way, and
 // returns the tick playback stands at (0 after a rewind for a target of 0 or less).
-int seek_playback(int target);
+int64_t seek_playback(int64_t target);
 
 }  // namespace midi

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace midi {
 
 // Ticks counted by the tick timer. Atomic because the timer runs in a thread of its own.
-extern std::atomic<int> tick_counter;
+extern std::atomic<int64_t> tick_counter;
 
 // The tick timer's period for a tempo of tempo beats per minute (at least 1), in the
 // hardware timer units of 1193181 per second: 96 calls per quarter note.

@@ -32,11 +32,11 @@ static constexpr int kDragBelow = 40;   // and below its top
 
 static char tempo_text[16];
 static char rule_file_name[256] = "";
-static int display_origin;  // pixels: the roll's left edge on the screen
-static int marker_tick;     // ticks: where the marker was last drawn
-static int pause_tick;      // ticks: the counter when paused or after a seek
-static bool clock_started;  // the first idle cycle after opening has come
-static bool window_open;    // between the roll's start and end messages
+static int display_origin;   // pixels: the roll's left edge on the screen
+static int64_t marker_tick;  // ticks: where the marker was last drawn
+static int64_t pause_tick;   // ticks: the counter when paused or after a seek
+static bool clock_started;   // the first idle cycle after opening has come
+static bool window_open;     // between the roll's start and end messages
 static void (*idle_hook)() = nullptr;
 static char status_text[80] = "";  // the line above the roll
 
@@ -86,8 +86,9 @@ void set_player_rule_file_name(const char* name) {
     gui::fit_label(rule_file_name, sizeof rule_file_name, name, text.w - 4);
 }
 
-static int tick_x(int tick) {
-    return roll_x({display_origin, 0, kRollWidth, playback.length}, static_cast<uint32_t>(tick));
+static int tick_x(int64_t tick) {
+    return roll_x({display_origin, 0, kRollWidth, playback.length},
+                  static_cast<interp::Ticks>(tick));
 }
 
 static void bar_line(const DIALOG& bar, int x, int colour) {
@@ -178,10 +179,10 @@ static int piano_roll_proc(int msg, DIALOG* d, int) {
 // ---- the position bar: marker and seeking ----------------------------------------
 
 static void move_marker(const DIALOG& bar) {
-    int current = playback.current_tick;
-    if (playback.next_node == nullptr || current > static_cast<int>(playback.length)) {
+    const int64_t current = playback.current_tick;
+    if (playback.next_node == nullptr || current > static_cast<int64_t>(playback.length)) {
         if (tick_x(marker_tick) != tick_x(current)) {
-            if (marker_tick < static_cast<int>(playback.length))
+            if (marker_tick < static_cast<int64_t>(playback.length))
                 bar_line(bar, tick_x(marker_tick), bar.bg);
             bar_line(bar, display_origin + kRollWidth, bar.fg);
         }
@@ -211,8 +212,8 @@ static void seek(const DIALOG& bar) {
         rest(1);
     }
     if (mouse_y > bar.y - kDragAbove && mouse_y < bar.y + kDragBelow) {
-        int target =
-            static_cast<int>(static_cast<long long>(mouse_x - bar.x) * playback.length / bar.w);
+        const int64_t target =
+            static_cast<int64_t>(mouse_x - bar.x) * static_cast<int64_t>(playback.length) / bar.w;
         if (target <= 0) {
             seek_playback(0);
             marker_tick = 0;
@@ -312,7 +313,7 @@ static int loop_box_proc(int msg, DIALOG* d, int c) {
 }
 
 static int tempo_changed(void*, int value) {
-    int kept = tick_counter;
+    const int64_t kept = tick_counter;
     maps::tempo = value + kMinTempo;
     std::snprintf(tempo_text, sizeof tempo_text, "%d", maps::tempo);
     start_tick_timer(maps::tempo);
@@ -342,12 +343,12 @@ static void redraw_object(int index) {
 }
 
 void replace_player_piece() {
-    int tick = playback.paused ? pause_tick : playback.current_tick;
+    int64_t tick = playback.paused ? pause_tick : playback.current_tick;
     silence_all_lists();
     // The cursors pointed into the lists the note pass freed: start from the heads.
     rewind_playback();
     playback.length = interp::total_time > 0 ? interp::total_time : 1;
-    if (tick >= static_cast<int>(interp::total_time)) tick = 0;
+    if (tick >= static_cast<int64_t>(interp::total_time)) tick = 0;
     seek_playback(tick);
     if (maps::tempo >= 1 && player_dialog[kTempoSlider].d2 != maps::tempo - kMinTempo) {
         start_tick_timer(maps::tempo);

@@ -46,7 +46,7 @@ void connect_save_options() {
 // The player's clock keeps counting while the selector is open; the counter is put back
 // afterwards so that playback goes on where it was.
 int save_midi_command() {
-    int kept_tick = tick_counter;
+    const int64_t kept_tick = tick_counter;
     all_notes_off();
     save_midi_file();
     tick_counter = kept_tick;
