@@ -174,11 +174,11 @@ def without_terminal():
         [temporary_path] = editor_runs(q)[2]
         assert os.path.basename(temporary_path) == "QUARVDIT.TMP", temporary_path
         assert os.path.dirname(temporary_path) != q.workdir, temporary_path
+        back_from_outside(q, since)  # the editor has ended: its copy is complete
         temporary = read(q, "seen.tmp")
         assert temporary.startswith("# Quarv temporary file. Transformation rules currently in Quarv's memory\n")
         assert "# Current rulefile: gui_plant.ls\n" in temporary, temporary
         assert "\n%s\n" % EDITED_RULE in temporary and temporary.endswith("@\t# end"), temporary
-        back_from_outside(q, since)
         assert q.alerts().endswith("Use the edited rules?||\n"), q.alerts()
         production_dialog(q, "Return")  # Use Edited Rules
         interpret_after_dialog(q)
@@ -281,8 +281,8 @@ def in_terminal():
         wait_runs(q, 1)
         [[wait, temporary_path]] = editor_runs(q)
         assert wait == "--wait" and os.path.basename(temporary_path) == "QUARVDIT.TMP", editor_runs(q)
+        back_from_outside(q, since)  # the editor has ended: its copy is complete
         assert "# Current rulefile: (none)\n" in read(q, "seen.tmp")
-        back_from_outside(q, since)
         q.press("Escape", until="dialog main")  # Discard Changes
         q._wait(lambda: not os.path.exists(os.path.dirname(temporary_path)), 10,
                 "the temporary file's folder stayed after Discard Changes")
