@@ -50,21 +50,27 @@ def write(q, name, text, mode=0o644):
     return path
 
 
-def editor_runs(q):
-    """The editor's runs so far: each a list of its arguments."""
+def editor_runs(q, complete_only=False):
+    """The editor's runs so far: each a list of its arguments. The log line "run N"
+    comes before the N argument lines; with complete_only a run still being logged is
+    left out."""
     if not os.path.exists(os.path.join(q.workdir, "editor.log")):
         return []
-    runs = []
+    runs, counts = [], []
     for line in read(q, "editor.log").splitlines():
         if line.startswith("run "):
             runs.append([])
-        else:
+            counts.append(int(line[4:]))
+        elif runs:
             runs[-1].append(line[4:])
+    if complete_only:
+        runs = [r for r, n in zip(runs, counts) if len(r) == n]
     return runs
 
 
 def wait_runs(q, count):
-    q._wait(lambda: len(editor_runs(q)) >= count, 20, "the editor did not run: %r" % editor_runs(q))
+    q._wait(lambda: len(editor_runs(q, complete_only=True)) >= count, 20,
+            "the editor did not run: %r" % editor_runs(q))
 
 
 def back_from_outside(q, since):
