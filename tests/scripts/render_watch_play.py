@@ -20,7 +20,7 @@ BROKEN = "3\n25.7\n1\nF\nF(1=F[+F]F\n@\n"
 
 if shutil.which("sox") is None or not os.path.exists("/usr/share/sounds/sf2/TimGM6mb.sf2"):
     print("SKIPPED: needs sox and a General MIDI SoundFont")
-    sys.exit(0)
+    sys.exit(77)
 
 work = tempfile.mkdtemp(prefix="quarv-watch-")
 rules = os.path.join(work, "plant.ls")

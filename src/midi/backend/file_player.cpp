@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "midi/backend/fluidsynth_library.h"
 #include "midi/backend/seq_port.h"
@@ -22,7 +23,10 @@ struct FilePlayer {
     fluid_synth_t* synth = nullptr;         // sounds the file, or only feeds the player
     fluid_audio_driver_t* audio = nullptr;  // null towards a port
     fluid_player_t* player = nullptr;       // the current file's player
-    SeqPort* port = nullptr;                // null for the synthesizer
+    // Players stopped for a new piece: deleted only once the audio driver is gone, as
+    // its thread may still run their timers.
+    std::vector<fluid_player_t*> retired;
+    SeqPort* port = nullptr;  // null for the synthesizer
 };
 
 static std::string fluid_error;  // FluidSynth's last error while the output opens
@@ -114,7 +118,7 @@ void stop_midi_file(FilePlayer* p) {
     if (p->player != nullptr) {
         fl->fluid_player_stop(p->player);
         fl->fluid_player_join(p->player);
-        fl->delete_fluid_player(p->player);
+        p->retired.push_back(p->player);
         p->player = nullptr;
     }
     all_notes_off(p);
@@ -144,10 +148,14 @@ int file_tick(FilePlayer* p) {
     return p->player != nullptr ? fl->fluid_player_get_current_tick(p->player) : 0;
 }
 
+// The audio driver goes before the players: its thread renders the synthesizer, which
+// runs the players' timers, so a player deleted under a running driver can be called
+// after it is gone.
 void close_file_player(FilePlayer* p) {
     if (p == nullptr) return;
     if (p->synth != nullptr) stop_midi_file(p);
     if (p->audio != nullptr) fl->delete_fluid_audio_driver(p->audio);
+    for (fluid_player_t* player : p->retired) fl->delete_fluid_player(player);
     close_seq_port(p->port);
     if (p->synth != nullptr) fl->delete_fluid_synth(p->synth);
     if (p->settings != nullptr) fl->delete_fluid_settings(p->settings);
