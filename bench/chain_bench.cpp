@@ -22,6 +22,7 @@
 
 #include "base/random.h"
 #include "base/settings.h"
+#include "bench_support.h"
 #include "interp/event_list.h"
 #include "interp/pass.h"
 #include "production/production_engine.h"
@@ -32,11 +33,6 @@
 
 namespace {
 
-std::string make_folder() {
-    char name[] = "/tmp/quarv-chain-bench-XXXXXX";
-    return mkdtemp(name) != nullptr ? name : "/tmp";
-}
-
 std::string write_file(const std::string& folder, const char* name, const std::string& text) {
     const std::string path = folder + "/" + name;
     if (std::FILE* f = std::fopen(path.c_str(), "w")) {
@@ -44,18 +40,6 @@ std::string write_file(const std::string& folder, const char* name, const std::s
         std::fclose(f);
     }
     return path;
-}
-
-render::RenderOptions render_options(const std::string& rule_file, const std::string& midi_file) {
-    render::RenderOptions options;
-    options.rule_file = rule_file;
-    options.midi_file = midi_file;
-    options.seed_given = true;
-    options.seed = 1;
-    options.size_given = true;
-    options.max_production_kb = 64 * 1024;
-    options.quiet = true;
-    return options;
 }
 
 // Instructions this process retires in user space, or -1 where the machine has no
@@ -99,11 +83,11 @@ struct ChainRun {
 };
 
 ChainRun run_plant(int depth, int repetitions) {
-    const std::string folder = make_folder();
+    const std::string folder = bench::make_folder("chain-bench");
     const std::string rules =
         std::to_string(depth) + "\n25\n10\nX\nX=F+[[X]-X]-F[-FX]+X\nF=FF\n@\n";
     const render::RenderOptions options =
-        render_options(write_file(folder, "plant.ls", rules), folder + "/plant.mid");
+        bench::quiet_render_options(write_file(folder, "plant.ls", rules), folder + "/plant.mid");
     InstructionCounter counter;
     ChainRun run;
     for (int i = 0; i < repetitions; ++i) {
@@ -160,10 +144,10 @@ BENCHMARK(BM_PlantChain)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The render bench's large piece: a row of 29 plants at depth 8, 33,984,317 characters.
 // The render runs in a child process, so that its peak resident memory is its own.
 void BM_PeakMemory(benchmark::State& state) {
-    const std::string folder = make_folder();
+    const std::string folder = bench::make_folder("chain-bench");
     const std::string rules = "8\n22.5\n10\n" + std::string(29, 'F') + "\nF=F[+'F]F[-'F]F\n@\n";
     const render::RenderOptions options =
-        render_options(write_file(folder, "forest.ls", rules), folder + "/forest.mid");
+        bench::quiet_render_options(write_file(folder, "forest.ls", rules), folder + "/forest.mid");
     long long figures[3] = {0, 0, 0};  // production bytes, notes, child's status
     long peak_kb = 0;
     for (auto _ : state) {
@@ -206,21 +190,6 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Bytes per second of memcpy over length bytes between two buffers already in memory.
-double memcpy_rate(long length) {
-    std::vector<char> from(length, 'F'), to(length, 0);
-    double best = 1e30;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), length);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return length / best;
-}
-
 // Make production of a bracketed plant of about 64 MB beside memcpy of as many bytes.
 void BM_ProductionRate(benchmark::State& state) {
     rules::rule_set.axiom = "FFF";
@@ -243,7 +212,7 @@ void BM_ProductionRate(benchmark::State& state) {
     }
     state.counters["MB"] = length / 1e6;
     state.counters["MB/s"] = length / seconds / 1e6;
-    state.counters["vs_memcpy"] = (length / seconds) / memcpy_rate(length);
+    state.counters["vs_memcpy"] = (length / seconds) / bench::memcpy_rate(length);
     production::release_buffers();
 }
 BENCHMARK(BM_ProductionRate)->Unit(benchmark::kMillisecond)->Iterations(3);

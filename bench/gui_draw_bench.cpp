@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_support.h"
 #include "draw/gui/drawing.h"
 #include "draw/view.h"
 #include "interp/interpret_commands.h"
@@ -25,11 +26,6 @@ namespace {
 // The render benchmark's forest: a row of 29 plants of depth 8, 33,984,317 characters.
 const int kDepth = 8;
 const int kTrees = 29;
-
-std::string make_folder() {
-    char name[] = "/tmp/quarv-gui-draw-bench-XXXXXX";
-    return mkdtemp(name) != nullptr ? name : "/tmp";
-}
 
 std::string write_rule_file(const std::string& folder) {
     std::string path = folder + "/forest.ls";
@@ -69,15 +65,7 @@ int note_pass_on_screen(const render::RenderOptions&, const interp::PassInput& i
 }
 
 render::RenderOptions forest_options(const std::string& folder) {
-    render::RenderOptions options;
-    options.rule_file = write_rule_file(folder);
-    options.midi_file = folder + "/forest.mid";
-    options.seed_given = true;
-    options.seed = 1;
-    options.size_given = true;
-    options.max_production_kb = 64 * 1024;
-    options.quiet = true;
-    return options;
+    return bench::quiet_render_options(write_rule_file(folder), folder + "/forest.mid");
 }
 
 double stages(const render::RenderTimings& t, bool with_midi) {
@@ -90,7 +78,7 @@ void load_make_interpret(benchmark::State& state) {
         state.SkipWithError("no display for the GUI library");
         return;
     }
-    const std::string folder = make_folder();
+    const std::string folder = bench::make_folder("gui-draw-bench");
     render::RenderOptions plain = forest_options(folder);
     render::RenderOptions drawn = plain;
     drawn.picture = "screen";  // routes the note pass to the extras

@@ -9,6 +9,7 @@
 
 #include "base/random.h"
 #include "base/settings.h"
+#include "bench_support.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
@@ -24,21 +25,6 @@ struct System {
 const System kBracketedPlant = {"FFF", {"F=F[+F]F[-F]F"}, 10};
 const System kKochCurve = {"F+F", {"F=F-F+F+FF-F-F+F"}, 8};
 const System kStochasticPlant = {"FFF", {"F(0.33)=F[+F]F[-F]F", "F(0.5)=F[+F]F", "F=F[-F]F"}, 12};
-
-// Bytes per second of memcpy over length bytes between two buffers already in memory.
-double memcpy_rate(long length) {
-    std::vector<char> from(length, 'F'), to(length, 0);
-    double best = 1e30;
-    for (int run = 0; run < 5; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), length);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return length / best;
-}
 
 void make_production(benchmark::State& state, const System& system) {
     rules::rule_set.axiom = system.axiom;
@@ -61,7 +47,7 @@ void make_production(benchmark::State& state, const System& system) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
     state.counters["MB"] = length / 1e6;
-    state.counters["vs_memcpy"] = (length / seconds) / memcpy_rate(length);
+    state.counters["vs_memcpy"] = (length / seconds) / bench::memcpy_rate(length);
     production::release_buffers();
 }
 

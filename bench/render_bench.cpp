@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "render/render_options.h"
 #include "render/render_pipeline.h"
 
@@ -23,11 +24,6 @@ struct Piece {
 
 const Piece kTwoMegabytes = {7, 9};         // 2,109,357 characters
 const Piece kThirtyTwoMegabytes = {8, 29};  // 33,984,317 characters
-
-std::string make_folder() {
-    char name[] = "/tmp/quarv-render-bench-XXXXXX";
-    return mkdtemp(name) != nullptr ? name : "/tmp";
-}
 
 std::string write_rule_file(const std::string& folder, const Piece& piece) {
     std::string path = folder + "/forest.ls";
@@ -45,15 +41,9 @@ long file_size(const std::string& path) {
 }
 
 void render_pipeline(benchmark::State& state, const Piece& piece) {
-    const std::string folder = make_folder();
-    render::RenderOptions options;
-    options.rule_file = write_rule_file(folder, piece);
-    options.midi_file = folder + "/forest.mid";
-    options.seed_given = true;
-    options.seed = 1;
-    options.size_given = true;
-    options.max_production_kb = 64 * 1024;
-    options.quiet = true;
+    const std::string folder = bench::make_folder("render-bench");
+    render::RenderOptions options =
+        bench::quiet_render_options(write_rule_file(folder, piece), folder + "/forest.mid");
 
     render::RenderTimings sum{};
     long length = 0;

@@ -15,17 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+
 extern char** environ;
 
 namespace {
 
-std::string make_folder() {
-    char name[] = "/tmp/quarv-startup-bench-XXXXXX";
-    return mkdtemp(name) != nullptr ? name : "/tmp";
-}
-
 const std::string& folder() {
-    static const std::string made = make_folder();
+    static const std::string made = bench::make_folder("startup-bench");
     return made;
 }
 
