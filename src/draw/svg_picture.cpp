@@ -5,10 +5,10 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "base/safe_file.h"
 #include "draw/picture_palette.h"
 #include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
@@ -100,20 +100,15 @@ std::string svg_text() {
 
 int save_svg(const char* path, char* error, size_t error_size) {
     const std::string text = svg_text();
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::snprintf(error, error_size, "Can't write %s: %s", path, std::strerror(errno));
-        return -1;
+    base::SafeSave save;
+    int result = base::begin_save(save, path);
+    if (result == 0) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), save.stream) == text.size();
+        result = base::end_save(save, written ? 0 : -1);
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int saved_errno = errno;
-    if (std::fclose(file) != 0 || !written) {
-        std::snprintf(error, error_size, "Can't write %s: %s", path,
-                      std::strerror(written ? errno : saved_errno));
-        std::remove(path);
-        return -1;
-    }
-    return 0;
+    if (result == 0) return 0;
+    std::snprintf(error, error_size, "%s", base::write_error_text(path, save.error).c_str());
+    return -1;
 }
 
 int render_svg(const char* path, Plane plane, int size, const interp::PassInput& input,

@@ -21,6 +21,7 @@
 
 #include "base/clock_seed.h"
 #include "base/report.h"
+#include "base/safe_file.h"
 #include "draw/backend/contact_sheet.h"
 #include "midi/midi_file_summary.h"
 #include "render/render_pictures.h"
@@ -202,8 +203,9 @@ static std::string csv_field(const std::string& text) {
 }
 
 static int write_index(const std::string& path, const std::vector<Row>& rows) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return -1;
+    base::SafeSave save;
+    if (base::begin_save(save, path.c_str()) != 0) return -1;
+    std::FILE* file = save.stream;
     std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status\n");
     for (const Row& row : rows) {
         if (!row.done) continue;
@@ -215,8 +217,7 @@ static int write_index(const std::string& path, const std::vector<Row>& rows) {
             std::fprintf(file, ",,");
         std::fprintf(file, "%d,%s\n", row.channels, csv_field(row.status).c_str());
     }
-    const bool failed = std::ferror(file) != 0;
-    return std::fclose(file) != 0 || failed ? -1 : 0;
+    return base::end_save(save, 0);
 }
 
 static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {

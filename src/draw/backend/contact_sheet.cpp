@@ -100,13 +100,9 @@ int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries,
     }
     PALETTE pal;
     fill_picture_palette(pal);
-    const bool saved = allegro->save_bitmap(path, sheet, pal) == 0;
+    const int result = save_bitmap_file(path, sheet, pal, error, error_size);
     allegro->destroy_bitmap(sheet);
-    if (!saved) {
-        std::snprintf(error, error_size, "Can't write %s", path);
-        return -1;
-    }
-    return 0;
+    return result;
 }
 
 }  // namespace draw

@@ -138,6 +138,24 @@ void fill_picture_palette(PALETTE pal) {
     }
 }
 
+int save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette, char* error,
+                     size_t error_size) {
+    // The library writes the picture by name: it writes the temporary file, whose name
+    // keeps the extension that chooses the format.
+    base::SafeSave save;
+    const std::string suffix = std::string(".") + extension_of(path);
+    int result = base::begin_save(save, path, suffix.c_str());
+    if (result == 0) {
+        // The library's own errno values do not tell a full disk: ask the file.
+        const int written = allegro->save_bitmap(base::save_path(save), bitmap, palette);
+        if (written != 0) errno = base::probe_write_error(save);
+        result = base::end_save(save, written);
+    }
+    if (result == 0) return 0;
+    std::snprintf(error, error_size, "%s", base::write_error_text(path, save.error).c_str());
+    return -1;
+}
+
 int save_picture(const char* path, char* error, size_t error_size) {
     if (!picture_type_known(path)) {
         std::snprintf(error, error_size, "Unknown picture type: %s", path);
@@ -151,23 +169,9 @@ int save_picture(const char* path, char* error, size_t error_size) {
         std::snprintf(error, error_size, "Out of memory for the picture");
         return -1;
     }
-    // The library writes the picture by name: it writes the temporary file, whose name
-    // keeps the extension that chooses the format.
-    base::SafeSave save;
-    const std::string suffix = std::string(".") + extension_of(path);
-    int result = base::begin_save(save, path, suffix.c_str());
-    if (result == 0) {
-        // The library's own errno values do not tell a full disk: ask the file.
-        const int written = allegro->save_bitmap(base::save_path(save), part, pal);
-        if (written != 0) errno = base::probe_write_error(save);
-        result = base::end_save(save, written);
-    }
+    const int result = save_bitmap_file(path, part, pal, error, error_size);
     allegro->destroy_bitmap(part);
-    if (result != 0) {
-        std::snprintf(error, error_size, "%s", base::write_error_text(path, save.error).c_str());
-        return -1;
-    }
-    return 0;
+    return result;
 }
 
 void close_picture() {

@@ -28,6 +28,12 @@ const AllegroLibrary* picture_library();
 // The palette pictures are saved with: the screen's colours (kPicturePalette).
 void fill_picture_palette(PALETTE pal);
 
+// Saves bitmap with palette to path (format from its extension) through a temporary
+// file, so that a failed save keeps the old file. Returns 0, or -1 with "Can't write
+// PATH: REASON". The library must have been started.
+int save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette, char* error,
+                     size_t error_size);
+
 // Starts the GUI library without a display (once per run), computes the view from the
 // last limits pass for a main window at (0, 0) and makes the canvas with its frame; at a
 // scale above 1 the window, the view and the lines are that many times larger.
