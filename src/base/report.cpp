@@ -1,5 +1,6 @@
 #include "base/report.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +9,10 @@ namespace base {
 static MessageHook message_hook = nullptr;
 static MessageHook fatal_hook = nullptr;
 StopPoll stop_poll = nullptr;
+// Without a hook the countdown starts so high that it never reaches 0.
+constexpr long kNeverDue = LONG_MAX;
+static long stop_interval = kNeverDue;
+long stop_countdown = kNeverDue;
 
 void set_message_hook(MessageHook hook) {
     message_hook = hook;
@@ -36,8 +41,21 @@ void fatal_error(const char* text) {
     std::exit(1);
 }
 
-void set_stop_poll(StopPoll poll) {
+void set_stop_poll(StopPoll poll, long interval) {
     stop_poll = poll;
+    stop_interval = poll != nullptr && interval > 0 ? interval : kNeverDue;
+    stop_countdown = stop_interval;
+}
+
+bool stop_poll_due() {
+    stop_countdown = stop_interval;
+    return stop_poll != nullptr && stop_poll();
+}
+
+long take_stop_polls() {
+    const long polls = stop_interval - stop_countdown;
+    stop_countdown = stop_interval;
+    return polls;
 }
 
 }  // namespace base

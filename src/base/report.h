@@ -18,11 +18,19 @@ void set_fatal_hook(MessageHook hook);
 [[noreturn]] void fatal_error(const char* text);
 
 // Polled once per symbol by the production engine and the interpretation passes:
-// true when the user asked to stop (Esc or the right mouse button in the GUI).
-void set_stop_poll(StopPoll poll);
+// true when the user asked to stop (Esc or the right mouse button in the GUI). The hook
+// runs on every poll, or on every interval-th one: a hook that only looks at the clock
+// now and then keeps the per-symbol cost to a countdown.
+void set_stop_poll(StopPoll poll, long interval = 1);
 extern StopPoll stop_poll;
+extern long stop_countdown;  // polls left until the hook runs
+bool stop_poll_due();        // restarts the countdown and runs the hook
 inline bool stop_requested() {
-    return stop_poll != nullptr && stop_poll();
+    return --stop_countdown == 0 && stop_poll_due();
 }
+
+// The polls since the hook last ran, and a fresh count from here (a hook with an
+// interval that must know exactly how many symbols were polled).
+long take_stop_polls();
 
 }  // namespace base

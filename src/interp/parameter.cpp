@@ -59,4 +59,10 @@ Parameter read_parameter_text(ProductionCursor& cursor) {
     return {static_cast<float>(numeric_prefix(text)), true};
 }
 
+ReadParameter read_parameter_text(const char* s, const char* end) {
+    ProductionCursor cursor{s, static_cast<size_t>(end - s), 0};
+    const Parameter parameter = read_parameter_text(cursor);
+    return {parameter, s + cursor.pos};
+}
+
 }  // namespace interp

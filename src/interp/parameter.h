@@ -39,4 +39,33 @@ inline Parameter readParameter(ProductionCursor& cursor) {
     return read_parameter_text(cursor);
 }
 
+// The pass loop's read position: two pointers that stay in registers, where the Pass's
+// cursor lives in memory. The same reading rules as ProductionCursor.
+struct LoopCursor {
+    const char* s;    // the current symbol
+    const char* end;  // one past the last byte of the text
+
+    char current() const { return s < end ? *s : '\0'; }
+    void advance() { ++s; }
+};
+
+// What read_parameter_text gives for the symbol at s, and where reading ended.
+struct ReadParameter {
+    Parameter parameter;
+    const char* s;
+};
+ReadParameter read_parameter_text(const char* s, const char* end);
+
+inline Parameter readParameter(LoopCursor& cursor) {
+    const char* next = cursor.s + 1;
+    const char c = next < cursor.end ? *next : '\0';
+    if (c != '(' && !((c >= '0' && c <= '9') || c == '.' || c == ')')) {
+        cursor.s = next;
+        return {0.0f, false};
+    }
+    const ReadParameter read = read_parameter_text(cursor.s, cursor.end);
+    cursor.s = read.s;
+    return read.parameter;
+}
+
 }  // namespace interp

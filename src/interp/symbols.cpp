@@ -160,10 +160,10 @@ static inline bool restores_widened_state(const Pass& p) {
 }
 
 // A move symbol with its parameter, each symbol its own copy of the code.
-template <int kPass, bool kInLoop, char kSym>
-static inline void move_symbol(Pass& p) {
+template <int kPass, bool kInLoop, char kSym, typename Cursor>
+static inline void move_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
-    const Parameter prm = readParameter(p.cursor);
+    const Parameter prm = readParameter(c);
     constexpr bool half = kSym == 'Z' || kSym == 'z';
     float d = prm.value;
     if (!(d > 0.0f)) d = half ? static_cast<float>(static_cast<double>(t.length) / 2.0) : t.length;
@@ -175,11 +175,11 @@ static inline void move_symbol(Pass& p) {
 
 // A turn symbol with its parameter. The axis of a turn stays as it was: only the two
 // turned vectors widen.
-template <int kPass, bool kInLoop, char kSym>
-static inline void turn_symbol(Pass& p) {
+template <int kPass, bool kInLoop, char kSym, typename Cursor>
+static inline void turn_symbol(Pass& p, Cursor& c) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
-    const Parameter prm = readParameter(p.cursor);
+    const Parameter prm = readParameter(c);
     float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
     if (kSym == '-' || kSym == '^' || kSym == '>') a = -a;
     if (kSym == '+' || kSym == '-') {
@@ -199,45 +199,44 @@ static inline void turn_symbol(Pass& p) {
 
 // A symbol of pass kPass; with kInLoop (run by the pass loop) the limits pass also widens
 // interpret_limits by every value the symbol changed, which is all that widening after it
-// could change.
-template <int kPass, bool kInLoop>
-static inline int perform(Pass& p, char sym) {
+// could change. The cursor is the Pass's own, or the pass loop's copy of it.
+template <int kPass, bool kInLoop, typename Cursor>
+static inline int perform(Pass& p, Cursor& c, char sym) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
-    ProductionCursor& c = p.cursor;
     switch (sym) {
         case 'F':
-            move_symbol<kPass, kInLoop, 'F'>(p);
+            move_symbol<kPass, kInLoop, 'F'>(p, c);
             return kPassDone;
         case 'Z':
-            move_symbol<kPass, kInLoop, 'Z'>(p);
+            move_symbol<kPass, kInLoop, 'Z'>(p, c);
             return kPassDone;
         case 'f':
-            move_symbol<kPass, kInLoop, 'f'>(p);
+            move_symbol<kPass, kInLoop, 'f'>(p, c);
             return kPassDone;
         case 'z':
-            move_symbol<kPass, kInLoop, 'z'>(p);
+            move_symbol<kPass, kInLoop, 'z'>(p, c);
             return kPassDone;
         case 'g':
-            move_symbol<kPass, kInLoop, 'g'>(p);
+            move_symbol<kPass, kInLoop, 'g'>(p, c);
             return kPassDone;
         case '+':
-            turn_symbol<kPass, kInLoop, '+'>(p);
+            turn_symbol<kPass, kInLoop, '+'>(p, c);
             return kPassDone;
         case '-':
-            turn_symbol<kPass, kInLoop, '-'>(p);
+            turn_symbol<kPass, kInLoop, '-'>(p, c);
             return kPassDone;
         case '&':
-            turn_symbol<kPass, kInLoop, '&'>(p);
+            turn_symbol<kPass, kInLoop, '&'>(p, c);
             return kPassDone;
         case '^':
-            turn_symbol<kPass, kInLoop, '^'>(p);
+            turn_symbol<kPass, kInLoop, '^'>(p, c);
             return kPassDone;
         case '<':
-            turn_symbol<kPass, kInLoop, '<'>(p);
+            turn_symbol<kPass, kInLoop, '<'>(p, c);
             return kPassDone;
         case '>':
-            turn_symbol<kPass, kInLoop, '>'>(p);
+            turn_symbol<kPass, kInLoop, '>'>(p, c);
             return kPassDone;
         case '|':
             t.fdirection = negated(t.fdirection);
@@ -374,8 +373,8 @@ static inline int perform(Pass& p, char sym) {
 }
 
 int executeSymbol(Pass& p, char sym) {
-    if (p.pass == kLimitsPass) return perform<kLimitsPass, false>(p, sym);
-    return perform<kNotePass, false>(p, sym);
+    if (p.pass == kLimitsPass) return perform<kLimitsPass, false>(p, p.cursor, sym);
+    return perform<kNotePass, false>(p, p.cursor, sym);
 }
 
 // std::isfinite on the bit patterns, as the test runs after most symbols: the position
@@ -400,16 +399,18 @@ bool turtle_finite(const TurtleState& t) {
 #endif
 }
 
-// The symbols that change a turtle value the arithmetic test looks at, or might: after
-// any other symbol the turtle is as finite as it was before it. A ] or } restores a
-// state that passed the test before it was saved (the test runs before every symbol
-// that follows a change, a [ or { among them), unless it popped an empty stack, whose
-// bottom slot may come from elsewhere.
+// The symbols that change a turtle value the arithmetic test looks at (position, length,
+// thickness): after any other symbol the turtle is as finite as it was before it. Turns
+// change only the directions, which the test leaves alone: an infinite direction shows
+// in the position after the next move. A ] or } restores a state that passed the test
+// before it was saved (the test runs before every symbol that follows a change, a [ or {
+// among them), unless it popped an empty stack, whose bottom slot may come from
+// elsewhere.
 enum FiniteCheck : uint8_t { kUnchanged, kChanged, kChangedAfterEmptyPop };
 struct FloatSymbols {
     uint8_t changes[256] = {};
     FloatSymbols() {
-        for (const char* s = "FZfzg+-&^<>|%$~!?\"';:"; *s != '\0'; ++s)
+        for (const char* s = "FZfzg!?\"'"; *s != '\0'; ++s)
             changes[static_cast<unsigned char>(*s)] = kChanged;
         changes[static_cast<unsigned char>(']')] = kChangedAfterEmptyPop;
         changes[static_cast<unsigned char>('}')] = kChangedAfterEmptyPop;
@@ -431,17 +432,29 @@ int run_symbols(Pass& p) {
     if (result != kPassDone) return result;
     if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
     reached(t);
+    ProductionCursor& cursor = p.cursor;
+    LoopCursor c{cursor.text + cursor.pos, cursor.text + cursor.length};
     for (;;) {
-        if (base::stop_requested()) return kPassStopped;
+        if (base::stop_requested()) {
+            result = kPassStopped;
+            break;
+        }
         const uint8_t change = float_symbols.changes[static_cast<unsigned char>(sym)];
-        sym = p.cursor.current();
-        if (sym == '\0') return kPassDone;
-        if (change != kUnchanged && (change == kChanged || p.empty_pop) && !turtle_finite(t))
-            return kPassArithmetic;
+        sym = c.current();
+        if (sym == '\0') {
+            result = kPassDone;
+            break;
+        }
+        if (change != kUnchanged && (change == kChanged || p.empty_pop) && !turtle_finite(t)) {
+            result = kPassArithmetic;
+            break;
+        }
         last_symbol = sym;
-        result = perform<kPass, true>(p, sym);
-        if (result != kPassDone) return result;
+        result = perform<kPass, true>(p, c, sym);
+        if (result != kPassDone) break;
     }
+    cursor.pos = static_cast<size_t>(c.s - cursor.text);
+    return result;
 }
 
 template int run_symbols<kLimitsPass>(Pass& p);

@@ -1,6 +1,6 @@
 // The engine and the passes poll the stop hook once per symbol: it serves as the tick of
-// the progress line. A tick only counts down; the clock and the terminal are looked at
-// once per batch of ticks, so the per-symbol loops stay as fast as without a line.
+// the progress line. The hook runs once per batch of ticks, so the per-symbol loops stay
+// as fast as without a line; the clock and the terminal are looked at then.
 #include "render/render_progress.h"
 
 #include <chrono>
@@ -27,7 +27,6 @@ struct Progress {
     Clock::time_point started;
     long total;         // symbols of the running pass (or production level); 0: unknown
     long ticks;         // symbols done in it, up to the last look at the clock
-    long countdown;     // ticks until the next look at the clock
     int level;          // production level running, from 1
     int depth;          // production levels to make
     long axiom_length;  // characters
@@ -79,15 +78,12 @@ static void refresh() {
 }
 
 static void count_ticks() {
-    progress.ticks += kTickBatch - progress.countdown;
-    progress.countdown = kTickBatch;
+    progress.ticks += base::take_stop_polls();
 }
 
 static bool tick() {
-    if (--progress.countdown == 0) {
-        count_ticks();
-        refresh();
-    }
+    progress.ticks += kTickBatch;
+    refresh();
     return false;
 }
 
@@ -121,7 +117,7 @@ static void level_begins(const char*) {
 }
 
 void start_progress() {
-    base::set_stop_poll(tick);
+    base::set_stop_poll(tick, kTickBatch);
     production::set_progress_hook(level_begins);
 }
 
@@ -131,7 +127,7 @@ void progress_stage_begins(RenderStage stage, long length, int depth) {
     progress.active = true;
     progress.stage = stage;
     progress.started = Clock::now();
-    progress.countdown = kTickBatch;
+    base::take_stop_polls();
     progress.total = stage == RenderStage::kProduction ? 0 : length;
     progress.axiom_length = length;
     progress.depth = depth;
