@@ -372,6 +372,7 @@ interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInpu
             *result = interp::kPassArithmetic;
             break;
         }
+        interp::last_symbol = sym;
         *result = interp::executeSymbol(p, sym);
         if (*result != interp::kPassDone) break;
         interp::update_limits(interp::interpret_limits, p.turtle, p.drawlength);
@@ -387,18 +388,24 @@ interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInpu
 // of widening everything after every symbol, on productions of every symbol, with
 // branches opened before the first move, empty pops and parameters.
 TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
-    const char* const symbols[] = {"F", "f", "Z",  "z",    "g", "F(2.5)", "+",    "-", "&",
-                                   "^", "<", ">",  "+(7)", "|", "%",      "$",    "~", "~(40)",
-                                   "!", "?", "\"", "'",    ";", ":",      "!(3)", "[", "]",
-                                   "{", "}", "\\", "/",    "c", "m(1)",   "t(2)", "X"};
+    // Huge steps, lengths and thicknesses make infinities part way through, which end the
+    // pass at the test before the next symbol, if there is one.
+    const std::string huge = "(" + std::string(37, '9') + ")";
+    const std::string symbols[] = {
+        "F",  "f", "Z",    "z",    "g",    "F(2.5)",   "+",         "-",        "&",   "^",
+        "<",  ">", "+(7)", "|",    "%",    "$",        "~",         "~(40)",    "!",   "?",
+        "\"", "'", ";",    ":",    "!(3)", "[",        "]",         "{",        "}",   "\\",
+        "/",  "c", "m(1)", "t(2)", "X",    "F" + huge, "\"" + huge, "!" + huge, "F12", "+.5"};
     std::mt19937 random(5);
+    int infinite_rounds = 0;
     for (int round = 0; round < 60; ++round) {
         std::string text;
         const int length = 20 + static_cast<int>(random() % 400);
         for (int i = 0; i < length; ++i) {
             // Some productions turn and branch for a while before their first move.
             const size_t n = sizeof symbols / sizeof symbols[0];
-            const char* s = symbols[random() % n];
+            std::string s = symbols[random() % n];
+            if (s.size() > 30 && round % 2 == 0) s = "F";  // half the rounds stay finite
             if (round % 3 == 0 && i < 15 &&
                 (s[0] == 'F' || s[0] == 'f' || s[0] == 'Z' || s[0] == 'z' || s[0] == 'g'))
                 s = "[";
@@ -408,12 +415,18 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
         int want_objects = 0, want_result = 0;
         const interp::InterpretLimits want =
             limits_widened_after_every_symbol(in, &want_objects, &want_result);
+        const char want_symbol = want_result == interp::kPassArithmetic ? interp::last_symbol : 0;
         interp::reset_turtle_stacks();
         const int result = interp::run_limits_pass(in);
         EXPECT_EQ(result, want_result) << text;
+        if (want_result == interp::kPassArithmetic) {
+            EXPECT_EQ(interp::last_symbol, want_symbol) << text;
+            ++infinite_rounds;
+        }
         EXPECT_EQ(interp::object_count, want_objects) << text;
         EXPECT_EQ(std::memcmp(&interp::interpret_limits, &want, sizeof want), 0) << text;
     }
+    EXPECT_GT(infinite_rounds, 5) << "the huge values make infinities";
 }
 
 // The note pass keeps the largest time only where the time can grow, and makes its

@@ -159,9 +159,53 @@ static inline bool restores_widened_state(const Pass& p) {
     return p.moved && slot >= p.fresh_from;
 }
 
+// std::isfinite on the bit patterns, as the test runs after most symbols: the position
+// (x, y, z and the next field) in one vector compare, length and thickness in another.
+// A NaN fails as an infinity does (all exponent bits set): it comes from one (a turn by
+// an infinite angle) and would only make every later note the same.
+bool turtle_finite(const TurtleState& t) {
+#ifdef __SSE2__
+    static_assert(offsetof(TurtleState, thickness) == offsetof(TurtleState, length) + 4,
+                  "length and thickness are neighbours");
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
+    const __m128i sizes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.length));
+    const int a = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, exponent), exponent)));
+    const int b = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, exponent), exponent)));
+    return ((a & 0x7) | (b & 0x3)) == 0;
+#else
+    return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z) &&
+           std::isfinite(t.length) && std::isfinite(t.thickness);
+#endif
+}
+
+// The parts of turtle_finite: the position, which only moves change, and length and
+// thickness, which only ! ? " ' change.
+static inline bool position_finite(const TurtleState& t) {
+#ifdef __SSE2__
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
+    const int a = _mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, exponent), exponent)));
+    return (a & 0x7) == 0;
+#else
+    return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z);
+#endif
+}
+
+static inline bool sizes_finite(const TurtleState& t) {
+    return std::isfinite(t.length) && std::isfinite(t.thickness);
+}
+
+// A symbol of the pass loop left a turtle value infinite: the loop ends with
+// kPassArithmetic at the test before the next symbol, if there is one.
+constexpr int kNotFinite = 1;
+
 // A move symbol with its parameter, each symbol its own copy of the code.
 template <int kPass, bool kInLoop, char kSym, typename Cursor>
-static inline void move_symbol(Pass& p, Cursor& c) {
+static inline int move_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
     const Parameter prm = readParameter(c);
     constexpr bool half = kSym == 'Z' || kSym == 'z';
@@ -171,6 +215,7 @@ static inline void move_symbol(Pass& p, Cursor& c) {
                           : (kSym == 'F' || kSym == 'Z') ? Move::kSounding
                                                          : Move::kBraced;
     move<kPass, kInLoop>(p, d, kind);
+    return kInLoop && !position_finite(t) ? kNotFinite : kPassDone;
 }
 
 // A turn symbol with its parameter. The axis of a turn stays as it was: only the two
@@ -206,20 +251,15 @@ static inline int perform(Pass& p, Cursor& c, char sym) {
     TurtleState& t = p.turtle;
     switch (sym) {
         case 'F':
-            move_symbol<kPass, kInLoop, 'F'>(p, c);
-            return kPassDone;
+            return move_symbol<kPass, kInLoop, 'F'>(p, c);
         case 'Z':
-            move_symbol<kPass, kInLoop, 'Z'>(p, c);
-            return kPassDone;
+            return move_symbol<kPass, kInLoop, 'Z'>(p, c);
         case 'f':
-            move_symbol<kPass, kInLoop, 'f'>(p, c);
-            return kPassDone;
+            return move_symbol<kPass, kInLoop, 'f'>(p, c);
         case 'z':
-            move_symbol<kPass, kInLoop, 'z'>(p, c);
-            return kPassDone;
+            return move_symbol<kPass, kInLoop, 'z'>(p, c);
         case 'g':
-            move_symbol<kPass, kInLoop, 'g'>(p, c);
-            return kPassDone;
+            return move_symbol<kPass, kInLoop, 'g'>(p, c);
         case '+':
             turn_symbol<kPass, kInLoop, '+'>(p, c);
             return kPassDone;
@@ -274,7 +314,7 @@ static inline int perform(Pass& p, Cursor& c, char sym) {
                 widen_limit(interpret_limits, 12, t.length);
                 widen_limit(interpret_limits, 14, t.thickness);
             }
-            return kPassDone;
+            return kInLoop && !sizes_finite(t) ? kNotFinite : kPassDone;
         }
         case ';':
         case ':': {
@@ -301,7 +341,8 @@ static inline int perform(Pass& p, Cursor& c, char sym) {
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
-            break;
+            c.advance();
+            return kInLoop && p.empty_pop && !turtle_finite(t) ? kNotFinite : kPassDone;
         }
         case '}': {
             const bool widened = !widen || restores_widened_state(p);
@@ -309,7 +350,8 @@ static inline int perform(Pass& p, Cursor& c, char sym) {
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
             if (kInLoop) reached(t);
-            break;
+            c.advance();
+            return kInLoop && p.empty_pop && !turtle_finite(t) ? kNotFinite : kPassDone;
         }
         case '\\':
         case '*': {
@@ -377,50 +419,13 @@ int executeSymbol(Pass& p, char sym) {
     return perform<kNotePass, false>(p, p.cursor, sym);
 }
 
-// std::isfinite on the bit patterns, as the test runs after most symbols: the position
-// (x, y, z and the next field) in one vector compare, length and thickness in another.
-// A NaN fails as an infinity does (all exponent bits set): it comes from one (a turn by
-// an infinite angle) and would only make every later note the same.
-bool turtle_finite(const TurtleState& t) {
-#ifdef __SSE2__
-    static_assert(offsetof(TurtleState, thickness) == offsetof(TurtleState, length) + 4,
-                  "length and thickness are neighbours");
-    const __m128i exponent = _mm_set1_epi32(0x7F800000);
-    const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
-    const __m128i sizes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.length));
-    const int a = _mm_movemask_ps(
-        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, exponent), exponent)));
-    const int b = _mm_movemask_ps(
-        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, exponent), exponent)));
-    return ((a & 0x7) | (b & 0x3)) == 0;
-#else
-    return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z) &&
-           std::isfinite(t.length) && std::isfinite(t.thickness);
-#endif
-}
-
-// The symbols that change a turtle value the arithmetic test looks at (position, length,
-// thickness): after any other symbol the turtle is as finite as it was before it. Turns
-// change only the directions, which the test leaves alone: an infinite direction shows
-// in the position after the next move. A ] or } restores a state that passed the test
-// before it was saved (the test runs before every symbol that follows a change, a [ or {
-// among them), unless it popped an empty stack, whose bottom slot may come from
-// elsewhere.
-enum FiniteCheck : uint8_t { kUnchanged, kChanged, kChangedAfterEmptyPop };
-struct FloatSymbols {
-    uint8_t changes[256] = {};
-    FloatSymbols() {
-        for (const char* s = "FZfzg!?\"'"; *s != '\0'; ++s)
-            changes[static_cast<unsigned char>(*s)] = kChanged;
-        changes[static_cast<unsigned char>(']')] = kChangedAfterEmptyPop;
-        changes[static_cast<unsigned char>('}')] = kChangedAfterEmptyPop;
-    }
-};
-static const FloatSymbols float_symbols;
-
-// The turtle is tested before every symbol. The first symbol of the limits pass widens
-// every limit, as the initial values may lie outside them; after that each symbol
-// widens only the limits of the values it changed, which is the same.
+// The turtle is tested before every symbol. After the first symbol the test runs in the
+// symbols that change what it looks at: every other symbol leaves the turtle as finite
+// as it was. (A ] or } restores a state that passed the test before it was saved, unless
+// it popped an empty stack, whose bottom slot may come from elsewhere.) The first symbol
+// of the limits pass widens every limit, as the initial values may lie outside them;
+// after that each symbol widens only the limits of the values it changed, which is the
+// same.
 template <int kPass>
 int run_symbols(Pass& p) {
     TurtleState& t = p.turtle;
@@ -432,26 +437,25 @@ int run_symbols(Pass& p) {
     if (result != kPassDone) return result;
     if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
     reached(t);
+    if (!turtle_finite(t)) result = kNotFinite;
     ProductionCursor& cursor = p.cursor;
     LoopCursor c{cursor.text + cursor.pos, cursor.text + cursor.length};
-    for (;;) {
+    while (result == kPassDone) {
         if (base::stop_requested()) {
             result = kPassStopped;
             break;
         }
-        const uint8_t change = float_symbols.changes[static_cast<unsigned char>(sym)];
         sym = c.current();
-        if (sym == '\0') {
-            result = kPassDone;
-            break;
-        }
-        if (change != kUnchanged && (change == kChanged || p.empty_pop) && !turtle_finite(t)) {
-            result = kPassArithmetic;
-            break;
-        }
+        if (sym == '\0') break;
         last_symbol = sym;
         result = perform<kPass, true>(p, c, sym);
-        if (result != kPassDone) break;
+    }
+    if (result == kNotFinite) {
+        // What the loop does before the test of the next symbol, which fails.
+        if (base::stop_requested())
+            result = kPassStopped;
+        else
+            result = c.current() == '\0' ? kPassDone : kPassArithmetic;
     }
     cursor.pos = static_cast<size_t>(c.s - cursor.text);
     return result;
