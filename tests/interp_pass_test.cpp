@@ -487,3 +487,127 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
             EXPECT_EQ(interp_test::events_of(interp::midinotelist[i]), want[i]) << i << " " << text;
     }
 }
+
+namespace {
+
+struct DrawnStep {
+    float v[6];
+    int32_t colour;
+    bool operator==(const DrawnStep& o) const {
+        return std::memcmp(v, o.v, sizeof v) == 0 && colour == o.colour;
+    }
+};
+std::vector<DrawnStep> drawn_steps;
+
+void record_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour) {
+    drawn_steps.push_back({{x, y, z, dx, dy, dz}, colour});
+}
+
+// What a note pass leaves: the notes of every list, its largest time, its steps drawn and
+// its turtle at the end.
+struct NotePassOutcome {
+    int result;
+    interp::Ticks total_time;
+    std::vector<std::vector<interp_test::Event>> lists;
+    std::vector<DrawnStep> steps;
+    interp::TurtleState turtle;
+    bool replayed;
+};
+
+NotePassOutcome note_pass_outcome(const interp::PassInput& in, interp::DrawHook draw,
+                                  const interp::BranchStack& branches,
+                                  const interp::ValueStack<interp::Ticks>& times) {
+    interp::branch_stack = branches;
+    interp::time_stack = times;
+    drawn_steps.clear();
+    NotePassOutcome o;
+    o.result = interp::run_note_pass(in, draw);
+    o.total_time = interp::total_time;
+    for (const interp::MidiNoteList& list : interp::midinotelist)
+        o.lists.push_back(interp_test::events_of(list));
+    o.steps = drawn_steps;
+    o.turtle = interp::last_pass().turtle;
+    o.replayed = interp::last_pass().replay;
+    return o;
+}
+
+}  // namespace
+
+// The note pass that follows a limits pass on the same input reads every move's geometry
+// back from the limits pass instead of turning and moving: its notes, time, drawn steps
+// and final turtle must be those of working everything out, with maps that read the
+// position, the forward vector, or the up and left vectors, and with drawing on or off.
+// A random turn or a pop of an empty stack in the limits pass leaves the work to the note
+// pass.
+TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
+    const char* const symbols[] = {
+        "F", "f",    "Z",  "z", "g", "F(2.5)", "F3",     "+",    "-(40)", "&",    "^", "<(5)",
+        ">", "|",    "%",  "$", "'", "\"",     "!",      ";",    ":(2)",  "[",    "]", "{",
+        "}", "{(3)", "\\", "/", "c", "t(5)",   "d(0.3)", "v(2)", "m(1)",  "m(2)", "X"};
+    std::mt19937 random(17);
+    int replayed = 0;
+    for (int round = 0; round < 60; ++round) {
+        // Maps 1 and 2 read other variables: the up and left vectors in some rounds.
+        maps::music_maps[1].pitchVar = round % 3 == 0 ? 7 : 4;
+        maps::music_maps[1].durationVar = 1;
+        maps::music_maps[1].dspread = 2.0f;
+        maps::music_maps[2].volumeVar = round % 3 == 0 ? 11 : 2;
+        std::string text;
+        int depth = 0;
+        const int length = 30 + static_cast<int>(random() % 300);
+        for (int i = 0; i < length; ++i) {
+            std::string s = symbols[random() % (sizeof symbols / sizeof symbols[0])];
+            // Most rounds keep their pops within their pushes; every fifth does not.
+            if ((s == "]" || s == "}") && depth == 0 && round % 5 != 4) continue;
+            if (s == "[" || s[0] == '{') ++depth;
+            if ((s == "]" || s == "}") && depth > 0) --depth;
+            text += s;
+        }
+        if (round % 7 == 6) text += "~F";
+        const interp::PassInput in = input(text.c_str(), 15.0 + round);
+        const interp::DrawHook draw = round % 2 == 0 ? record_step : nullptr;
+        interp::reset_turtle_stacks();
+        if (interp::run_limits_pass(in) != interp::kPassDone) continue;
+        const interp::BranchStack branches = interp::branch_stack;
+        const interp::ValueStack<interp::Ticks> times = interp::time_stack;
+        const NotePassOutcome read_back = note_pass_outcome(in, draw, branches, times);
+        // A second note pass finds no record: it works everything out.
+        const NotePassOutcome worked_out = note_pass_outcome(in, draw, branches, times);
+        ASSERT_FALSE(worked_out.replayed);
+        const bool fit = text.find('~') == std::string::npos && round % 5 != 4;
+        if (fit) {
+            EXPECT_TRUE(read_back.replayed) << text;
+        }
+        replayed += read_back.replayed;
+        EXPECT_EQ(read_back.result, worked_out.result) << text;
+        EXPECT_EQ(read_back.total_time, worked_out.total_time) << text;
+        EXPECT_EQ(read_back.lists, worked_out.lists) << text;
+        EXPECT_EQ(read_back.steps, worked_out.steps) << text;
+        EXPECT_EQ(std::memcmp(&read_back.turtle, &worked_out.turtle, sizeof read_back.turtle), 0)
+            << text;
+    }
+    EXPECT_GT(replayed, 20);
+}
+
+// The record is for the note pass of the same input only: another production, angle or
+// thickness, or a text changed in place, is worked out afresh.
+TEST_F(Interp, NotePassOfOtherInputWorksItOut) {
+    char text[] = "F+F[-F]F";
+    char copy[] = "F+F[-F]F";
+    const interp::PassInput in = {text, 8, 30.0, 1.0f};
+    ASSERT_EQ(interp::run_limits_pass(in), interp::kPassDone);
+    text[1] = '-';
+    EXPECT_EQ(interp::run_note_pass(in, nullptr), interp::kPassDone);
+    EXPECT_FALSE(interp::last_pass().replay) << "changed in place";
+    text[1] = '+';
+    const interp::PassInput others[] = {
+        {copy, 8, 30.0, 1.0f}, {text, 8, 31.0, 1.0f}, {text, 8, 30.0, 2.0f}, {text, 7, 30.0, 1.0f}};
+    for (const interp::PassInput& other : others) {
+        ASSERT_EQ(interp::run_limits_pass(in), interp::kPassDone);
+        interp::run_note_pass(other, nullptr);
+        EXPECT_FALSE(interp::last_pass().replay) << other.length << " " << other.basic_angle;
+    }
+    ASSERT_EQ(interp::run_limits_pass(in), interp::kPassDone);
+    interp::run_note_pass(in, nullptr);
+    EXPECT_TRUE(interp::last_pass().replay);
+}

@@ -4,12 +4,15 @@
 #include "interp/pass.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/report.h"
 #include "interp/arithmetic_fault.h"
 #include "interp/event_list.h"
 #include "interp/interpret_limits.h"
+#include "interp/move_record.h"
 #include "interp/notes.h"
 #include "maps/map_model.h"
 
@@ -57,6 +60,55 @@ static void report_infinite_turtle(const TurtleState& t) {
     format_turtle_state(interpret_report, sizeof interpret_report, heading, t);
 }
 
+// The limits pass records every move's geometry; the note pass that follows on the same
+// input reads it back instead of turning and moving again (the same floats: both passes
+// do the same arithmetic on the same values). A random turn could turn the note pass
+// otherwise (its seed may differ), and a pop of an empty stack brings back a state the
+// pass before left; after either the note pass works everything out.
+struct RecordedPass {
+    bool usable;
+    const char* text;
+    size_t length;
+    uint64_t text_sum;
+    double basic_angle;
+    float thickness;
+    TurtleState last;  // the limits pass's turtle at its end
+};
+static RecordedPass recorded;
+
+static uint64_t text_sum(const char* text, size_t length) {
+    uint64_t sum = 0xcbf29ce484222325u;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        sum = (sum ^ word) * 0x100000001b3u;
+    }
+    for (; i < length; ++i) sum = (sum ^ static_cast<unsigned char>(text[i])) * 0x100000001b3u;
+    return sum;
+}
+
+// Whether a map reads an up or left vector component (variables 6 to 11).
+static bool maps_read_side_directions() {
+    for (const maps::MusicMap& map : maps::music_maps)
+        for (int variable : {map.pitchVar, map.durationVar, map.volumeVar})
+            if (variable >= 6 && variable <= 11) return true;
+    return false;
+}
+
+static int record_floats() {
+    return maps_read_side_directions() ? kMoveFloatsWithAllDirections : kMoveFloats;
+}
+
+static bool same_input(const PassInput& input) {
+    return recorded.usable && recorded.text == input.production &&
+           recorded.length == input.length &&
+           std::memcmp(&recorded.basic_angle, &input.basic_angle, sizeof input.basic_angle) == 0 &&
+           std::memcmp(&recorded.thickness, &input.thickness, sizeof input.thickness) == 0 &&
+           move_record.floats >= record_floats() &&
+           recorded.text_sum == text_sum(input.production, input.length);
+}
+
 static int run_pass(int pass, const PassInput& input, DrawHook draw) {
     for (MidiNoteList& list : midinotelist) {
         list.flags &= static_cast<uint8_t>(~kListEnabled);
@@ -66,9 +118,35 @@ static int run_pass(int pass, const PassInput& input, DrawHook draw) {
     if (pass == kNotePass) prepare_pass_notes(interpret_limits);
     start_pass(running, pass, input, pass == kNotePass ? draw : nullptr);
     total_time = 0;
-    const int result =
-        pass == kLimitsPass ? run_symbols<kLimitsPass>(running) : run_symbols<kNotePass>(running);
+    if (pass == kLimitsPass) {
+        recorded.usable = false;
+        begin_move_record(record_floats());
+        const int result = run_symbols<kLimitsPass>(running);
+        if (result == kPassArithmetic) report_infinite_turtle(running.turtle);
+        if (result != kPassDone || running.record_spoiled) {
+            clear_move_record();
+            return result;
+        }
+        recorded = {true,
+                    input.production,
+                    input.length,
+                    text_sum(input.production, input.length),
+                    input.basic_angle,
+                    input.thickness,
+                    running.turtle};
+        return result;
+    }
+    running.replay = same_input(input);
+    recorded.usable = false;
+    if (running.replay) start_move_replay();
+    const int result = run_symbols<kNotePass>(running);
     if (result == kPassArithmetic) report_infinite_turtle(running.turtle);
+    // Turns changed nothing, so the directions are those of the last move: at the end
+    // the turtle is the limits pass's.
+    if (running.replay && result == kPassDone)
+        std::memcpy(&running.turtle.x, &recorded.last.x,
+                    kMoveFloatsWithAllDirections * sizeof(float));
+    clear_move_record();
     return result;
 }
 

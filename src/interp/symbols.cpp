@@ -11,6 +11,7 @@
 #include "base/random.h"
 #include "base/report.h"
 #include "interp/interpret_limits.h"
+#include "interp/move_record.h"
 #include "interp/notes.h"
 #include "interp/pass.h"
 #include "interp/pass_notes.h"
@@ -37,6 +38,8 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
     p.objects = 0;
     p.empty_pop = false;
     p.draw = draw;
+    p.replay = false;
+    p.record_spoiled = false;
     branch_stack.count = 0;
 }
 
@@ -61,14 +64,18 @@ static inline void reached(const TurtleState& t) {
 // The step of a move symbol, then its note, its line or its rest. kInLoop: run by the
 // pass loop, so the limits pass widens the limits by the new position and the note pass
 // makes its notes from what prepare_pass_notes worked out.
-template <int kPass, bool kInLoop>
-static void move(Pass& p, float d, Move kind) {
+template <int kPass, bool kInLoop, bool kReplay = false>
+__attribute__((always_inline)) static inline void move(Pass& p, float d, Move kind) {
     TurtleState& t = p.turtle;
     const double step = d;
     const float x0 = t.x, y0 = t.y, z0 = t.z;
-    t.x = static_cast<float>(static_cast<double>(t.x) + step * t.fdirection.x);
-    t.y = static_cast<float>(static_cast<double>(t.y) + step * t.fdirection.y);
-    t.z = static_cast<float>(static_cast<double>(t.z) + step * t.fdirection.z);
+    if (kReplay) {
+        replay_move(t);
+    } else {
+        t.x = static_cast<float>(static_cast<double>(t.x) + step * t.fdirection.x);
+        t.y = static_cast<float>(static_cast<double>(t.y) + step * t.fdirection.y);
+        t.z = static_cast<float>(static_cast<double>(t.z) + step * t.fdirection.z);
+    }
     p.drawlength = d;
     const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
     if (kPass == kLimitsPass) {
@@ -79,6 +86,7 @@ static void move(Pass& p, float d, Move kind) {
             p.fresh_from = kStackSlots;
         }
         if (kInLoop) widen_position(interpret_limits, t, p.drawlength);
+        if (kInLoop) record_move(t);
         return;
     }
     if (!sounds) {
@@ -204,7 +212,7 @@ static inline bool sizes_finite(const TurtleState& t) {
 constexpr int kNotFinite = 1;
 
 // A move symbol with its parameter, each symbol its own copy of the code.
-template <int kPass, bool kInLoop, char kSym, typename Cursor>
+template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
 static inline int move_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
     const Parameter prm = readParameter(c);
@@ -214,17 +222,19 @@ static inline int move_symbol(Pass& p, Cursor& c) {
     constexpr Move kind = kSym == 'g'                    ? Move::kRest
                           : (kSym == 'F' || kSym == 'Z') ? Move::kSounding
                                                          : Move::kBraced;
-    move<kPass, kInLoop>(p, d, kind);
-    return kInLoop && !position_finite(t) ? kNotFinite : kPassDone;
+    move<kPass, kInLoop, kReplay>(p, d, kind);
+    // A replayed position passed this test in the limits pass.
+    return kInLoop && !kReplay && !position_finite(t) ? kNotFinite : kPassDone;
 }
 
 // A turn symbol with its parameter. The axis of a turn stays as it was: only the two
 // turned vectors widen.
-template <int kPass, bool kInLoop, char kSym, typename Cursor>
+template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
 static inline void turn_symbol(Pass& p, Cursor& c) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
     const Parameter prm = readParameter(c);
+    if (kReplay) return;  // the next move reads the directions back
     float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
     if (kSym == '-' || kSym == '^' || kSym == '>') a = -a;
     if (kSym == '+' || kSym == '-') {
@@ -245,50 +255,53 @@ static inline void turn_symbol(Pass& p, Cursor& c) {
 // A symbol of pass kPass; with kInLoop (run by the pass loop) the limits pass also widens
 // interpret_limits by every value the symbol changed, which is all that widening after it
 // could change. The cursor is the Pass's own, or the pass loop's copy of it.
-template <int kPass, bool kInLoop, typename Cursor>
+template <int kPass, bool kInLoop, typename Cursor, bool kReplay = false>
 static inline int perform(Pass& p, Cursor& c, char sym) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
     switch (sym) {
         case 'F':
-            return move_symbol<kPass, kInLoop, 'F'>(p, c);
+            return move_symbol<kPass, kInLoop, 'F', Cursor, kReplay>(p, c);
         case 'Z':
-            return move_symbol<kPass, kInLoop, 'Z'>(p, c);
+            return move_symbol<kPass, kInLoop, 'Z', Cursor, kReplay>(p, c);
         case 'f':
-            return move_symbol<kPass, kInLoop, 'f'>(p, c);
+            return move_symbol<kPass, kInLoop, 'f', Cursor, kReplay>(p, c);
         case 'z':
-            return move_symbol<kPass, kInLoop, 'z'>(p, c);
+            return move_symbol<kPass, kInLoop, 'z', Cursor, kReplay>(p, c);
         case 'g':
-            return move_symbol<kPass, kInLoop, 'g'>(p, c);
+            return move_symbol<kPass, kInLoop, 'g', Cursor, kReplay>(p, c);
         case '+':
-            turn_symbol<kPass, kInLoop, '+'>(p, c);
+            turn_symbol<kPass, kInLoop, '+', Cursor, kReplay>(p, c);
             return kPassDone;
         case '-':
-            turn_symbol<kPass, kInLoop, '-'>(p, c);
+            turn_symbol<kPass, kInLoop, '-', Cursor, kReplay>(p, c);
             return kPassDone;
         case '&':
-            turn_symbol<kPass, kInLoop, '&'>(p, c);
+            turn_symbol<kPass, kInLoop, '&', Cursor, kReplay>(p, c);
             return kPassDone;
         case '^':
-            turn_symbol<kPass, kInLoop, '^'>(p, c);
+            turn_symbol<kPass, kInLoop, '^', Cursor, kReplay>(p, c);
             return kPassDone;
         case '<':
-            turn_symbol<kPass, kInLoop, '<'>(p, c);
+            turn_symbol<kPass, kInLoop, '<', Cursor, kReplay>(p, c);
             return kPassDone;
         case '>':
-            turn_symbol<kPass, kInLoop, '>'>(p, c);
+            turn_symbol<kPass, kInLoop, '>', Cursor, kReplay>(p, c);
             return kPassDone;
         case '|':
+            if (kReplay) break;
             t.fdirection = negated(t.fdirection);
             t.ldirection = negated(t.ldirection);
             if (widen) widen_directions(interpret_limits, t);
             break;
         case '%':
+            if (kReplay) break;
             t.udirection = negated(t.udirection);
             t.ldirection = negated(t.ldirection);
             if (widen) widen_directions(interpret_limits, t);
             break;
         case '$':
+            if (kReplay) break;
             if (t.fdirection.x != 0.0f && t.fdirection.z != 0.0f) {
                 t.ldirection = cross(t.fdirection, Vec3{0.0f, 1.0f, 0.0f});
                 t.udirection = cross(t.fdirection, t.ldirection);
@@ -296,6 +309,8 @@ static inline int perform(Pass& p, Cursor& c, char sym) {
             if (widen) widen_directions(interpret_limits, t);
             break;
         case '~': {
+            // The random angles make the note pass's turns differ when its seed does.
+            if (kPass == kLimitsPass) p.record_spoiled = true;
             const Parameter prm = readParameter(c);
             random_turn(t, to_radians(prm.value));
             if (widen) widen_directions(interpret_limits, t);
@@ -338,6 +353,7 @@ static inline int perform(Pass& p, Cursor& c, char sym) {
             const Ticks time = t.time;
             const bool widened = !widen || restores_widened_state(p);
             p.empty_pop = branch_stack.count == 0;
+            if (kPass == kLimitsPass && p.empty_pop) p.record_spoiled = true;
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
@@ -347,6 +363,7 @@ static inline int perform(Pass& p, Cursor& c, char sym) {
         case '}': {
             const bool widened = !widen || restores_widened_state(p);
             p.empty_pop = branch_stack.count == 0;
+            if (kPass == kLimitsPass && p.empty_pop) p.record_spoiled = true;
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
             if (kInLoop) reached(t);
@@ -426,8 +443,8 @@ int executeSymbol(Pass& p, char sym) {
 // of the limits pass widens every limit, as the initial values may lie outside them;
 // after that each symbol widens only the limits of the values it changed, which is the
 // same.
-template <int kPass>
-int run_symbols(Pass& p) {
+template <int kPass, bool kReplay>
+static int run_loop(Pass& p) {
     TurtleState& t = p.turtle;
     char sym = p.cursor.current();
     if (sym == '\0') return kPassDone;
@@ -435,6 +452,9 @@ int run_symbols(Pass& p) {
     last_symbol = sym;
     int result = executeSymbol(p, sym);
     if (result != kPassDone) return result;
+    const bool moved = sym == 'F' || sym == 'Z' || sym == 'f' || sym == 'z' || sym == 'g';
+    if (kPass == kLimitsPass && moved) record_move(t);
+    if (kReplay && moved) replay_move(t);  // the same values: the first move ran in full
     if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
     reached(t);
     if (!turtle_finite(t)) result = kNotFinite;
@@ -448,7 +468,7 @@ int run_symbols(Pass& p) {
         sym = c.current();
         if (sym == '\0') break;
         last_symbol = sym;
-        result = perform<kPass, true>(p, c, sym);
+        result = perform<kPass, true, LoopCursor, kReplay>(p, c, sym);
     }
     if (result == kNotFinite) {
         // What the loop does before the test of the next symbol, which fails.
@@ -459,6 +479,12 @@ int run_symbols(Pass& p) {
     }
     cursor.pos = static_cast<size_t>(c.s - cursor.text);
     return result;
+}
+
+template <int kPass>
+int run_symbols(Pass& p) {
+    if (kPass == kNotePass && p.replay) return run_loop<kNotePass, true>(p);
+    return run_loop<kPass, false>(p);
 }
 
 template int run_symbols<kLimitsPass>(Pass& p);

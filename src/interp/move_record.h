@@ -1,0 +1,69 @@
+// The turtle's geometry after every move of a limits pass, kept for the note pass that
+// follows it on the same production. The two passes turn and move the turtle through
+// the same values, so the note pass can read each move's position and directions back
+// instead of working out every turn and move a second time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "interp/turtle_state.h"
+
+namespace interp {
+
+// Floats kept per move, taken from TurtleState::x on: the position and the forward vector,
+// or also the up and left vectors when a map reads one of them.
+constexpr int kMoveFloats = 6;
+constexpr int kMoveFloatsWithAllDirections = 12;
+
+// Blocks of moves in the order of the pass; each is given back as soon as the note pass
+// has read it, so that the record and the note lists do not peak together.
+struct MoveRecord {
+    float* write;      // the next move's place in the newest block
+    float* write_end;  // the end of the newest block's room
+    float* read;       // the next move to read in the oldest unread block
+    float* read_end;   // where the oldest unread block's moves end
+    int floats;        // per move: kMoveFloats or kMoveFloatsWithAllDirections
+};
+extern MoveRecord move_record;
+
+// Forgets what was recorded and starts a record of floats per move.
+void begin_move_record(int floats);
+// Gives back every block.
+void clear_move_record();
+
+void start_move_block();   // a new block for write
+void start_move_replay();  // ends writing; reading starts at the first move
+void next_move_block();    // gives back the block read and goes on to the next one
+
+// Appends the geometry of t.
+inline void record_move(const TurtleState& t) {
+    MoveRecord& r = move_record;
+    if (r.write == r.write_end) start_move_block();
+    // Copies of a size known here are a few moves of registers, not a call.
+    if (r.floats == kMoveFloats)
+        std::memcpy(r.write, &t.x, kMoveFloats * sizeof(float));
+    else
+        std::memcpy(r.write, &t.x, kMoveFloatsWithAllDirections * sizeof(float));
+    r.write += r.floats;
+}
+
+// Puts the next recorded geometry into t.
+inline void replay_move(TurtleState& t) {
+    MoveRecord& r = move_record;
+    if (r.read == r.read_end) next_move_block();
+    if (r.floats == kMoveFloats)
+        std::memcpy(&t.x, r.read, kMoveFloats * sizeof(float));
+    else
+        std::memcpy(&t.x, r.read, kMoveFloatsWithAllDirections * sizeof(float));
+    r.read += r.floats;
+}
+
+// The first move floats of the turtle: the geometry replay_move puts back.
+static_assert(offsetof(TurtleState, fdirection) == offsetof(TurtleState, x) + 3 * sizeof(float),
+              "the forward vector follows the position");
+static_assert(offsetof(TurtleState, ldirection) == offsetof(TurtleState, x) + 9 * sizeof(float),
+              "the up and left vectors follow the forward vector");
+
+}  // namespace interp
