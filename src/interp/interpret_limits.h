@@ -5,6 +5,10 @@
 
 #include "interp/turtle_state.h"
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 namespace interp {
 
 constexpr int kLimitVariables = 15;  // x .. thickness, in the order of the map variables
@@ -42,6 +46,20 @@ inline void widen_position(InterpretLimits& limits, const TurtleState& t, float 
     widen_limit(limits, 2, t.z);
     widen_limit(limits, 13, drawlength);
 }
+
+#ifdef __SSE2__
+// widen_position from the new x, y, z and the forward x in one vector. The forward x
+// lies within its limits already (every change of it was widened), so widening its limit
+// again changes nothing; the packed minimum and maximum choose as widen_limit does,
+// NaN and equal zeros keeping the old limit.
+inline void widen_position(InterpretLimits& limits, __m128 position, float drawlength) {
+    const __m128 low = _mm_loadu_ps(limits.minimum);
+    const __m128 high = _mm_loadu_ps(limits.maximum);
+    _mm_storeu_ps(limits.minimum, _mm_min_ps(position, low));
+    _mm_storeu_ps(limits.maximum, _mm_max_ps(position, high));
+    widen_limit(limits, 13, drawlength);
+}
+#endif
 
 // One direction vector whose x is limit first.
 inline void widen_vector(InterpretLimits& limits, int first, const Vec3& v) {

@@ -10,6 +10,10 @@
 
 #include "interp/turtle_state.h"
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 namespace interp {
 
 // Floats kept per move, taken from TurtleState::x on: the position and the forward vector,
@@ -48,6 +52,20 @@ inline void record_move(const TurtleState& t) {
         std::memcpy(r.write, &t.x, kMoveFloatsWithAllDirections * sizeof(float));
     r.write += r.floats;
 }
+
+#ifdef __SSE2__
+// record_move with the position and forward x already in a vector.
+inline void record_move(__m128 position, const TurtleState& t) {
+    MoveRecord& r = move_record;
+    if (r.write == r.write_end) start_move_block();
+    _mm_storeu_ps(r.write, position);
+    if (r.floats == kMoveFloats)
+        std::memcpy(r.write + 4, &t.fdirection.y, 2 * sizeof(float));
+    else
+        std::memcpy(r.write + 4, &t.fdirection.y, 8 * sizeof(float));
+    r.write += r.floats;
+}
+#endif
 
 // Puts the next recorded geometry into t.
 inline void replay_move(TurtleState& t) {

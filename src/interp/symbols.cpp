@@ -69,12 +69,16 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
     TurtleState& t = p.turtle;
     const double step = d;
     const float x0 = t.x, y0 = t.y, z0 = t.z;
+    float x = x0, y = y0, z = z0;
     if (kReplay) {
         replay_move(t);
     } else {
-        t.x = static_cast<float>(static_cast<double>(t.x) + step * t.fdirection.x);
-        t.y = static_cast<float>(static_cast<double>(t.y) + step * t.fdirection.y);
-        t.z = static_cast<float>(static_cast<double>(t.z) + step * t.fdirection.z);
+        x = static_cast<float>(static_cast<double>(x0) + step * t.fdirection.x);
+        y = static_cast<float>(static_cast<double>(y0) + step * t.fdirection.y);
+        z = static_cast<float>(static_cast<double>(z0) + step * t.fdirection.z);
+        t.x = x;
+        t.y = y;
+        t.z = z;
     }
     p.drawlength = d;
     const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
@@ -85,8 +89,17 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
             p.moved = true;
             p.fresh_from = kStackSlots;
         }
-        if (kInLoop) widen_position(interpret_limits, t, p.drawlength);
-        if (kInLoop) record_move(t);
+        if (kInLoop) {
+#ifdef __SSE2__
+            // The new position with the forward x, from the registers that hold them.
+            const __m128 position = _mm_setr_ps(x, y, z, t.fdirection.x);
+            widen_position(interpret_limits, position, d);
+            record_move(position, t);
+#else
+            widen_position(interpret_limits, t, p.drawlength);
+            record_move(t);
+#endif
+        }
         return;
     }
     if (!sounds) {
