@@ -223,6 +223,9 @@ static inline bool sizes_finite(const TurtleState& t) {
 // A symbol of the pass loop left a turtle value infinite: the loop ends with
 // kPassArithmetic at the test before the next symbol, if there is one.
 constexpr int kNotFinite = 1;
+// The text ended: its NUL, or its length, is a case of the symbols' switch, so that the
+// loop does not test for it before every symbol.
+constexpr int kEndOfText = 5;
 
 // A move symbol with its parameter, each symbol its own copy of the code.
 template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
@@ -272,7 +275,9 @@ template <int kPass, bool kInLoop, typename Cursor, bool kReplay = false>
 static inline int perform(Pass& p, Cursor& c, char sym) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
-    switch (sym) {
+    switch (static_cast<unsigned char>(sym)) {
+        case '\0':
+            return kEndOfText;
         case 'F':
             return move_symbol<kPass, kInLoop, 'F', Cursor, kReplay>(p, c);
         case 'Z':
@@ -473,16 +478,21 @@ static int run_loop(Pass& p) {
     if (!turtle_finite(t)) result = kNotFinite;
     ProductionCursor& cursor = p.cursor;
     LoopCursor c{cursor.text + cursor.pos, cursor.text + cursor.length};
+    // last_symbol is sym, the symbol performed last, kept in a register until the end.
     while (result == kPassDone) {
         if (base::stop_requested()) {
             result = kPassStopped;
             break;
         }
-        sym = c.current();
-        if (sym == '\0') break;
-        last_symbol = sym;
-        result = perform<kPass, true, LoopCursor, kReplay>(p, c, sym);
+        const char next = c.current();
+        result = perform<kPass, true, LoopCursor, kReplay>(p, c, next);
+        if (result == kEndOfText) {
+            result = kPassDone;
+            break;
+        }
+        sym = next;
     }
+    last_symbol = sym;
     if (result == kNotFinite) {
         // What the loop does before the test of the next symbol, which fails.
         if (base::stop_requested())
