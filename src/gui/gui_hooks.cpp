@@ -30,11 +30,10 @@ static void alert_fatal(const char* text) {
     allegro_exit();
 }
 
-// Polled once per symbol over strings of many megabytes: the keyboard queue is looked at
-// on every 256th call only, which still answers Esc within a fraction of a millisecond.
+// Polled on every 256th symbol over strings of many megabytes (the countdown is the
+// caller's), which still answers Esc within a fraction of a millisecond.
+constexpr long kSymbolsPerStopPoll = 256;
 static bool keyboard_or_mouse_stop() {
-    static unsigned calls = 0;
-    if ((++calls & 255u) != 0) return false;
     if (mouse_b & 2) return true;
     if (keypressed()) return (readkey() >> 8) == KEY_ESC;
     return false;
@@ -50,7 +49,7 @@ void install_gui_hooks() {
     interp::set_fault_leave_hook(leave_graphics);
     base::set_message_hook(alert_message);
     base::set_fatal_hook(alert_fatal);
-    base::set_stop_poll(keyboard_or_mouse_stop);
+    base::set_stop_poll(keyboard_or_mouse_stop, kSymbolsPerStopPoll);
 }
 
 }  // namespace gui

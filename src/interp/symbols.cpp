@@ -272,7 +272,7 @@ static inline void turn_symbol(Pass& p, Cursor& c) {
 // interpret_limits by every value the symbol changed, which is all that widening after it
 // could change. The cursor is the Pass's own, or the pass loop's copy of it.
 template <int kPass, bool kInLoop, typename Cursor, bool kReplay = false>
-static inline int perform(Pass& p, Cursor& c, char sym) {
+__attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, char sym) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
     switch (static_cast<unsigned char>(sym)) {
@@ -461,6 +461,16 @@ int executeSymbol(Pass& p, char sym) {
 // of the limits pass widens every limit, as the initial values may lie outside them;
 // after that each symbol widens only the limits of the values it changed, which is the
 // same.
+// The symbols of the alphabet, each with a name for its label in the pass loop.
+#define QUARV_SYMBOLS(X)                                                                         \
+    X('F', F)                                                                                    \
+    X('Z', Z) X('f', f) X('z', z) X('g', g) X('+', plus) X('-', minus) X('&', and) X('^', caret) \
+        X('<', less) X('>', greater) X('|', bar) X('%', percent) X('$', dollar) X('~', tilde)    \
+            X('!', bang) X('?', question) X('"', quote) X('\'', apostrophe) X(';', semicolon)    \
+                X(':', colon) X('[', open) X('{', brace) X(']', close) X('}', unbrace)           \
+                    X('\\', backslash) X('*', star) X('/', slash) X('c', c) X('m', m) X('t', t)  \
+                        X('T', T) X('d', d) X('v', v) X('D', D) X('V', V) X('(', parenthesis)
+
 template <int kPass, bool kReplay>
 static int run_loop(Pass& p) {
     TurtleState& t = p.turtle;
@@ -478,20 +488,45 @@ static int run_loop(Pass& p) {
     if (!turtle_finite(t)) result = kNotFinite;
     ProductionCursor& cursor = p.cursor;
     LoopCursor c{cursor.text + cursor.pos, cursor.text + cursor.length};
-    // last_symbol is sym, the symbol performed last, kept in a register until the end.
-    while (result == kPassDone) {
-        if (base::stop_requested()) {
-            result = kPassStopped;
-            break;
-        }
-        const char next = c.current();
-        result = perform<kPass, true, LoopCursor, kReplay>(p, c, next);
-        if (result == kEndOfText) {
-            result = kPassDone;
-            break;
-        }
-        sym = next;
+    // Each symbol jumps straight to its own copy of its code through a table of 256
+    // labels: a switch would test the range and add a table offset on every symbol. The
+    // end of the text reads as NUL. last_symbol is sym, the symbol performed last, kept in
+    // a register until the end.
+    static void* labels[256];
+    static bool labelled = false;
+    if (!labelled) {
+        for (void*& label : labels) label = &&other;
+        labels[0] = &&end_of_text;
+#define QUARV_LABEL(ch, name) labels[static_cast<unsigned char>(ch)] = &&symbol_##name;
+        QUARV_SYMBOLS(QUARV_LABEL)
+#undef QUARV_LABEL
+        labelled = true;
     }
+    char next;
+    if (result != kPassDone) goto finished;
+next_symbol:
+    if (base::stop_requested()) {
+        result = kPassStopped;
+        goto finished;
+    }
+    next = c.current();
+    goto* labels[static_cast<unsigned char>(next)];
+#define QUARV_PERFORM(ch, name)                                                   \
+    symbol_##name : result = perform<kPass, true, LoopCursor, kReplay>(p, c, ch); \
+    goto performed;
+    QUARV_SYMBOLS(QUARV_PERFORM)
+#undef QUARV_PERFORM
+other:  // no symbol of the alphabet: nothing to do
+    c.advance();
+    sym = next;
+    goto next_symbol;
+performed:
+    sym = next;
+    if (result == kPassDone) goto next_symbol;
+    goto finished;
+end_of_text:
+    result = kPassDone;
+finished:
     last_symbol = sym;
     if (result == kNotFinite) {
         // What the loop does before the test of the next symbol, which fails.
