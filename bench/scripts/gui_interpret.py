@@ -3,10 +3,10 @@
 after a build (python3 bench/scripts/gui_interpret.py); it needs Xvfb and xdotool.
 
 The GUI is driven as a person would: each stage is timed from the key that starts it to
-the screen or the capture log showing that it ended (the production dialog, the map
-editor, the player that Auto Play opens right after the note pass, as the main window
-would be back with Auto Play off), so the GUI figure includes up to a few tenths of a
-second of waiting for the screen per stage."""
+the moment the program shows that it ended, read from its event log (the production
+dialog and the map editor reading keys) and its capture log (the player that Auto Play
+opens right after the note pass, as the main window would be back with Auto Play off),
+both looked at every few milliseconds."""
 
 import os
 import subprocess
@@ -26,27 +26,24 @@ def press(q, key):
     return time.monotonic()
 
 
-def status_shown(q):
-    """Whether the status line right of the menu bar holds a text (a stage is running)."""
-    return len(q.window_shot(None).colours(320, 5, 318, 12)) > 1
+def wait_for(predicate, timeout, message):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if predicate():
+            return time.monotonic()
+        time.sleep(0.002)
+    raise AssertionError(message)
 
 
-def stage(q, key, blank):
+def stage(q, key, dialog):
     """Presses key, which closes the dialog in the middle of the window and starts a
-    stage, and waits for the dialog that follows it: the middle shows neither the old
-    dialog nor the bare window (blank), twice alike, and no status text. Returns the
-    seconds from the key."""
-    leaving = q.centre()
+    stage, and waits for the dialog whose event line holds the text dialog to read keys.
+    Returns the seconds from the key."""
+    since = len(q.events())
     start = press(q, key)
-    seen = [leaving]
-
-    def next_dialog():
-        now = q.centre()
-        done = now not in (leaving, blank) and now == seen[-1] and not status_shown(q)
-        seen.append(now)
-        return done
-    q._wait(next_dialog, 300, "no dialog after %s" % key)
-    return time.monotonic() - start
+    end = wait_for(lambda: any(line.startswith("dialog ") and dialog in line
+                               for line in q.events()[since:]), 300, "no dialog after %s" % key)
+    return end - start
 
 
 def main():
@@ -68,23 +65,22 @@ def main():
         q.click(*icon_centre("load rules"))
         q.type("forest.ls")
         q.key("Return")
-        blank = q.centre()
         q.click(*icon_centre("load make interpret"), opens=True)  # the file selector
-        make = stage(q, "Return", blank)  # the production; then the production dialog
-        limits = stage(q, "Return", blank)  # Continue: the limits pass; then the map editor
-        start = press(q, "Return")           # Done: the note pass, drawing
-        q._wait(lambda: os.path.exists(log) and "# player opened" in open(log).read(), 300,
-                "the player did not open")
-        notes = time.monotonic() - start
+        load = stage(q, "Return", "max production length")  # the rules; the production dialog
+        limits = stage(q, "Return", "Scale:")  # Continue: production, limits pass; map editor
+        start = press(q, "Return")  # Done: the note pass, drawing
+        end = wait_for(lambda: os.path.exists(log) and "# player opened" in open(log).read(),
+                       300, "the player did not open")
+        notes = end - start
         q.key("x")
         q.key("Escape")
         q.key("y")
-    gui = make + limits + notes
-    print("quarv-render        %6.2f s" % render)
-    print("GUI make production %6.2f s" % make)
-    print("GUI limits pass     %6.2f s" % limits)
-    print("GUI note pass, draw %6.2f s" % notes)
-    print("GUI total           %6.2f s  (%.2f x quarv-render)" % (gui, gui / render))
+    gui = load + limits + notes
+    print("quarv-render                     %6.2f s" % render)
+    print("GUI load rules                   %6.2f s" % load)
+    print("GUI production and limits pass   %6.2f s" % limits)
+    print("GUI note pass, drawing           %6.2f s" % notes)
+    print("GUI total                        %6.2f s  (%.2f x quarv-render)" % (gui, gui / render))
 
 
 if __name__ == "__main__":
