@@ -13,6 +13,7 @@
 #include "interp/arithmetic_fault.h"
 #include "interp/pass.h"
 #include "interp_fixture.h"
+#include "production/production_store.h"
 
 namespace {
 
@@ -357,6 +358,17 @@ TEST_F(Interp, ArithmeticFaultPrintsTheStateAndFails) {
 
 namespace {
 
+// The text as the production: the passes read the production store's text, which ends in
+// a NUL, without testing each read against its length.
+interp::PassInput stored_input(const std::string& text, double angle) {
+    const long size = static_cast<long>(text.size()) + 1;
+    production::renew_buffers(size < 4096 ? 4096 : size, 1);
+    std::memcpy(production::buffer(0), text.c_str(), text.size() + 1);
+    production::set_production(production::buffer(0), static_cast<long>(text.size()));
+    return {production::production_text(), static_cast<size_t>(production::production_length()),
+            angle, 1.0f};
+}
+
 // The limits as the pass loop finds them by definition: every limit widened by the
 // turtle's values after every symbol.
 interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInput& input,
@@ -417,7 +429,9 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
             limits_widened_after_every_symbol(in, &want_objects, &want_result);
         const char want_symbol = want_result == interp::kPassArithmetic ? interp::last_symbol : 0;
         interp::reset_turtle_stacks();
-        const int result = interp::run_limits_pass(in);
+        // Every other round reads the text as the production.
+        const int result =
+            interp::run_limits_pass(round % 2 ? stored_input(text, 10.0 + round) : in);
         EXPECT_EQ(result, want_result) << text;
         if (want_result == interp::kPassArithmetic) {
             EXPECT_EQ(interp::last_symbol, want_symbol) << text;
@@ -427,6 +441,7 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
         EXPECT_EQ(std::memcmp(&interp::interpret_limits, &want, sizeof want), 0) << text;
     }
     EXPECT_GT(infinite_rounds, 5) << "the huge values make infinities";
+    production::release_buffers();
 }
 
 // The note pass keeps the largest time only where the time can grow, and makes its
@@ -564,7 +579,9 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
             text += s;
         }
         if (round % 7 == 6) text += "~F";
-        const interp::PassInput in = input(text.c_str(), 15.0 + round);
+        // Every other round reads the text as the production.
+        const interp::PassInput in =
+            round % 2 ? stored_input(text, 15.0 + round) : input(text.c_str(), 15.0 + round);
         const interp::DrawHook draw = round % 2 == 0 ? record_step : nullptr;
         interp::reset_turtle_stacks();
         if (interp::run_limits_pass(in) != interp::kPassDone) continue;
@@ -587,6 +604,7 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
             << text;
     }
     EXPECT_GT(replayed, 20);
+    production::release_buffers();
 }
 
 // The record is for the note pass of the same input only: another production, angle or

@@ -68,4 +68,26 @@ inline Parameter readParameter(LoopCursor& cursor) {
     return read.parameter;
 }
 
+// The pass loop's read position over a text with a NUL right after it (the production's
+// own): no symbol is read past the first NUL, so a read needs no test against the end.
+struct TerminatedCursor {
+    const char* s;    // the current symbol
+    const char* end;  // one past the last byte of the text: its NUL
+
+    char current() const { return *s; }
+    void advance() { ++s; }
+};
+
+inline Parameter readParameter(TerminatedCursor& cursor) {
+    // The current symbol is not the NUL, so the next character can be read.
+    const char c = cursor.s[1];
+    if (c != '(' && !((c >= '0' && c <= '9') || c == '.' || c == ')')) {
+        ++cursor.s;
+        return {0.0f, false};
+    }
+    const ReadParameter read = read_parameter_text(cursor.s, cursor.end);
+    cursor.s = read.s;
+    return read.parameter;
+}
+
 }  // namespace interp

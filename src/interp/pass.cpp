@@ -15,6 +15,7 @@
 #include "interp/move_record.h"
 #include "interp/notes.h"
 #include "maps/map_model.h"
+#include "production/production_store.h"
 
 namespace interp {
 
@@ -117,6 +118,9 @@ static int run_pass(int pass, const PassInput& input, DrawHook draw) {
     if (pass == kNotePass && !map_widths_finite()) return kPassArithmetic;
     if (pass == kNotePass) prepare_pass_notes(interpret_limits);
     start_pass(running, pass, input, pass == kNotePass ? draw : nullptr);
+    // The production store keeps a NUL after its text.
+    running.terminated = input.production == production::production_text() &&
+                         input.length == static_cast<size_t>(production::production_length());
     total_time = 0;
     if (pass == kLimitsPass) {
         recorded.usable = false;

@@ -40,6 +40,7 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
     p.draw = draw;
     p.replay = false;
     p.record_spoiled = false;
+    p.terminated = false;
     branch_stack.count = 0;
 }
 
@@ -462,16 +463,17 @@ int executeSymbol(Pass& p, char sym) {
 // after that each symbol widens only the limits of the values it changed, which is the
 // same.
 // The symbols of the alphabet, each with a name for its label in the pass loop.
-#define QUARV_SYMBOLS(X)                                                                         \
-    X('F', F)                                                                                    \
-    X('Z', Z) X('f', f) X('z', z) X('g', g) X('+', plus) X('-', minus) X('&', and) X('^', caret) \
-        X('<', less) X('>', greater) X('|', bar) X('%', percent) X('$', dollar) X('~', tilde)    \
-            X('!', bang) X('?', question) X('"', quote) X('\'', apostrophe) X(';', semicolon)    \
-                X(':', colon) X('[', open) X('{', brace) X(']', close) X('}', unbrace)           \
-                    X('\\', backslash) X('*', star) X('/', slash) X('c', c) X('m', m) X('t', t)  \
+#define QUARV_SYMBOLS(X)                                                                        \
+    X('F', F)                                                                                   \
+    X('Z', Z)                                                                                   \
+    X('f', f) X('z', z) X('g', g) X('+', plus) X('-', minus) X('&', and) X('^', caret)          \
+        X('<', less) X('>', greater) X('|', bar) X('%', percent) X('$', dollar) X('~', tilde)   \
+            X('!', bang) X('?', question) X('"', quote) X('\'', apostrophe) X(';', semicolon)   \
+                X(':', colon) X('[', open) X('{', brace) X(']', close) X('}', unbrace)          \
+                    X('\\', backslash) X('*', star) X('/', slash) X('c', c) X('m', m) X('t', t) \
                         X('T', T) X('d', d) X('v', v) X('D', D) X('V', V) X('(', parenthesis)
 
-template <int kPass, bool kReplay>
+template <int kPass, bool kReplay, typename Cursor>
 static int run_loop(Pass& p) {
     TurtleState& t = p.turtle;
     char sym = p.cursor.current();
@@ -487,7 +489,7 @@ static int run_loop(Pass& p) {
     reached(t);
     if (!turtle_finite(t)) result = kNotFinite;
     ProductionCursor& cursor = p.cursor;
-    LoopCursor c{cursor.text + cursor.pos, cursor.text + cursor.length};
+    Cursor c{cursor.text + cursor.pos, cursor.text + cursor.length};
     // Each symbol jumps straight to its own copy of its code through a table of 256
     // labels: a switch would test the range and add a table offset on every symbol. The
     // end of the text reads as NUL. last_symbol is sym, the symbol performed last, kept in
@@ -511,8 +513,8 @@ next_symbol:
     }
     next = c.current();
     goto* labels[static_cast<unsigned char>(next)];
-#define QUARV_PERFORM(ch, name)                                                   \
-    symbol_##name : result = perform<kPass, true, LoopCursor, kReplay>(p, c, ch); \
+#define QUARV_PERFORM(ch, name)                                               \
+    symbol_##name : result = perform<kPass, true, Cursor, kReplay>(p, c, ch); \
     goto performed;
     QUARV_SYMBOLS(QUARV_PERFORM)
 #undef QUARV_PERFORM
@@ -541,8 +543,12 @@ finished:
 
 template <int kPass>
 int run_symbols(Pass& p) {
-    if (kPass == kNotePass && p.replay) return run_loop<kNotePass, true>(p);
-    return run_loop<kPass, false>(p);
+    if (p.terminated) {
+        if (kPass == kNotePass && p.replay) return run_loop<kNotePass, true, TerminatedCursor>(p);
+        return run_loop<kPass, false, TerminatedCursor>(p);
+    }
+    if (kPass == kNotePass && p.replay) return run_loop<kNotePass, true, LoopCursor>(p);
+    return run_loop<kPass, false, LoopCursor>(p);
 }
 
 template int run_symbols<kLimitsPass>(Pass& p);

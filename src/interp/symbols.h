@@ -47,6 +47,7 @@ struct Pass {
     DrawHook draw;        // note pass: called for every drawing move; null: no drawing
     bool replay;          // note pass: each move reads its geometry from the move record, and
                           // turns change nothing (set after start_pass)
+    bool terminated;      // a NUL follows the production (set after start_pass)
     bool record_spoiled;  // limits pass: a random turn or a pop of an empty stack made
                           // the record unfit for the note pass
 };
