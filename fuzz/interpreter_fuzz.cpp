@@ -2,8 +2,11 @@
 // pass found objects, and the MIDI file of the notes, which must be a valid Standard
 // MIDI File. The first two bytes choose the basic angle, the thickness and the save
 // options; the rest is the production, read only within its length (it has no NUL end).
+// A note pass that read the limits pass's moves back must make what a note pass that
+// works everything out makes from the same stacks.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "base/random.h"
 #include "base/settings.h"
@@ -11,10 +14,25 @@
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
+#include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 #include "midi/midi_export.h"
 #include "midi/midi_save_options.h"
 #include "smf_check.h"
+
+// Every event of the sixteen lists in order, with the list it is in.
+static std::vector<uint32_t> list_events() {
+    std::vector<uint32_t> events;
+    for (int i = 0; i < interp::kChannelCount; ++i) {
+        interp::forEachEvent(interp::midinotelist[i], [&](const interp::ListEvent& e) {
+            events.push_back(static_cast<uint32_t>(i));
+            events.push_back(e.delta);
+            events.push_back(static_cast<uint32_t>(e.status) << 16 |
+                             static_cast<uint32_t>(e.data1) << 8 | e.data2);
+        });
+    }
+    return events;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > (1 << 16) + 2) return 0;
@@ -38,7 +56,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int limits = interp::run_limits_pass(input);
     if (interp::limits_pass_alert(limits).kind != interp::AlertKind::kNone) return 0;
+    static interp::BranchStack branches;
+    static interp::ValueStack<interp::Ticks> times;
+    static interp::ValueStack<int32_t> transpositions;
+    static interp::ValueStack<float> dfactors, vfactors;
+    branches = interp::branch_stack;
+    times = interp::time_stack;
+    transpositions = interp::transposition_stack;
+    dfactors = interp::dfactor_stack;
+    vfactors = interp::vfactor_stack;
     const int notes = interp::run_note_pass(input, nullptr);
+    if (interp::last_pass().replay) {
+        const std::vector<uint32_t> read_back = list_events();
+        const interp::Ticks read_back_time = interp::total_time;
+        interp::branch_stack = branches;
+        interp::time_stack = times;
+        interp::transposition_stack = transpositions;
+        interp::dfactor_stack = dfactors;
+        interp::vfactor_stack = vfactors;
+        fuzz::expect(interp::run_note_pass(input, nullptr) == notes && !interp::last_pass().replay,
+                     "the note pass worked out again ended otherwise");
+        fuzz::expect(list_events() == read_back && interp::total_time == read_back_time,
+                     "the note pass that read the moves back made other notes");
+    }
     const interp::PassAlert alert = interp::note_pass_alert(notes);
     if (alert.kind == interp::AlertKind::kArithmetic) return 0;
 
