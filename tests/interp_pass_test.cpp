@@ -629,3 +629,17 @@ TEST_F(Interp, NotePassOfOtherInputWorksItOut) {
     interp::run_note_pass(in, nullptr);
     EXPECT_TRUE(interp::last_pass().replay);
 }
+
+// The record of the moves may not need much more memory than the notes of its moves will:
+// a long run of silent moves is worked out again instead of recorded.
+TEST_F(Interp, MoveRecordStaysWithinTheNotesMemory) {
+    const std::string silent(1000000, 'f');  // 24 MB of record, no note
+    ASSERT_EQ(interp::run_limits_pass(input((silent + "F").c_str())), interp::kPassDone);
+    EXPECT_EQ(interp::run_note_pass(input((silent + "F").c_str()), nullptr), interp::kPassDone);
+    EXPECT_FALSE(interp::last_pass().replay);
+    EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 3u);
+    const std::string sounding(1000000, 'F');
+    ASSERT_EQ(interp::run_limits_pass(input(sounding.c_str())), interp::kPassDone);
+    EXPECT_EQ(interp::run_note_pass(input(sounding.c_str()), nullptr), interp::kPassDone);
+    EXPECT_TRUE(interp::last_pass().replay);
+}

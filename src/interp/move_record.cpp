@@ -10,11 +10,13 @@
 
 namespace interp {
 
-MoveRecord move_record = {nullptr, nullptr, nullptr, nullptr, kMoveFloats};
+MoveRecord move_record = {false, nullptr, nullptr, nullptr, nullptr, kMoveFloats};
 
 namespace {
 
 constexpr size_t kBlockBytes = size_t{1} << 20;
+constexpr size_t kSpareBytes = size_t{16} << 20;  // the record's room beyond the notes'
+constexpr size_t kNoteBytes = 32;                 // the two event nodes of a note
 
 struct Block {
     float* moves;
@@ -36,13 +38,26 @@ void clear_move_record() {
 void begin_move_record(int floats) {
     clear_move_record();
     move_record.floats = floats;
+    move_record.spoiled = false;
 }
 
-void start_move_block() {
-    if (!blocks.empty()) blocks.back().end = move_record.write;
+// Where a spoiled record goes on being written, over and over.
+static float scrap[kMoveFloatsWithAllDirections * 256];
+
+static void spoil() {
+    move_record.spoiled = true;
+    move_record.write = scrap;
+    move_record.write_end =
+        scrap + sizeof scrap / sizeof scrap[0] / move_record.floats * move_record.floats;
+}
+
+void start_move_block(long sounding_moves) {
+    const size_t allowed = kNoteBytes * static_cast<size_t>(sounding_moves) + kSpareBytes;
+    if (move_record.spoiled || (blocks.size() + 1) * kBlockBytes > allowed) return spoil();
     void* block =
         ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) base::fatal_error("midinotelist allocation error");
+    if (block == MAP_FAILED) return spoil();  // the note pass does without
+    if (!blocks.empty()) blocks.back().end = move_record.write;
     float* moves = static_cast<float*>(block);
     const size_t room = kBlockBytes / sizeof(float) / move_record.floats * move_record.floats;
     blocks.push_back({moves, moves + room});

@@ -24,6 +24,7 @@ constexpr int kMoveFloatsWithAllDirections = 12;
 // Blocks of moves in the order of the pass; each is given back as soon as the note pass
 // has read it, so that the record and the note lists do not peak together.
 struct MoveRecord {
+    bool spoiled;      // grew past its room: the note pass cannot use it
     float* write;      // the next move's place in the newest block
     float* write_end;  // the end of the newest block's room
     float* read;       // the next move to read in the oldest unread block
@@ -37,14 +38,18 @@ void begin_move_record(int floats);
 // Gives back every block.
 void clear_move_record();
 
-void start_move_block();   // a new block for write
+// A new block for write, when the record holds no more than 32 bytes per sounding move
+// of the pass so far (what the notes of those moves take later) and 16 MiB: otherwise
+// the record is spoiled and its last block written over again, so that it never makes
+// the pass need much more memory than its notes will.
+void start_move_block(long sounding_moves);
 void start_move_replay();  // ends writing; reading starts at the first move
 void next_move_block();    // gives back the block read and goes on to the next one
 
-// Appends the geometry of t.
-inline void record_move(const TurtleState& t) {
+// Appends the geometry of t, the pass having made sounding_moves so far.
+inline void record_move(const TurtleState& t, long sounding_moves) {
     MoveRecord& r = move_record;
-    if (r.write == r.write_end) start_move_block();
+    if (r.write == r.write_end) start_move_block(sounding_moves);
     // Copies of a size known here are a few moves of registers, not a call.
     if (r.floats == kMoveFloats)
         std::memcpy(r.write, &t.x, kMoveFloats * sizeof(float));
@@ -55,9 +60,9 @@ inline void record_move(const TurtleState& t) {
 
 #ifdef __SSE2__
 // record_move with the position and forward x already in a vector.
-inline void record_move(__m128 position, const TurtleState& t) {
+inline void record_move(__m128 position, const TurtleState& t, long sounding_moves) {
     MoveRecord& r = move_record;
-    if (r.write == r.write_end) start_move_block();
+    if (r.write == r.write_end) start_move_block(sounding_moves);
     _mm_storeu_ps(r.write, position);
     if (r.floats == kMoveFloats)
         std::memcpy(r.write + 4, &t.fdirection.y, 2 * sizeof(float));

@@ -95,10 +95,10 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
             // The new position with the forward x, from the registers that hold them.
             const __m128 position = _mm_setr_ps(x, y, z, t.fdirection.x);
             widen_position(interpret_limits, position, d);
-            record_move(position, t);
+            record_move(position, t, p.objects);
 #else
             widen_position(interpret_limits, t, p.drawlength);
-            record_move(t);
+            record_move(t, p.objects);
 #endif
         }
         return;
@@ -463,15 +463,16 @@ int executeSymbol(Pass& p, char sym) {
 // after that each symbol widens only the limits of the values it changed, which is the
 // same.
 // The symbols of the alphabet, each with a name for its label in the pass loop.
-#define QUARV_SYMBOLS(X)                                                                        \
-    X('F', F)                                                                                   \
-    X('Z', Z)                                                                                   \
-    X('f', f) X('z', z) X('g', g) X('+', plus) X('-', minus) X('&', and) X('^', caret)          \
-        X('<', less) X('>', greater) X('|', bar) X('%', percent) X('$', dollar) X('~', tilde)   \
-            X('!', bang) X('?', question) X('"', quote) X('\'', apostrophe) X(';', semicolon)   \
-                X(':', colon) X('[', open) X('{', brace) X(']', close) X('}', unbrace)          \
-                    X('\\', backslash) X('*', star) X('/', slash) X('c', c) X('m', m) X('t', t) \
-                        X('T', T) X('d', d) X('v', v) X('D', D) X('V', V) X('(', parenthesis)
+#define QUARV_SYMBOLS(X)                                                                         \
+    X('F', F)                                                                                    \
+    X('Z', Z)                                                                                    \
+    X('f', f)                                                                                    \
+    X('z', z) X('g', g) X('+', plus) X('-', minus) X('&', and) X('^', caret) X('<', less)        \
+        X('>', greater) X('|', bar) X('%', percent) X('$', dollar) X('~', tilde) X('!', bang)    \
+            X('?', question) X('"', quote) X('\'', apostrophe) X(';', semicolon) X(':', colon)   \
+                X('[', open) X('{', brace) X(']', close) X('}', unbrace) X('\\', backslash)      \
+                    X('*', star) X('/', slash) X('c', c) X('m', m) X('t', t) X('T', T) X('d', d) \
+                        X('v', v) X('D', D) X('V', V) X('(', parenthesis)
 
 template <int kPass, bool kReplay, typename Cursor>
 static int run_loop(Pass& p) {
@@ -483,7 +484,7 @@ static int run_loop(Pass& p) {
     int result = executeSymbol(p, sym);
     if (result != kPassDone) return result;
     const bool moved = sym == 'F' || sym == 'Z' || sym == 'f' || sym == 'z' || sym == 'g';
-    if (kPass == kLimitsPass && moved) record_move(t);
+    if (kPass == kLimitsPass && moved) record_move(t, p.objects);
     if (kReplay && moved) replay_move(t);  // the same values: the first move ran in full
     if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
     reached(t);
