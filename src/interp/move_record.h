@@ -21,30 +21,31 @@ namespace interp {
 constexpr int kMoveFloats = 6;
 constexpr int kMoveFloatsWithAllDirections = 12;
 
-// Blocks of moves in the order of the pass; each is given back as soon as the note pass
-// has read it, so that the record and the note lists do not peak together.
+// The moves in the order of the pass, written and read a step at a time; what the note
+// pass has read is given back at once, so that the record and the note lists do not peak
+// together.
 struct MoveRecord {
     bool spoiled;      // grew past its room: the note pass cannot use it
-    float* write;      // the next move's place in the newest block
-    float* write_end;  // the end of the newest block's room
-    float* read;       // the next move to read in the oldest unread block
-    float* read_end;   // where the oldest unread block's moves end
+    float* write;      // the next move's place
+    float* write_end;  // the end of the room taken for writing
+    float* read;       // the next move to read
+    float* read_end;   // the end of the moves taken for reading
     int floats;        // per move: kMoveFloats or kMoveFloatsWithAllDirections
 };
 extern MoveRecord move_record;
 
 // Forgets what was recorded and starts a record of floats per move.
 void begin_move_record(int floats);
-// Gives back every block.
+// Gives back what the record holds.
 void clear_move_record();
 
-// A new block for write, when the record holds no more than 32 bytes per sounding move
+// More room for writing, when the record holds no more than 32 bytes per sounding move
 // of the pass so far (what the notes of those moves take later) and 16 MiB: otherwise
-// the record is spoiled and its last block written over again, so that it never makes
-// the pass need much more memory than its notes will.
+// the record is spoiled and goes on being written over a scrap of its own, so that it
+// never makes the pass need much more memory than its notes will.
 void start_move_block(long sounding_moves);
 void start_move_replay();  // ends writing; reading starts at the first move
-void next_move_block();    // gives back the block read and goes on to the next one
+void next_move_block();    // gives back what was read and takes the next moves to read
 
 // Appends the geometry of t, the pass having made sounding_moves so far.
 inline void record_move(const TurtleState& t, long sounding_moves) {
