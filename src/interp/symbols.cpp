@@ -455,6 +455,48 @@ int executeSymbol(Pass& p, char sym) {
     return perform<kNotePass, false>(p, p.cursor, sym);
 }
 
+// The symbols of the alphabet, each with a name for its label in the pass loop.
+// clang-format off
+#define QUARV_SYMBOLS(X) \
+    X('F', F) \
+    X('Z', Z) \
+    X('f', f) \
+    X('z', z) \
+    X('g', g) \
+    X('+', plus) \
+    X('-', minus) \
+    X('&', and) \
+    X('^', caret) \
+    X('<', less) \
+    X('>', greater) \
+    X('|', bar) \
+    X('%', percent) \
+    X('$', dollar) \
+    X('~', tilde) \
+    X('!', bang) \
+    X('?', question) \
+    X('"', quote) \
+    X('\'', apostrophe) \
+    X(';', semicolon) \
+    X(':', colon) \
+    X('[', open) \
+    X('{', brace) \
+    X(']', close) \
+    X('}', unbrace) \
+    X('\\', backslash) \
+    X('*', star) \
+    X('/', slash) \
+    X('c', c) \
+    X('m', m) \
+    X('t', t) \
+    X('T', T) \
+    X('d', d) \
+    X('v', v) \
+    X('D', D) \
+    X('V', V) \
+    X('(', parenthesis)
+// clang-format on
+
 // The turtle is tested before every symbol. After the first symbol the test runs in the
 // symbols that change what it looks at: every other symbol leaves the turtle as finite
 // as it was. (A ] or } restores a state that passed the test before it was saved, unless
@@ -462,18 +504,6 @@ int executeSymbol(Pass& p, char sym) {
 // of the limits pass widens every limit, as the initial values may lie outside them;
 // after that each symbol widens only the limits of the values it changed, which is the
 // same.
-// The symbols of the alphabet, each with a name for its label in the pass loop.
-#define QUARV_SYMBOLS(X)                                                                         \
-    X('F', F)                                                                                    \
-    X('Z', Z)                                                                                    \
-    X('f', f)                                                                                    \
-    X('z', z) X('g', g) X('+', plus) X('-', minus) X('&', and) X('^', caret) X('<', less)        \
-        X('>', greater) X('|', bar) X('%', percent) X('$', dollar) X('~', tilde) X('!', bang)    \
-            X('?', question) X('"', quote) X('\'', apostrophe) X(';', semicolon) X(':', colon)   \
-                X('[', open) X('{', brace) X(']', close) X('}', unbrace) X('\\', backslash)      \
-                    X('*', star) X('/', slash) X('c', c) X('m', m) X('t', t) X('T', T) X('d', d) \
-                        X('v', v) X('D', D) X('V', V) X('(', parenthesis)
-
 template <int kPass, bool kReplay, typename Cursor>
 static int run_loop(Pass& p) {
     TurtleState& t = p.turtle;
