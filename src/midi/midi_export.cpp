@@ -287,9 +287,11 @@ __attribute__((always_inline)) static inline void program_track_notes(
 
 // A note of a program track that does not go as four bytes at out: past limit, with a
 // delta of more than a byte, or with a step too long for one delta. Returns where the
-// next bytes go, or nullptr when the writer failed.
-static uint8_t* put_note_slowly(MidiFileWriter& writer, uint8_t* out, uint64_t delta,
-                                uint8_t status, uint8_t data1, uint8_t data2) {
+// next bytes go, or nullptr when the writer failed. Kept out of the loop that calls it, whose
+// registers it would take.
+__attribute__((noinline)) static uint8_t* put_note_slowly(MidiFileWriter& writer, uint8_t* out,
+                                                          uint64_t delta, uint8_t status,
+                                                          uint8_t data1, uint8_t data2) {
     if (out > writer.buffer + kWriterBufferSize - kMostEventBytes) {
         mf_commit_buffer(writer, out);
         out = mf_reserve(writer, kMostEventBytes);
@@ -332,11 +334,10 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     }
     const uint8_t* const limit = writer.buffer + kWriterBufferSize - kMostEventBytes;
     program_track_notes(
-        list, program, passes, [&](uint8_t type, const interp::MidiEventNode& e, uint64_t delta) {
+        list, program, passes, [&](uint8_t, const interp::MidiEventNode& e, uint64_t delta) {
             // The node's word with its status made the track's: the note as the file holds
             // it when shifted up a byte and or-ed with a delta under 0x80.
-            const uint32_t word =
-                (node_word(e) & 0x00FFFF00u) | type | static_cast<uint32_t>(channel);
+            const uint32_t word = (node_word(e) & 0x00FFFFF0u) | static_cast<uint32_t>(channel);
             if (out <= limit && delta < 0x80) {
                 put_word(out, word << 8 | static_cast<uint32_t>(delta));
                 out += 4;
