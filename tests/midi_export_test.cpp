@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -324,11 +326,36 @@ void put_track(Bytes& file, Bytes events) {
 // for byte.
 Bytes expected_file(const midi::MidiFileInfo& info) {
     const midi::MidiSaveOptions& options = midi::save_options;
-    static midi::ProgramCensus census;
-    int tracks = 0;
-    if (options.split_by_program) {
-        tracks = midi::census_programs(census);
-    } else {
+    // The (list, program) pairs in list order, programs ascending, and each program's
+    // channel, handed out as programs are first met, past the percussion channel.
+    struct Pair {
+        int list, program;
+    };
+    std::vector<Pair> pairs;
+    int channel_of[256];
+    std::fill(std::begin(channel_of), std::end(channel_of), -1);
+    int last_channel = -1;
+    for (int i = 0; i < interp::kChannelCount; ++i) {
+        if (!interp::list_enabled(i)) continue;
+        bool present[256] = {};
+        int program = -1;
+        const auto mark = [&](int p) {
+            program = p;
+            present[p] = true;
+            if (channel_of[p] >= 0 || interp::midinotelist[i].channel == 9) return;
+            last_channel = last_channel == 15 ? 0 : last_channel == 8 ? 10 : last_channel + 1;
+            channel_of[p] = last_channel;
+        };
+        interp::forEachEvent(interp::midinotelist[i], [&](const interp::ListEvent& e) {
+            if ((e.status & 0xF0) == 0xC0) mark(e.data1);
+            if ((e.status & 0xF0) == 0x90 && program < 0) mark(0);
+        });
+        for (int p = 0; p < 256; ++p)
+            if (present[p]) pairs.push_back({i, p});
+    }
+    int tracks = static_cast<int>(pairs.size());
+    if (!options.split_by_program) {
+        tracks = 0;
         for (int i = 0; i < interp::kChannelCount; ++i) tracks += interp::list_enabled(i);
     }
     Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
@@ -353,9 +380,11 @@ Bytes expected_file(const midi::MidiFileInfo& info) {
         uint64_t pending = 0;
         int list_index = 0, program = -1;
         if (options.split_by_program) {
-            EXPECT_TRUE(midi::census_pair(census, k, &list_index, &program));
+            list_index = pairs[k - 1].list;
+            program = pairs[k - 1].program;
             const interp::MidiNoteList& list = interp::midinotelist[list_index];
-            const uint8_t channel = list.channel == 9 ? 9 : census.channel[program];
+            const uint8_t channel =
+                list.channel == 9 ? 9 : static_cast<uint8_t>(channel_of[program]);
             put_event(events, 0,
                       {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)});
             bool in_program = program == 0;
@@ -428,7 +457,7 @@ void make_lists(uint32_t seed) {
                 const uint8_t status = kinds[draw(4)];
                 midi_test::add_event(list, static_cast<uint32_t>(t + 1 + draw(30)),
                                      static_cast<uint8_t>(status | (status != 0 ? list : 0)),
-                                     status == 0xC0 ? program : 7, 0);
+                                     status == 0xC0 ? static_cast<uint8_t>(draw(4) * 40) : 7, 0);
             }
             t += step();
         }
