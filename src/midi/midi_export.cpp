@@ -168,20 +168,26 @@ static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEve
                                                            uint32_t uncarried, uint32_t carried) {
     const interp::MidiEventNode* const pool = interp::event_pool;
     uint8_t* at = out;
-    while (at <= limit) {
+    // Puts e and moves on: false at a node that is not a plain note or past the tail.
+    const auto put = [&]() {
         const uint32_t word = node_word(*e);
         const uint32_t delta = e->delta;
         const uint32_t kind = word & kPlainNoteBits;
-        if (delta >= 0x80 || (kind != uncarried && kind != carried)) break;
+        if (delta >= 0x80 || (kind != uncarried && kind != carried)) return false;
         put_word(at, word << 8 | delta);
         at += 4;
         const interp::EventRef next = e->next;
-        if (next == 0) {
-            e = nullptr;
-            break;
+        e = next != 0 ? pool + next : nullptr;
+        return next != 0;
+    };
+    // Two at a time while there is room for both, saving a test of the room.
+    while (at + 4 <= limit)
+        if (!put() || !put()) {
+            out = at;
+            return e;
         }
-        e = pool + next;
-    }
+    while (at <= limit)
+        if (!put()) break;
     out = at;
     return e;
 }
