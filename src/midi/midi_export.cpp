@@ -253,10 +253,10 @@ static void write_list_track(MidiFileWriter& writer, int track) {
     mf_commit_buffer(writer, out);
 }
 
-// The notes of a program track: calls emit(type, node, delta) for each note on the list
-// plays in program and each note off of a note that this track opened, delta the ticks
-// since the previous one, and stops when emit returns false. Inlined with its emit, so
-// that the emitter's state stays in registers.
+// The notes of a program track: calls emit(type, node, delta) for each note on that the
+// list plays in program and each note off of a note that this track opened, delta the
+// ticks since the previous note written, and stops when emit returns false. Inlined with
+// its emit, so that the emitter's state stays in registers.
 template <typename Emit>
 __attribute__((always_inline)) static inline void program_track_notes(
     const interp::MidiNoteList& list, int program, int passes, Emit&& emit) {
@@ -293,8 +293,8 @@ __attribute__((always_inline)) static inline void program_track_notes(
 
 // A note of a program track that does not go as four bytes at out: past limit, with a
 // delta of more than a byte, or with a step too long for one delta. Returns where the
-// next bytes go, or nullptr when the writer failed. Kept out of the loop that calls it, whose
-// registers it would take.
+// next bytes go, or nullptr when the writer failed. Kept out of the loop that calls it,
+// whose registers it would take.
 __attribute__((noinline)) static uint8_t* put_note_slowly(MidiFileWriter& writer, uint8_t* out,
                                                           uint64_t delta, uint8_t status,
                                                           uint8_t data1, uint8_t data2) {
