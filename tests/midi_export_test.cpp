@@ -453,11 +453,14 @@ void make_lists(uint32_t seed) {
                                static_cast<uint8_t>(1 + draw(127)), t,
                                static_cast<uint32_t>(length > 0xFFFFFFF ? 0xFFFFFFF : length));
             if (draw(100) == 0) {
-                const uint8_t kinds[] = {0xB0, 0xC0, 0xE0, 0x00};
-                const uint8_t status = kinds[draw(4)];
+                // Program changes of the notes' programs, of one no note carries, and of
+                // 255, which no node can carry; note ons that carry no program.
+                const uint8_t kinds[] = {0xB0, 0xC0, 0xE0, 0x00, 0x90};
+                const uint8_t programs[] = {0, 40, 80, 120, 255};
+                const uint8_t status = kinds[draw(5)];
                 midi_test::add_event(list, static_cast<uint32_t>(t + 1 + draw(30)),
                                      static_cast<uint8_t>(status | (status != 0 ? list : 0)),
-                                     status == 0xC0 ? static_cast<uint8_t>(draw(4) * 40) : 7, 0);
+                                     status == 0xC0 ? programs[draw(5)] : 7, 0);
             }
             t += step();
         }

@@ -154,6 +154,10 @@ static inline uint32_t plain_note(int channel, int program) {
     return static_cast<uint32_t>(program) << 24 | kNoteOff | static_cast<uint32_t>(channel);
 }
 
+// The bits of a node's word that tell a note's kind whatever its channel: the carried
+// program and the type.
+constexpr uint32_t kNoteKindBits = 0xFF0000F0;
+
 // The room a node's events take at most: a program change and a note.
 constexpr long kNodeBytes = 2 * kMostEventBytes;
 
@@ -266,15 +270,38 @@ __attribute__((always_inline)) static inline void program_track_notes(
     // Kept here: the bytes stored through emit could be the pool's address, for all the
     // compiler knows.
     const interp::MidiEventNode* const pool = interp::event_pool;
+    const uint32_t uncarried_off =
+        static_cast<uint32_t>(interp::kNoCarriedProgram) << 24 | kNoteOff;
+    // No node carries program 255 (the byte says it carries none): its track has no such
+    // note on, and the bits given match no node (kind has no channel).
+    const uint32_t carried_on =
+        program != interp::kNoCarriedProgram ? static_cast<uint32_t>(program) << 24 | kNoteOn : 1;
     for (int pass = 0; pass < passes; ++pass) {
         for (const interp::MidiEventNode* e = list.first; e != nullptr;
              e = e->next != 0 ? pool + e->next : nullptr) {
             const uint32_t word = node_word(*e);
             pending += e->delta;
+            const uint8_t key = static_cast<uint8_t>(word >> 8);
+            // The two nodes of nearly every note first: a note off with no program, and a
+            // note on that carries the track's program.
+            const uint32_t kind = word & kNoteKindBits;
+            if (kind == uncarried_off) {
+                if (open_notes[key] <= 0) continue;
+                --open_notes[key];
+                if (!emit(kNoteOff, *e, pending)) return;
+                pending = 0;
+                continue;
+            }
+            if (kind == carried_on) {
+                in_program = true;
+                ++open_notes[key];
+                if (!emit(kNoteOn, *e, pending)) return;
+                pending = 0;
+                continue;
+            }
             const uint8_t carried = static_cast<uint8_t>(word >> 24);
             if (carried != interp::kNoCarriedProgram) in_program = carried == program;
             const uint8_t type = word & kTypeMask;
-            const uint8_t key = static_cast<uint8_t>(word >> 8);
             if (type == kNoteOn) {
                 if (!in_program) continue;
                 ++open_notes[key];
