@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/report.h"
+#include "midi/midi_file_writer.h"
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
 #include "midi_test_support.h"
@@ -278,4 +281,238 @@ TEST_F(MidiExportTest, WriteFailureKeepsTheOldFile) {
     Lines csv = save();
     EXPECT_EQ(csv.size(), 1u + 4 + 2 + 2 * 2000 + 1 + 2);
     EXPECT_EQ(csv[csv.size() - 3], "2, 96000, End_track");
+}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put_var_len(Bytes& out, uint64_t value) {
+    uint8_t groups[4];
+    int n = 0;
+    do {
+        groups[n++] = static_cast<uint8_t>(value & 0x7F);
+        value >>= 7;
+    } while (value != 0);
+    while (n-- > 0) out.push_back(static_cast<uint8_t>(groups[n] | (n > 0 ? 0x80 : 0)));
+}
+
+void put_32bit(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// A channel event after a step of any length: steps past the longest delta go first as
+// empty Text events of the longest delta.
+void put_event(Bytes& out, uint64_t step, std::initializer_list<uint8_t> bytes) {
+    constexpr uint64_t kLongest = 0x0FFFFFFF;
+    for (; step > kLongest; step -= kLongest) {
+        put_var_len(out, kLongest);
+        out.insert(out.end(), {0xFF, 0x01, 0x00});
+    }
+    put_var_len(out, step);
+    out.insert(out.end(), bytes);
+}
+
+void put_track(Bytes& file, Bytes events) {
+    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    put_32bit(file, static_cast<uint32_t>(events.size()));
+    file.insert(file.end(), events.begin(), events.end());
+}
+
+// The file the save options ask for, built event by event from the lists' events as
+// their readers see them, with nothing of the writer: what every save must match byte
+// for byte.
+Bytes expected_file(const midi::MidiFileInfo& info) {
+    const midi::MidiSaveOptions& options = midi::save_options;
+    // The (list, program) pairs in list order, programs ascending, and each program's
+    // channel, handed out as programs are first met, past the percussion channel.
+    struct Pair {
+        int list, program;
+    };
+    std::vector<Pair> pairs;
+    int channel_of[256];
+    std::fill(std::begin(channel_of), std::end(channel_of), -1);
+    int last_channel = -1;
+    for (int i = 0; i < interp::kChannelCount; ++i) {
+        if (!interp::list_enabled(i)) continue;
+        bool present[256] = {};
+        int program = -1;
+        const auto mark = [&](int p) {
+            program = p;
+            present[p] = true;
+            if (channel_of[p] >= 0 || interp::midinotelist[i].channel == 9) return;
+            last_channel = last_channel == 15 ? 0 : last_channel == 8 ? 10 : last_channel + 1;
+            channel_of[p] = last_channel;
+        };
+        interp::forEachEvent(interp::midinotelist[i], [&](const interp::ListEvent& e) {
+            if ((e.status & 0xF0) == 0xC0) mark(e.data1);
+            if ((e.status & 0xF0) == 0x90 && program < 0) mark(0);
+        });
+        for (int p = 0; p < 256; ++p)
+            if (present[p]) pairs.push_back({i, p});
+    }
+    int tracks = static_cast<int>(pairs.size());
+    if (!options.split_by_program) {
+        tracks = 0;
+        for (int i = 0; i < interp::kChannelCount; ++i) tracks += interp::list_enabled(i);
+    }
+    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+    file.push_back(static_cast<uint8_t>((tracks + 1) >> 8));
+    file.push_back(static_cast<uint8_t>(tracks + 1));
+    file.insert(file.end(), {0, 96});
+
+    Bytes tempo;
+    if (options.write_text_info) {
+        const std::string title = midi::midi_title_line(info.title);
+        tempo.insert(tempo.end(), {0x00, 0xFF, 0x01});
+        put_var_len(tempo, title.size());
+        tempo.insert(tempo.end(), title.begin(), title.end());
+    }
+    const uint32_t value = 60000000u / static_cast<uint32_t>(info.tempo);
+    tempo.insert(tempo.end(), {0x00, 0xFF, 0x51, 0x03, static_cast<uint8_t>(value >> 16),
+                               static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+    put_track(file, tempo);
+
+    for (int k = 1; k <= tracks; ++k) {
+        Bytes events;
+        uint64_t pending = 0;
+        int list_index = 0, program = -1;
+        if (options.split_by_program) {
+            list_index = pairs[k - 1].list;
+            program = pairs[k - 1].program;
+            const interp::MidiNoteList& list = interp::midinotelist[list_index];
+            const uint8_t channel =
+                list.channel == 9 ? 9 : static_cast<uint8_t>(channel_of[program]);
+            put_event(events, 0,
+                      {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)});
+            bool in_program = program == 0;
+            int open[256] = {};
+            for (int pass = 0; pass < options.loop_count; ++pass)
+                interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+                    pending += e.delta;
+                    const int type = e.status & 0xF0;
+                    if (type == 0xC0) {
+                        in_program = e.data1 == program;
+                    } else if ((type == 0x90 && in_program) ||
+                               (type == 0x80 && open[e.data1] > 0)) {
+                        open[e.data1] += type == 0x90 ? 1 : -1;
+                        put_event(events, pending,
+                                  {static_cast<uint8_t>(type | channel), e.data1, e.data2});
+                        pending = 0;
+                    }
+                });
+        } else {
+            int enabled = 0;
+            while (!interp::list_enabled(list_index) || ++enabled < k) ++list_index;
+            const interp::MidiNoteList& list = interp::midinotelist[list_index];
+            const uint8_t channel = list.channel;
+            for (int pass = 0; pass < options.loop_count; ++pass)
+                interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+                    pending += e.delta;
+                    const int type = e.status & 0xF0;
+                    if (type == 0xC0 && e.data1 != program) {
+                        put_event(events, pending, {static_cast<uint8_t>(0xC0 | channel), e.data1});
+                        program = e.data1;
+                        pending = 0;
+                    } else if (type == 0x90 || type == 0x80) {
+                        put_event(events, pending,
+                                  {static_cast<uint8_t>(type | channel), e.data1, e.data2});
+                        pending = 0;
+                    }
+                });
+        }
+        put_track(file, events);
+    }
+    return file;
+}
+
+// Lists of thousands of notes, most of them at small steps and of one program, the
+// others at the edges of each width of a delta, with program changes, events that are
+// not written and rests past what one delta holds; one list plays on a channel other
+// than its events say. Each list track passes the writer's buffer several times.
+void make_lists(uint32_t seed) {
+    uint32_t state = seed;
+    const auto draw = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    const uint64_t edges[] = {0x7F,     0x80,      0x3FFF,     0x4000,     0x1FFFFF,
+                              0x200000, 0xFFFFFFF, 0x10000000, 0x1FFFFFFF, 0x100000000};
+    const auto step = [&]() -> uint64_t {
+        return draw(8) == 0 ? edges[draw(10)] - draw(2) : draw(40);
+    };
+    for (int list : {0, 3, 9, 14}) {
+        interp::Ticks t = step();
+        uint8_t program = static_cast<uint8_t>(list);
+        for (int n = 0; n < 12000; ++n) {
+            if (draw(50) == 0) program = static_cast<uint8_t>(draw(3) * 40);
+            const uint64_t length = step();
+            interp::insertNote(list, program, static_cast<uint8_t>(draw(128)),
+                               static_cast<uint8_t>(1 + draw(127)), t,
+                               static_cast<uint32_t>(length > 0xFFFFFFF ? 0xFFFFFFF : length));
+            if (draw(100) == 0) {
+                // Program changes of the notes' programs, of one no note carries, and of
+                // 255, which no node can carry; note ons that carry no program.
+                const uint8_t kinds[] = {0xB0, 0xC0, 0xE0, 0x00, 0x90};
+                const uint8_t programs[] = {0, 40, 80, 120, 255};
+                const uint8_t status = kinds[draw(5)];
+                midi_test::add_event(list, static_cast<uint32_t>(t + 1 + draw(30)),
+                                     static_cast<uint8_t>(status | (status != 0 ? list : 0)),
+                                     status == 0xC0 ? programs[draw(5)] : 7, 0);
+            }
+            t += step();
+        }
+    }
+    interp::midinotelist[14].channel = 5;
+}
+
+}  // namespace
+
+// Every option writes the bytes its rules say, whatever lands at the buffer's edge.
+TEST_F(MidiExportTest, LongListsGiveTheFileByteForByte) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        clear_lists();
+        make_lists(seed);
+        for (int split : {0, 1})
+            for (int loops : {1, 3})
+                for (int text : {1, 0}) {
+                    midi::save_options.split_by_program = split;
+                    midi::save_options.loop_count = loops;
+                    midi::save_options.write_text_info = text;
+                    ASSERT_EQ(midi::write_midi_file(path.c_str(), info), 0);
+                    const Bytes bytes = midi_test::read_bytes(path);
+                    const Bytes expected = expected_file(info);
+                    EXPECT_GT(bytes.size(), 4u * midi::kWriterBufferSize);
+                    ASSERT_EQ(bytes.size(), expected.size())
+                        << "seed " << seed << " split " << split << " loops " << loops;
+                    EXPECT_TRUE(bytes == expected) << "seed " << seed << " split " << split
+                                                   << " loops " << loops << " text " << text;
+                }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// A write that fails inside a track longer than the buffer, as a list track or as a
+// program track, ends the save there with its reason and leaves no file behind.
+TEST_F(MidiExportTest, WriteFailureInsideALongTrack) {
+    for (uint32_t t = 0; t < 40000; ++t) interp::insertNote(0, 3, 60, 64, t * 48, 24);
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 3 * midi::kWriterBufferSize / 2;
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    for (int split : {0, 1}) {
+        midi::save_options.split_by_program = split;
+        messages.clear();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int result = midi::write_midi_file(path.c_str(), info);
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        EXPECT_EQ(result, -1) << split;
+        EXPECT_EQ(messages, Lines{"Can't write " + path + ": File too large"}) << split;
+        EXPECT_FALSE(midi_test::file_exists(path));
+        EXPECT_EQ(midi_test::files_beside(path), 0);
+    }
+    std::signal(SIGXFSZ, old_handler);
 }

@@ -5,7 +5,9 @@
 #include "midi/midi_export.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/report.h"
@@ -120,81 +122,266 @@ static inline void list_track_node(const interp::MidiEventNode& e, uint64_t& pen
     }
 }
 
+// A node's last four bytes as one number, the status in the low byte: status, data1,
+// data2 and the carried program. Shifted up by a byte and or-ed with a delta under 0x80,
+// it is the node's event as a file holds it, ready for one store.
+static_assert(
+    offsetof(interp::MidiEventNode, data1) == offsetof(interp::MidiEventNode, status) + 1 &&
+        offsetof(interp::MidiEventNode, data2) == offsetof(interp::MidiEventNode, status) + 2 &&
+        offsetof(interp::MidiEventNode, program) == offsetof(interp::MidiEventNode, status) + 3,
+    "a node's status, data and program are four bytes in a row");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "node words are read little-endian");
+
+static inline uint32_t node_word(const interp::MidiEventNode& e) {
+    uint32_t word;
+    std::memcpy(
+        &word, reinterpret_cast<const unsigned char*>(&e) + offsetof(interp::MidiEventNode, status),
+        sizeof word);
+    return word;
+}
+
+static inline void put_word(uint8_t* out, uint32_t bytes) {
+    std::memcpy(out, &bytes, sizeof bytes);
+}
+
+// The bits of a node's word that tell a plain note: the carried program, and the status
+// without the bit that tells a note on (0x9n) from a note off (0x8n).
+constexpr uint32_t kPlainNoteBits = 0xFF0000EF;
+
+// The plain notes' bits of a note of the channel that carries program (kNoCarriedProgram:
+// none; kNoProgram, no program written yet, gives the same bits).
+static inline uint32_t plain_note(int channel, int program) {
+    return static_cast<uint32_t>(program) << 24 | kNoteOff | static_cast<uint32_t>(channel);
+}
+
+// The bits of a node's word that tell a note's kind whatever its channel: the carried
+// program and the type.
+constexpr uint32_t kNoteKindBits = 0xFF0000F0;
+
+// The room a node's events take at most: a program change and a note.
+constexpr long kNodeBytes = 2 * kMostEventBytes;
+
+// Puts the nodes from e on that each stand for one note of the channel at a delta under
+// 0x80 and need no program change written, four bytes each at out, while out is at most
+// limit. uncarried and carried are the plain notes' bits of such nodes: with no program
+// and with the one last written. Returns the first node not put (nullptr past the tail),
+// with out past the last one put. Nearly every node of a list is such a note: this loop
+// is where a file of millions of notes spends its time.
+static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEventNode* e,
+                                                           uint8_t*& out, const uint8_t* limit,
+                                                           uint32_t uncarried, uint32_t carried) {
+    const interp::MidiEventNode* const pool = interp::event_pool;
+    uint8_t* at = out;
+    // Puts e and moves on: false at a node that is not a plain note or past the tail.
+    const auto put = [&]() {
+        const uint32_t word = node_word(*e);
+        const uint32_t delta = e->delta;
+        const uint32_t kind = word & kPlainNoteBits;
+        if (delta >= 0x80 || (kind != uncarried && kind != carried)) return false;
+        put_word(at, word << 8 | delta);
+        at += 4;
+        const interp::EventRef next = e->next;
+        e = next != 0 ? pool + next : nullptr;
+        return next != 0;
+    };
+    // Two at a time while there is room for both, saving a test of the room.
+    while (at + 4 <= limit)
+        if (!put() || !put()) {
+            out = at;
+            return e;
+        }
+    while (at <= limit)
+        if (!put()) break;
+    out = at;
+    return e;
+}
+
 // One track per list: every event on the list's channel. The events go straight into the
-// writer's buffer while it has room for a node's events, from a pointer kept here (the
-// writer's own fields would be read again after every byte stored).
+// writer's buffer from a pointer kept here (the writer's own fields would be read again
+// after every byte stored), a run of plain notes at a time, the rest node by node; only
+// a step too long for one delta, a channel above 15 or a failed writer take the general
+// way.
 static void write_list_track(MidiFileWriter& writer, int track) {
     int index = enabled_list(track);
     if (index < 0) return;
     const interp::MidiNoteList& list = interp::midinotelist[index];
     const int channel = list.channel;
+    const int passes = state_of(writer).options.loop_count;
     uint64_t pending = 0;
     int last_program = kNoProgram;
-    constexpr long kNodeBytes = 2 * kMostEventBytes;
-    const auto slow = [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
+    const auto general = [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2,
+                             int count) {
         write_event(writer, delta, type, channel, data1, data2, count);
     };
-    uint8_t* out = nullptr;  // where the next byte goes, when taken from the buffer
-    const uint8_t* room_end = nullptr;
-    for (int pass = 0; pass < state_of(writer).options.loop_count; ++pass) {
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {
-            // A step too long for one delta goes the general way, which splits it.
-            const bool long_step = pending + e->delta > kMaxVarLen;
-            if (long_step || out == nullptr || room_end - out < kNodeBytes) {
-                if (out != nullptr) mf_commit_buffer(writer, out);
-                out = channel <= kMaxChannel && !long_step ? mf_buffer_room(writer, kNodeBytes)
-                                                           : nullptr;
-                if (out == nullptr) {
-                    list_track_node(*e, pending, last_program, slow);
-                    continue;
-                }
-                room_end = writer.buffer + kWriterBufferSize;
+    uint8_t* out = channel <= kMaxChannel ? mf_reserve(writer, kNodeBytes) : nullptr;
+    if (out == nullptr) {
+        for (int pass = 0; pass < passes; ++pass)
+            for (const interp::MidiEventNode* e = list.first; e != nullptr;
+                 e = interp::nextEvent(e))
+                list_track_node(*e, pending, last_program, general);
+        return;
+    }
+    const auto put = [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
+        out = mf_put_channel_event(out, static_cast<uint32_t>(delta),
+                                   static_cast<uint8_t>(type | channel), data1, data2, count);
+    };
+    // The buffer stays where it is: room for a node's events is out at most limit.
+    const uint8_t* const limit = writer.buffer + kWriterBufferSize - kNodeBytes;
+    const uint32_t uncarried = plain_note(channel, interp::kNoCarriedProgram);
+    for (int pass = 0; pass < passes; ++pass) {
+        const interp::MidiEventNode* e = list.first;
+        while (e != nullptr) {
+            if (out > limit) {
+                mf_commit_buffer(writer, out);
+                out = mf_reserve(writer, kNodeBytes);
+                if (out == nullptr) return;  // the writer failed: nothing more is written
             }
-            list_track_node(
-                *e, pending, last_program,
-                [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count) {
-                    out = mf_put_channel_event(out, static_cast<uint32_t>(delta),
-                                               static_cast<uint8_t>(type | channel), data1, data2,
-                                               count);
-                });
+            if (pending == 0) {
+                e = put_plain_notes(e, out, limit, uncarried, plain_note(channel, last_program));
+                if (e == nullptr) break;
+                if (out > limit) continue;
+            }
+            // Time carried from a dropped event, a program change to write, a delta of more
+            // than a byte, another type of event or a note of another channel.
+            if (pending + e->delta <= kMaxVarLen) {
+                list_track_node(*e, pending, last_program, put);
+            } else {
+                mf_commit_buffer(writer, out);
+                list_track_node(*e, pending, last_program, general);
+                out = mf_reserve(writer, kNodeBytes);
+                if (out == nullptr) return;
+            }
+            e = interp::nextEvent(e);
         }
     }
-    if (out != nullptr) mf_commit_buffer(writer, out);
+    mf_commit_buffer(writer, out);
+}
+
+// The notes of a program track: calls emit(type, node, delta) for each note on that the
+// list plays in program and each note off of a note that this track opened, delta the
+// ticks since the previous note written, and stops when emit returns false. Inlined with
+// its emit, so that the emitter's state stays in registers.
+template <typename Emit>
+__attribute__((always_inline)) static inline void program_track_notes(
+    const interp::MidiNoteList& list, int program, int passes, Emit&& emit) {
+    bool in_program = program == 0;
+    uint64_t pending = 0;
+    int open_notes[256] = {};  // note ons written minus note offs written, per key
+    // Kept here: the bytes stored through emit could be the pool's address, for all the
+    // compiler knows.
+    const interp::MidiEventNode* const pool = interp::event_pool;
+    const uint32_t uncarried_off =
+        static_cast<uint32_t>(interp::kNoCarriedProgram) << 24 | kNoteOff;
+    // No node carries program 255 (the byte says it carries none): its track has no such
+    // note on, and the bits given match no node (kind has no channel).
+    const uint32_t carried_on =
+        program != interp::kNoCarriedProgram ? static_cast<uint32_t>(program) << 24 | kNoteOn : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const interp::MidiEventNode* e = list.first; e != nullptr;
+             e = e->next != 0 ? pool + e->next : nullptr) {
+            const uint32_t word = node_word(*e);
+            pending += e->delta;
+            const uint8_t key = static_cast<uint8_t>(word >> 8);
+            // The two nodes of nearly every note first: a note off with no program, and a
+            // note on that carries the track's program.
+            const uint32_t kind = word & kNoteKindBits;
+            if (kind == uncarried_off) {
+                if (open_notes[key] <= 0) continue;
+                --open_notes[key];
+                if (!emit(kNoteOff, *e, pending)) return;
+                pending = 0;
+                continue;
+            }
+            if (kind == carried_on) {
+                in_program = true;
+                ++open_notes[key];
+                if (!emit(kNoteOn, *e, pending)) return;
+                pending = 0;
+                continue;
+            }
+            const uint8_t carried = static_cast<uint8_t>(word >> 24);
+            if (carried != interp::kNoCarriedProgram) in_program = carried == program;
+            const uint8_t type = word & kTypeMask;
+            if (type == kNoteOn) {
+                if (!in_program) continue;
+                ++open_notes[key];
+            } else if (type == kNoteOff) {
+                if (open_notes[key] <= 0) continue;
+                --open_notes[key];
+            } else {
+                if (type == kProgramChange) in_program = key == program;
+                continue;
+            }
+            if (!emit(type, *e, pending)) return;
+            pending = 0;
+        }
+    }
+}
+
+// A note of a program track that does not go as four bytes at out: past limit, with a
+// delta of more than a byte, or with a step too long for one delta. Returns where the
+// next bytes go, or nullptr when the writer failed. Kept out of the loop that calls it,
+// whose registers it would take.
+__attribute__((noinline)) static uint8_t* put_note_slowly(MidiFileWriter& writer, uint8_t* out,
+                                                          uint64_t delta, uint8_t status,
+                                                          uint8_t data1, uint8_t data2) {
+    if (out > writer.buffer + kWriterBufferSize - kMostEventBytes) {
+        mf_commit_buffer(writer, out);
+        out = mf_reserve(writer, kMostEventBytes);
+        if (out == nullptr) return nullptr;
+        if (delta < 0x80) {
+            put_word(out, static_cast<uint32_t>(data2) << 24 | static_cast<uint32_t>(data1) << 16 |
+                              static_cast<uint32_t>(status) << 8 | static_cast<uint32_t>(delta));
+            return out + 4;
+        }
+    }
+    if (delta <= kMaxVarLen)
+        return mf_put_channel_event(out, static_cast<uint32_t>(delta), status, data1, data2, 2);
+    mf_commit_buffer(writer, out);
+    write_event(writer, delta, status & kTypeMask, status & kChannelMask, data1, data2, 2);
+    return mf_reserve(writer, kMostEventBytes);
 }
 
 // One track per (list, program) pair: the notes the list plays in that program, and the
-// note offs of notes opened in this track even after the list changed program.
+// note offs of notes opened in this track even after the list changed program. The notes
+// go straight into the writer's buffer as in write_list_track.
 static void write_program_track(MidiFileWriter& writer, int track) {
     const ExportState& state = state_of(writer);
     int index, program;
     if (!census_pair(state.census, track, &index, &program)) return;
     const interp::MidiNoteList& list = interp::midinotelist[index];
-    int channel =
+    const int channel =
         list.channel == kPercussionChannel ? kPercussionChannel : state.census.channel[program];
     uint8_t program_byte = static_cast<uint8_t>(program);
     mf_write_midi_event(writer, 0, kProgramChange, channel, &program_byte, 1);
 
-    bool in_program = program == 0;
-    uint64_t pending = 0;
-    int open_notes[256] = {};  // note ons written minus note offs written, per key
-    for (int pass = 0; pass < state.options.loop_count; ++pass) {
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e)) {
-            pending += e->delta;
-            if (interp::carriesProgram(*e)) in_program = e->program == program;
-            uint8_t type = e->status & kTypeMask;
-            if (type == kProgramChange) {
-                in_program = e->data1 == program;
-            } else if (type == kNoteOn && in_program) {
-                write_event(writer, pending, kNoteOn, channel, e->data1, e->data2, 2);
-                ++open_notes[e->data1];
-                pending = 0;
-            } else if (type == kNoteOff && open_notes[e->data1] > 0) {
-                write_event(writer, pending, kNoteOff, channel, e->data1, e->data2, 2);
-                --open_notes[e->data1];
-                pending = 0;
-            }
-        }
+    const int passes = state.options.loop_count;
+    uint8_t* out = channel <= kMaxChannel ? mf_reserve(writer, kMostEventBytes) : nullptr;
+    if (out == nullptr) {
+        program_track_notes(list, program, passes,
+                            [&](uint8_t type, const interp::MidiEventNode& e, uint64_t delta) {
+                                write_event(writer, delta, type, channel, e.data1, e.data2, 2);
+                                return true;
+                            });
+        return;
     }
+    const uint8_t* const limit = writer.buffer + kWriterBufferSize - kMostEventBytes;
+    program_track_notes(
+        list, program, passes, [&](uint8_t, const interp::MidiEventNode& e, uint64_t delta) {
+            // The node's word with its status made the track's: the note as the file holds
+            // it when shifted up a byte and or-ed with a delta under 0x80.
+            const uint32_t word = (node_word(e) & 0x00FFFFF0u) | static_cast<uint32_t>(channel);
+            if (out <= limit && delta < 0x80) {
+                put_word(out, word << 8 | static_cast<uint32_t>(delta));
+                out += 4;
+                return true;
+            }
+            out =
+                put_note_slowly(writer, out, delta, static_cast<uint8_t>(word),
+                                static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16));
+            return out != nullptr;
+        });
+    if (out != nullptr) mf_commit_buffer(writer, out);
 }
 
 static int fail(const std::string& text) {

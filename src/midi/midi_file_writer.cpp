@@ -161,6 +161,12 @@ bool mf_flush(MidiFileWriter& writer) {
     return true;
 }
 
+uint8_t* mf_reserve(MidiFileWriter& writer, long bytes) {
+    if (writer.buffer == nullptr || writer.error != nullptr) return nullptr;
+    if (writer.used + bytes > kWriterBufferSize && !mf_flush(writer)) return nullptr;
+    return writer.buffer + writer.used;
+}
+
 int mf_putc(MidiFileWriter& writer, int byte) {
     if (writer.error != nullptr) return -1;
     if (writer.buffer != nullptr) {

@@ -86,7 +86,14 @@ inline uint8_t* mf_buffer_room(MidiFileWriter& writer, long bytes) {
     return writer.buffer + writer.used;
 }
 
-// Counts the bytes put since mf_buffer_room as written; end is the last event's end.
+// Where the next bytes go with room for bytes more (at most kWriterBufferSize), the
+// gathered bytes handed to Mf_write first when the buffer has less room; nullptr when the
+// writer has no buffer or has failed. A caller that puts the events of a whole track
+// takes its room in steps this way, so that the buffer fills to the last few bytes.
+uint8_t* mf_reserve(MidiFileWriter& writer, long bytes);
+
+// Counts the bytes put since mf_buffer_room or mf_reserve as written; end is the last
+// event's end.
 inline void mf_commit_buffer(MidiFileWriter& writer, const uint8_t* end) {
     const long n = end - (writer.buffer + writer.used);
     writer.used += n;

@@ -32,20 +32,32 @@ int census_programs(ProgramCensus& census) {
     for (uint8_t& channel : census.channel) channel = kNoChannel;
     census.last_channel = -1;
 
+    // The nodes are read directly: a node carrying a program change stands for it and then
+    // its own event. Marking the program a list plays already changes nothing, so only a
+    // change of program is marked.
+    const interp::MidiEventNode* const pool = interp::event_pool;
     for (int i = 0; i < interp::kChannelCount; ++i) {
         const interp::MidiNoteList& list = interp::midinotelist[i];
         if (!interp::list_enabled(i) || list.first == nullptr) continue;
+        const int list_channel = list.channel;
         int program = kNoProgram;
-        interp::forEachEvent(list, [&](const interp::ListEvent& e) {
-            uint8_t type = e.status & kTypeMask;
+        for (const interp::MidiEventNode* e = list.first; e != nullptr;
+             e = e->next != 0 ? pool + e->next : nullptr) {
+            if (interp::carriesProgram(*e) && e->program != program) {
+                program = e->program;
+                mark(census, i, program, list_channel);
+            }
+            const uint8_t type = e->status & kTypeMask;
             if (type == kProgramChange) {
-                program = e.data1;
-                mark(census, i, program, list.channel);
+                if (e->data1 != program) {
+                    program = e->data1;
+                    mark(census, i, program, list_channel);
+                }
             } else if (type == kNoteOn && program == kNoProgram) {
                 program = 0;
-                mark(census, i, program, list.channel);
+                mark(census, i, program, list_channel);
             }
-        });
+        }
     }
 
     int pairs = 0;
