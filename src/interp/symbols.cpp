@@ -103,9 +103,7 @@ static void move(Pass& p, float d, Move kind) {
 // A turn by angle (radians) about axis: first and second are turned in that order.
 __attribute__((always_inline)) static inline void turn(const Vec3& axis, Vec3& first, Vec3& second,
                                                        float angle) {
-    const CachedRotation& r = cached_rotation(axis, angle);
-    first = rotate(r, first);
-    second = rotate(r, second);
+    turn_pair(axis, first, second, angle);
 }
 
 static Vec3 negated(Vec3 v) {

@@ -78,10 +78,13 @@ Rotation rotation_about(Vec3 axis, float theta) {
 
 static void set_rotation(CachedRotation& e, const Rotation& r) {
     e.rotation = r;
+    e.identity = r.identity;
     for (int j = 0; j < 3; ++j) {
         e.rows01[j][0] = r.m[0][j];
         e.rows01[j][1] = r.m[1][j];
     }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) e.pairs[i][j][0] = e.pairs[i][j][1] = r.m[i][j];
 }
 
 // Every entry starts as the rotation of its own all-zero key, so that no entry needs a
@@ -91,6 +94,7 @@ RotationCache::RotationCache() {
         e.key[0] = e.key[1] = 0;
         set_rotation(e, rotation_about(Vec3{0, 0, 0}, 0.0f));
     }
+    recent[0] = recent[1] = &entries[0];
 }
 
 RotationCache rotation_cache;
@@ -102,6 +106,19 @@ const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, 
     e.key[1] = key[1];
     set_rotation(e, rotation_about(axis, theta));
     return e;
+}
+
+const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& axis, float theta) {
+    const uint64_t key[2] = {key0, key1};
+    const CachedRotation*& recent = rotation_cache.recent[key1 >> 63];
+    for (const CachedRotation& e : rotation_cache.entries) {
+        if (((e.key[0] ^ key[0]) | (e.key[1] ^ key[1])) == 0) {
+            recent = &e;
+            return e;
+        }
+    }
+    recent = &keep_rotation(key, axis, theta);
+    return *recent;
 }
 
 Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {
