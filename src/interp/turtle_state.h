@@ -102,8 +102,8 @@ extern RotationCache rotation_cache;
 const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta);
 
 // The key's entry from a search of the whole cache, kept by keep_rotation if it is not
-// there; either way the most recent entry of its angle's sign.
-// The key comes in two halves, so that the caller's copy stays in registers.
+// there; either way the most recent entry of its angle's sign. The key comes in its two
+// halves, so that the caller's copy stays in registers.
 const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& axis, float theta);
 
 // The entry for axis and theta; the reference holds until the next call.
@@ -144,6 +144,22 @@ inline Vec3 rotate(const CachedRotation& c, Vec3 v) {
 #endif
 }
 
+#ifdef __SSE2__
+// a * b and a + b, where a is the operand whose NaN the result is when both are NaN (the
+// processor keeps the first operand's). The compiler takes these operations as
+// commutative and may swap their operands, which changes the sign of such a NaN, and the
+// sign shows in the turtle state of an arithmetic report. So the order is fixed here, as
+// the turns of the limits pass have always had it.
+inline __m128d ordered_mul(__m128d a, __m128d b) {
+    asm("mulpd %1, %0" : "+x"(a) : "xm"(b));
+    return a;
+}
+inline __m128d ordered_add(__m128d a, __m128d b) {
+    asm("addpd %1, %0" : "+x"(a) : "xm"(b));
+    return a;
+}
+#endif
+
 // A turn by theta radians about axis: first and second (two vectors other than the axis
 // and each other) become rotateAbout(axis, first, theta) and rotateAbout(axis, second,
 // theta), bit for bit.
@@ -162,12 +178,18 @@ __attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& fir
     const __m128d vx = _mm_cvtps_pd(xy), vy = _mm_cvtps_pd(_mm_movehl_ps(xy, xy));
     const __m128d vz = _mm_cvtps_pd(zz);
     const double(&m)[3][3][2] = c.pairs;
-    const auto row = [&](int i) {
-        return _mm_cvtpd_ps(_mm_add_pd(
-            _mm_add_pd(_mm_mul_pd(vx, _mm_load_pd(m[i][0])), _mm_mul_pd(vy, _mm_load_pd(m[i][1]))),
-            _mm_mul_pd(vz, _mm_load_pd(m[i][2]))));
+    const auto product = [&](__m128d v, int i, int j) {
+        return ordered_mul(v, _mm_load_pd(m[i][j]));
     };
-    const __m128 x = row(0), y = row(1), z = row(2);
+    // x and y: (y + x) + z. z: x + y, then z + that for the first vector and that + z for
+    // the second.
+    const auto row = [&](int i) {
+        return ordered_add(ordered_add(product(vy, i, 1), product(vx, i, 0)), product(vz, i, 2));
+    };
+    const __m128 x = _mm_cvtpd_ps(row(0)), y = _mm_cvtpd_ps(row(1));
+    const __m128d zxy = ordered_add(product(vx, 2, 0), product(vy, 2, 1));
+    const __m128d zz2 = product(vz, 2, 2);
+    const __m128 z = _mm_cvtpd_ps(_mm_move_sd(ordered_add(zxy, zz2), ordered_add(zz2, zxy)));
     const __m128 xys = _mm_unpacklo_ps(x, y);  // first x, y, second x, y
     _mm_storel_pi(reinterpret_cast<__m64*>(&first.x), xys);
     _mm_storeh_pi(reinterpret_cast<__m64*>(&second.x), xys);
