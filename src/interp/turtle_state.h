@@ -92,8 +92,11 @@ struct RotationCache {
     int oldest = 0;  // the entry a new rotation replaces
     // The entry found last for a positive and for a negative angle, looked at first: a
     // production turns one way and the other by one angle about an axis that stays put,
-    // so each sign mostly finds its own last entry again.
+    // so each sign mostly finds its own last entry again. Never one of an axis of length
+    // 0, so that a turn that finds its rotation there has no test to make; instead of
+    // one, and while there is none yet, the spare below.
     const CachedRotation* recent[2];
+    CachedRotation spare;  // an entry of its own key, never one of length 0
     RotationCache();
 };
 extern RotationCache rotation_cache;
@@ -102,23 +105,31 @@ extern RotationCache rotation_cache;
 const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta);
 
 // The key's entry from a search of the whole cache, kept by keep_rotation if it is not
-// there; either way the most recent entry of its angle's sign. The key comes in its two
-// halves, so that the caller's copy stays in registers.
+// there; either way the most recent entry of its angle's sign, unless its axis has
+// length 0. The key comes in its two halves, so that the caller's copy stays in
+// registers.
 const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& axis, float theta);
 
-// The entry for axis and theta; the reference holds until the next call.
-inline const CachedRotation& cached_rotation(const Vec3& axis, float theta) {
+// The most recent entry of theta's sign if it is the one of axis and theta, else null.
+// It never is the rotation of an axis of length 0.
+inline const CachedRotation* recent_rotation(const Vec3& axis, float theta, uint64_t& key0,
+                                             uint64_t& key1) {
     static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
-    uint64_t xy;
     uint32_t z, angle;
-    std::memcpy(&xy, &axis.x, sizeof xy);
+    std::memcpy(&key0, &axis.x, sizeof key0);
     std::memcpy(&z, &axis.z, sizeof z);
     std::memcpy(&angle, &theta, sizeof angle);
     // The key in registers, laid out as the axis and the angle are in memory.
-    const uint64_t key1 = z | static_cast<uint64_t>(angle) << 32;
-    const CachedRotation& e = *rotation_cache.recent[angle >> 31];
-    if (((e.key[0] ^ xy) | (e.key[1] ^ key1)) == 0) return e;
-    return find_rotation(xy, key1, axis, theta);
+    key1 = z | static_cast<uint64_t>(angle) << 32;
+    const CachedRotation* e = rotation_cache.recent[angle >> 31];
+    return ((e->key[0] ^ key0) | (e->key[1] ^ key1)) == 0 ? e : nullptr;
+}
+
+// The entry for axis and theta; the reference holds until the next call.
+inline const CachedRotation& cached_rotation(const Vec3& axis, float theta) {
+    uint64_t key0, key1;
+    if (const CachedRotation* e = recent_rotation(axis, theta, key0, key1)) return *e;
+    return find_rotation(key0, key1, axis, theta);
 }
 
 inline const Rotation& cached_rotation_about(const Vec3& axis, float theta) {
@@ -165,8 +176,13 @@ inline __m128d ordered_add(__m128d a, __m128d b) {
 // theta), bit for bit.
 __attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& first, Vec3& second,
                                                      float theta) {
-    const CachedRotation& c = cached_rotation(axis, theta);
-    if (c.identity) return;
+    uint64_t key0, key1;
+    const CachedRotation* found = recent_rotation(axis, theta, key0, key1);
+    if (found == nullptr) {
+        found = &find_rotation(key0, key1, axis, theta);
+        if (found->identity) return;
+    }
+    const CachedRotation& c = *found;
 #ifdef __SSE2__
     // Lanes (first, second) of each coordinate, widened to double.
     double first_xy, second_xy;
