@@ -173,7 +173,8 @@ inline __m128d ordered_add(__m128d a, __m128d b) {
 
 // A turn by theta radians about axis: first and second (two vectors other than the axis
 // and each other) become rotateAbout(axis, first, theta) and rotateAbout(axis, second,
-// theta), bit for bit.
+// theta), bit for bit; where two NaN operands meet, the one ordered_mul and ordered_add
+// keep.
 __attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& first, Vec3& second,
                                                      float theta) {
     uint64_t key0, key1;
