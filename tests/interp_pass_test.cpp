@@ -127,6 +127,48 @@ TEST_F(Interp, NotANumberTurtleValuesAreReportedLikeInfinities) {
     }
 }
 
+// Which sign such a NaN has depends on the order of the operands in the turns (of two
+// NaNs the processor keeps the first's): the report shows it, and it stays as it was.
+// Each production turns by an infinite angle directions already NaN, or negated ones.
+TEST_F(Interp, NotANumberSignsInTheReportStayAsTheTurnsMakeThem) {
+    const std::string inf = "(1" + std::string(45, '0') + ")";
+    struct Case {
+        std::string production;
+        double angle;
+        const char* directions;  // the report's lines of the three direction vectors
+    };
+    const std::string f_nan = "fdirection.x=nan, fdirection.y=nan, fdirection.z=nan,\n";
+    const std::string f_negative = "fdirection.x=-nan, fdirection.y=-nan, fdirection.z=-nan,\n";
+    const std::string u_nan = "udirection.x=nan, udirection.y=nan, udirection.z=nan,\n";
+    const std::string u_negative = "udirection.x=-nan, udirection.y=-nan, udirection.z=-nan,\n";
+    const std::string l_down =
+        "ldirection.x=-0.000000, ldirection.y=-0.000000, ldirection.z=-1.000000,\n";
+    const std::string l_up =
+        "ldirection.x=0.000000, ldirection.y=0.000000, ldirection.z=1.000000,\n";
+    const std::string forward_nan = f_nan + u_negative + l_down;
+    const std::string up_nan = f_negative + u_nan + l_down;
+    const std::string both_nan = f_nan + u_nan + l_up;
+    const std::string left_nan = f_negative +
+                                 "udirection.x=-1.000000, udirection.y=-0.000000, "
+                                 "udirection.z=-0.000000,\n"
+                                 "ldirection.x=nan, ldirection.y=nan, ldirection.z=nan,\n";
+    const Case cases[] = {
+        {"F+" + inf + "|+" + inf + "FF", 25.0, forward_nan.c_str()},
+        {"F+" + inf + "%+" + inf + "FF", 25.0, up_nan.c_str()},
+        {"-" + inf + "|-(67)%+&+>" + inf + "-" + inf + "+" + inf + "-FF", 90.0, both_nan.c_str()},
+        {"&(-" + inf.substr(1) + "&%+(-28)-" + inf + "^" + inf + "^<(-" + inf.substr(1) + "FF",
+         25.0, left_nan.c_str()},
+        {"+" + inf + "&(48)&&|<^+" + inf + "FFF", 0.0, forward_nan.c_str()},
+        {"||-" + inf + "%+" + inf + "FF", 90.0, up_nan.c_str()},
+    };
+    for (const Case& c : cases) {
+        interp::reset_turtle_stacks();
+        ASSERT_EQ(limits(c.production.c_str(), c.angle), interp::kPassArithmetic) << c.production;
+        const std::string report = interp::interpret_report;
+        EXPECT_NE(report.find(c.directions), std::string::npos) << c.production << "\n" << report;
+    }
+}
+
 TEST_F(Interp, NotePassRefusesMapsWithAnInfiniteVariableWidth) {
     ASSERT_EQ(limits("F"), interp::kPassDone);
     interp::interpret_limits.maximum[1] = FLT_MAX;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "interp/interpret_limits.h"
 #include "interp/parameter.h"
 #include "interp/turtle_stacks.h"
 #include "interp/turtle_state.h"
@@ -140,6 +142,143 @@ TEST(InterpRotation, RememberedRotationsTurnAsRotateAbout) {
         const interp::Vec3 plain =
             interp::rotate(interp::cached_rotation_about(key.first, key.second), v);
         ASSERT_EQ(std::memcmp(&plain, &want, sizeof plain), 0) << round;
+    }
+}
+
+bool same_bits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool has_nan(Vec3 v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
+
+// turn_pair turns both vectors as rotateAbout turns each, bit for bit: random and extreme
+// axes (of length 0, with -0, tiny, huge), angles and vectors (-0, tiny, subnormal, huge),
+// more keys than the cache holds, turning one way and the other. A NaN result (of an
+// infinite axis or angle) only has to be NaN here: which NaN is the next test's matter.
+TEST(InterpRotation, TurnPairTurnsBothVectorsAsRotateAbout) {
+    std::srand(11);
+    const float extremes[] = {0.0f,   -0.0f,   1.0f, -1.0f, 1e-30f, -3e-41f, FLT_MIN, 3e38f,
+                              -3e38f, FLT_MAX, 0.5f, 1e-7f, 1e19f,  -1e-20f, 1e30f,   INFINITY};
+    const int kExtremes = sizeof extremes / sizeof extremes[0];
+    auto value = [&]() {
+        if (std::rand() % 3 == 0) return extremes[std::rand() % kExtremes];
+        return static_cast<float>(std::rand() % 20001 - 10000) / 3170.0f;
+    };
+    auto vector = [&]() { return Vec3{value(), value(), value()}; };
+    std::vector<std::pair<Vec3, float>> keys = {
+        {{0.0f, 0.0f, 1.0f}, 0.4363323f},  {{0.0f, 0.0f, 1.0f}, -0.4363323f},
+        {{0.0f, 0.0f, 0.0f}, 1.0f},        {{-0.0f, 0.0f, 0.0f}, -1.0f},
+        {{0.0f, -0.0f, 1.0f}, 0.4363323f}, {{1e-30f, 0.0f, 0.0f}, 0.0f},
+        {{3e38f, 3e38f, -3e38f}, -0.0f},   {{0.0f, 0.0f, 1.0f}, 1e30f}};
+    for (int i = 0; i < 24; ++i) keys.push_back({vector(), value()});
+    int compared = 0;
+    for (int round = 0; round < 20000; ++round) {
+        // Runs of a few keys, one way and the other, and now and then any key.
+        const size_t k = round % 11 == 0 ? std::rand() % keys.size() : (round / 50) % 8 + round % 2;
+        const Vec3 axis = keys[k].first;
+        const float theta = keys[k].second;
+        Vec3 first = vector(), second = vector();
+        const Vec3 want_first = interp::rotateAbout(axis, first, theta);
+        const Vec3 want_second = interp::rotateAbout(axis, second, theta);
+        interp::turn_pair(axis, first, second, theta);
+        if (has_nan(want_first) || has_nan(want_second)) {
+            EXPECT_EQ(has_nan(first), has_nan(want_first)) << round;
+            EXPECT_EQ(has_nan(second), has_nan(want_second)) << round;
+            continue;
+        }
+        ASSERT_TRUE(same_bits(first, want_first)) << round << ": key " << k;
+        ASSERT_TRUE(same_bits(second, want_second)) << round << ": key " << k;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// a op b as the processor works it out when an operand is NaN: the first NaN operand's
+// value, whatever the other is.
+double nan_first(double a, double b, double result) {
+    if (std::isnan(a)) return a;
+    if (std::isnan(b)) return b;
+    return result;
+}
+double mul(double a, double b) {
+    return nan_first(a, b, a * b);
+}
+double add(double a, double b) {
+    return nan_first(a, b, a + b);
+}
+
+float bits_float(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// Which of two NaNs survives decides the sign an arithmetic report prints, so turn_pair
+// keeps the order the turns have always had: the vector's value before the matrix's in
+// every product, x and y summed as (y + x) + z, z as x + y and then z + that for the
+// first vector, that + z for the second. NaNs of both signs, from the vectors and from
+// the matrix of an infinite angle, against that model.
+TEST(InterpRotation, TurnPairKeepsWhichNaNSurvives) {
+    const float nan = bits_float(0x7FC00000), negative_nan = bits_float(0xFFC00000);
+    const float parts[] = {nan, negative_nan, 0.5f, -0.0f};
+    const float angles[] = {0.4363323f, INFINITY, -INFINITY};
+    const Vec3 axes[] = {{0.0f, 0.0f, 1.0f}, {0.3f, -0.2f, 0.9f}};
+    int cases = 0;
+    for (const Vec3& axis : axes) {
+        for (float theta : angles) {
+            const interp::Rotation& r = interp::cached_rotation(axis, theta).rotation;
+            const auto& m = r.m;
+            for (int a = 0; a < 64; ++a) {
+                const Vec3 f0 = {parts[a % 4], parts[a / 4 % 4], parts[a / 16]};
+                const Vec3 s0 = {parts[a / 16], parts[a % 4], parts[(a / 4 + 1) % 4]};
+                Vec3 first = f0, second = s0;
+                interp::turn_pair(axis, first, second, theta);
+                for (int which = 0; which < 2; ++which) {
+                    const Vec3 v = which == 0 ? f0 : s0;
+                    const double vx = v.x, vy = v.y, vz = v.z;
+                    float want[3];
+                    for (int i = 0; i < 2; ++i)
+                        want[i] = static_cast<float>(
+                            add(add(mul(vy, m[i][1]), mul(vx, m[i][0])), mul(vz, m[i][2])));
+                    const double xy = add(mul(vx, m[2][0]), mul(vy, m[2][1]));
+                    const double z = mul(vz, m[2][2]);
+                    want[2] = static_cast<float>(which == 0 ? add(z, xy) : add(xy, z));
+                    const Vec3 got = which == 0 ? first : second;
+                    EXPECT_EQ(std::memcmp(&got, want, sizeof got), 0)
+                        << "angle " << theta << ", case " << a << ", vector " << which << ": "
+                        << got.x << " " << got.y << " " << got.z;
+                    ++cases;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cases, 2 * 3 * 64 * 2);
+}
+
+// The paired widening of a direction vector leaves the limits as widen_limit on each of
+// its values does, for NaN and zeros of both signs in the values and in the limits.
+TEST(InterpRotation, WidenVectorWidensAsEachLimitAlone) {
+    const float nan = bits_float(0x7FC00000), negative_nan = bits_float(0xFFC00000);
+    const float values[] = {nan,   negative_nan, 0.0f,      -0.0f, 1.0f,
+                            -1.0f, INFINITY,     -INFINITY, 1e-45f};
+    const int n = sizeof values / sizeof values[0];
+    for (int first : {interp::kForwardLimits, interp::kUpLimits, interp::kLeftLimits}) {
+        for (int i = 0; i < n * n * n; ++i) {
+            interp::InterpretLimits want;
+            for (int j = 0; j < interp::kLimitVariables; ++j) {
+                want.minimum[j] = values[(i + j) % n];
+                want.maximum[j] = values[(i / n + 2 * j) % n];
+            }
+            interp::InterpretLimits got = want;
+            const Vec3 v = {values[i % n], values[i / n % n], values[i / (n * n)]};
+            interp::widen_vector(got, first, v);
+            interp::widen_limit(want, first, v.x);
+            interp::widen_limit(want, first + 1, v.y);
+            interp::widen_limit(want, first + 2, v.z);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << first << ", case " << i;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // limits view shows them and the drawing sizes its view from them.
 #pragma once
 
+#include <cstring>
+
 #include "interp/turtle_state.h"
 
 #ifdef __SSE2__
@@ -48,23 +50,42 @@ inline void widen_position(InterpretLimits& limits, const TurtleState& t, float 
 }
 
 #ifdef __SSE2__
-// widen_position from the new x, y, z and the forward x in one vector. The forward x
-// lies within its limits already (every change of it was widened), so widening its limit
-// again changes nothing; the packed minimum and maximum choose as widen_limit does,
-// NaN and equal zeros keeping the old limit.
-inline void widen_position(InterpretLimits& limits, __m128 position, float drawlength) {
-    const __m128 low = _mm_loadu_ps(limits.minimum);
-    const __m128 high = _mm_loadu_ps(limits.maximum);
-    _mm_storeu_ps(limits.minimum, _mm_min_ps(position, low));
-    _mm_storeu_ps(limits.maximum, _mm_max_ps(position, high));
+// widen_position from the new position in a vector (x, y, z, any): x and y widen as a
+// pair as in widen_vector, from the registers that hold them, and the limits are read
+// and written in the same pieces as there.
+inline void widen_position(InterpretLimits& limits, __m128 position, float z, float drawlength) {
+    double high, low;
+    std::memcpy(&high, &limits.maximum[0], sizeof high);
+    std::memcpy(&low, &limits.minimum[0], sizeof low);
+    const __m128 highs = _mm_max_ps(position, _mm_castpd_ps(_mm_set_sd(high)));
+    const __m128 lows = _mm_min_ps(position, _mm_castpd_ps(_mm_set_sd(low)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&limits.maximum[0]), highs);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&limits.minimum[0]), lows);
+    widen_limit(limits, 2, z);
     widen_limit(limits, 13, drawlength);
 }
 #endif
 
-// One direction vector whose x is limit first.
+// One direction vector whose x is limit first. Its x and y widen as a pair: maxps and
+// minps with the value first pick in each lane what the comparisons of widen_limit pick,
+// NaN and the sign of zero included (either one NaN or two zeros give the limit). The
+// limits are read and written as two floats and one, as they are written every time, so
+// a read never needs a part of a wider write still on its way.
 inline void widen_vector(InterpretLimits& limits, int first, const Vec3& v) {
+#ifdef __SSE2__
+    double xy, high, low;
+    std::memcpy(&xy, &v.x, sizeof xy);
+    std::memcpy(&high, &limits.maximum[first], sizeof high);
+    std::memcpy(&low, &limits.minimum[first], sizeof low);
+    const __m128 value = _mm_castpd_ps(_mm_set_sd(xy));
+    const __m128 highs = _mm_max_ps(value, _mm_castpd_ps(_mm_set_sd(high)));
+    const __m128 lows = _mm_min_ps(value, _mm_castpd_ps(_mm_set_sd(low)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&limits.maximum[first]), highs);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&limits.minimum[first]), lows);
+#else
     widen_limit(limits, first, v.x);
     widen_limit(limits, first + 1, v.y);
+#endif
     widen_limit(limits, first + 2, v.z);
 }
 
@@ -73,15 +94,9 @@ constexpr int kForwardLimits = 3, kUpLimits = 6, kLeftLimits = 9;
 
 // A turn: the three direction vectors.
 inline void widen_directions(InterpretLimits& limits, const TurtleState& t) {
-    widen_limit(limits, 3, t.fdirection.x);
-    widen_limit(limits, 4, t.fdirection.y);
-    widen_limit(limits, 5, t.fdirection.z);
-    widen_limit(limits, 6, t.udirection.x);
-    widen_limit(limits, 7, t.udirection.y);
-    widen_limit(limits, 8, t.udirection.z);
-    widen_limit(limits, 9, t.ldirection.x);
-    widen_limit(limits, 10, t.ldirection.y);
-    widen_limit(limits, 11, t.ldirection.z);
+    widen_vector(limits, kForwardLimits, t.fdirection);
+    widen_vector(limits, kUpLimits, t.udirection);
+    widen_vector(limits, kLeftLimits, t.ldirection);
 }
 
 // The first-move reset: every variable but the position starts its limits afresh from

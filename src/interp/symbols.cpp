@@ -94,7 +94,7 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
 #ifdef __SSE2__
             // The new position with the forward x, from the registers that hold them.
             const __m128 position = _mm_setr_ps(x, y, z, t.fdirection.x);
-            widen_position(interpret_limits, position, d);
+            widen_position(interpret_limits, position, z, d);
             record_move(position, t, p.objects);
 #else
             widen_position(interpret_limits, t, p.drawlength);
@@ -125,9 +125,7 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
 // A turn by angle (radians) about axis: first and second are turned in that order.
 __attribute__((always_inline)) static inline void turn(const Vec3& axis, Vec3& first, Vec3& second,
                                                        float angle) {
-    const CachedRotation& r = cached_rotation(axis, angle);
-    first = rotate(r, first);
-    second = rotate(r, second);
+    turn_pair(axis, first, second, angle);
 }
 
 static Vec3 negated(Vec3 v) {

@@ -78,19 +78,27 @@ Rotation rotation_about(Vec3 axis, float theta) {
 
 static void set_rotation(CachedRotation& e, const Rotation& r) {
     e.rotation = r;
+    e.identity = r.identity;
     for (int j = 0; j < 3; ++j) {
         e.rows01[j][0] = r.m[0][j];
         e.rows01[j][1] = r.m[1][j];
     }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) e.pairs[i][j][0] = e.pairs[i][j][1] = r.m[i][j];
 }
 
 // Every entry starts as the rotation of its own all-zero key, so that no entry needs a
-// flag to say it holds nothing yet.
+// flag to say it holds nothing yet; the spare holds a turn about z by +0.
 RotationCache::RotationCache() {
     for (CachedRotation& e : entries) {
         e.key[0] = e.key[1] = 0;
         set_rotation(e, rotation_about(Vec3{0, 0, 0}, 0.0f));
     }
+    const Vec3 z = {0.0f, 0.0f, 1.0f};
+    std::memset(spare.key, 0, sizeof spare.key);
+    std::memcpy(spare.key, &z, sizeof z);
+    set_rotation(spare, rotation_about(z, 0.0f));
+    recent[0] = recent[1] = &spare;
 }
 
 RotationCache rotation_cache;
@@ -98,10 +106,26 @@ RotationCache rotation_cache;
 const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta) {
     CachedRotation& e = rotation_cache.entries[rotation_cache.oldest];
     rotation_cache.oldest = (rotation_cache.oldest + 1) % kCachedRotations;
+    for (const CachedRotation*& recent : rotation_cache.recent)
+        if (recent == &e) recent = &rotation_cache.spare;
     e.key[0] = key[0];
     e.key[1] = key[1];
     set_rotation(e, rotation_about(axis, theta));
     return e;
+}
+
+const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& axis, float theta) {
+    const uint64_t key[2] = {key0, key1};
+    const CachedRotation* found = nullptr;
+    for (const CachedRotation& e : rotation_cache.entries) {
+        if (((e.key[0] ^ key[0]) | (e.key[1] ^ key[1])) == 0) {
+            found = &e;
+            break;
+        }
+    }
+    if (found == nullptr) found = &keep_rotation(key, axis, theta);
+    if (!found->identity) rotation_cache.recent[key1 >> 63] = found;
+    return *found;
 }
 
 Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {

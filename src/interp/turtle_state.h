@@ -75,17 +75,28 @@ inline Vec3 rotate(const Rotation& r, Vec3 v) {
 
 // rotation_about, remembered for the last few axes and angles (compared bit for bit):
 // the turns of a production mostly repeat one angle about an axis that did not move.
-struct CachedRotation {
+struct alignas(64) CachedRotation {
     uint64_t key[2];  // the bit patterns of the axis and the angle
-    Rotation rotation;
+    bool identity;    // rotation.identity, next to the key that is read with it
+    // Each m[i][j] twice, so that turn_pair works a row out for two vectors at once with
+    // the operations and the order of rotate().
+    alignas(16) double pairs[3][3][2];
     // The matrix's first two rows side by side, column by column (m[0][j], m[1][j]), so
     // that both rows are worked out at once with the same operations in the same order.
     alignas(16) double rows01[3][2];
+    Rotation rotation;
 };
 constexpr int kCachedRotations = 4;
 struct RotationCache {
     CachedRotation entries[kCachedRotations];
     int oldest = 0;  // the entry a new rotation replaces
+    // The entry found last for a positive and for a negative angle, looked at first: a
+    // production turns one way and the other by one angle about an axis that stays put,
+    // so each sign mostly finds its own last entry again. Never one of an axis of length
+    // 0, so that a turn that finds its rotation there has no test to make; instead of
+    // one, and while there is none yet, the spare below.
+    const CachedRotation* recent[2];
+    CachedRotation spare;  // an entry of its own key, never one of length 0
     RotationCache();
 };
 extern RotationCache rotation_cache;
@@ -93,15 +104,32 @@ extern RotationCache rotation_cache;
 // The key's rotation, computed and kept in place of the oldest entry.
 const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta);
 
+// The key's entry from a search of the whole cache, kept by keep_rotation if it is not
+// there; either way the most recent entry of its angle's sign, unless its axis has
+// length 0. The key comes in its two halves, so that the caller's copy stays in
+// registers.
+const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& axis, float theta);
+
+// The most recent entry of theta's sign if it is the one of axis and theta, else null.
+// It never is the rotation of an axis of length 0.
+inline const CachedRotation* recent_rotation(const Vec3& axis, float theta, uint64_t& key0,
+                                             uint64_t& key1) {
+    static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
+    uint32_t z, angle;
+    std::memcpy(&key0, &axis.x, sizeof key0);
+    std::memcpy(&z, &axis.z, sizeof z);
+    std::memcpy(&angle, &theta, sizeof angle);
+    // The key in registers, laid out as the axis and the angle are in memory.
+    key1 = z | static_cast<uint64_t>(angle) << 32;
+    const CachedRotation* e = rotation_cache.recent[angle >> 31];
+    return ((e->key[0] ^ key0) | (e->key[1] ^ key1)) == 0 ? e : nullptr;
+}
+
 // The entry for axis and theta; the reference holds until the next call.
 inline const CachedRotation& cached_rotation(const Vec3& axis, float theta) {
-    static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
-    uint64_t key[2];
-    std::memcpy(key, &axis, sizeof(Vec3));
-    std::memcpy(reinterpret_cast<char*>(key) + sizeof(Vec3), &theta, sizeof theta);
-    for (const CachedRotation& e : rotation_cache.entries)
-        if (((e.key[0] ^ key[0]) | (e.key[1] ^ key[1])) == 0) return e;
-    return keep_rotation(key, axis, theta);
+    uint64_t key0, key1;
+    if (const CachedRotation* e = recent_rotation(axis, theta, key0, key1)) return *e;
+    return find_rotation(key0, key1, axis, theta);
 }
 
 inline const Rotation& cached_rotation_about(const Vec3& axis, float theta) {
@@ -124,6 +152,69 @@ inline Vec3 rotate(const CachedRotation& c, Vec3 v) {
             static_cast<float>(m[2][0] * vx + m[2][1] * vy + m[2][2] * vz)};
 #else
     return rotate(c.rotation, v);
+#endif
+}
+
+#ifdef __SSE2__
+// a * b and a + b, where a is the operand whose NaN the result is when both are NaN (the
+// processor keeps the first operand's). The compiler takes these operations as
+// commutative and may swap their operands, which changes the sign of such a NaN, and the
+// sign shows in the turtle state of an arithmetic report. So the order is fixed here, as
+// the turns of the limits pass have always had it.
+inline __m128d ordered_mul(__m128d a, __m128d b) {
+    asm("mulpd %1, %0" : "+x"(a) : "xm"(b));
+    return a;
+}
+inline __m128d ordered_add(__m128d a, __m128d b) {
+    asm("addpd %1, %0" : "+x"(a) : "xm"(b));
+    return a;
+}
+#endif
+
+// A turn by theta radians about axis: first and second (two vectors other than the axis
+// and each other) become rotateAbout(axis, first, theta) and rotateAbout(axis, second,
+// theta), bit for bit; where two NaN operands meet, the one ordered_mul and ordered_add
+// keep.
+__attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& first, Vec3& second,
+                                                     float theta) {
+    uint64_t key0, key1;
+    const CachedRotation* found = recent_rotation(axis, theta, key0, key1);
+    if (found == nullptr) {
+        found = &find_rotation(key0, key1, axis, theta);
+        if (found->identity) return;
+    }
+    const CachedRotation& c = *found;
+#ifdef __SSE2__
+    // Lanes (first, second) of each coordinate, widened to double.
+    double first_xy, second_xy;
+    std::memcpy(&first_xy, &first.x, sizeof first_xy);
+    std::memcpy(&second_xy, &second.x, sizeof second_xy);
+    const __m128 xy =
+        _mm_unpacklo_ps(_mm_castpd_ps(_mm_set_sd(first_xy)), _mm_castpd_ps(_mm_set_sd(second_xy)));
+    const __m128 zz = _mm_unpacklo_ps(_mm_load_ss(&first.z), _mm_load_ss(&second.z));
+    const __m128d vx = _mm_cvtps_pd(xy), vy = _mm_cvtps_pd(_mm_movehl_ps(xy, xy));
+    const __m128d vz = _mm_cvtps_pd(zz);
+    const double(&m)[3][3][2] = c.pairs;
+    const auto product = [&](__m128d v, int i, int j) {
+        return ordered_mul(v, _mm_load_pd(m[i][j]));
+    };
+    // x and y: (y + x) + z. z: x + y, then z + that for the first vector and that + z for
+    // the second.
+    const auto row = [&](int i) {
+        return ordered_add(ordered_add(product(vy, i, 1), product(vx, i, 0)), product(vz, i, 2));
+    };
+    const __m128 x = _mm_cvtpd_ps(row(0)), y = _mm_cvtpd_ps(row(1));
+    const __m128d zxy = ordered_add(product(vx, 2, 0), product(vy, 2, 1));
+    const __m128d zz2 = product(vz, 2, 2);
+    const __m128 z = _mm_cvtpd_ps(_mm_move_sd(ordered_add(zxy, zz2), ordered_add(zz2, zxy)));
+    const __m128 xys = _mm_unpacklo_ps(x, y);  // first x, y, second x, y
+    _mm_storel_pi(reinterpret_cast<__m64*>(&first.x), xys);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&second.x), xys);
+    _mm_store_ss(&first.z, z);
+    _mm_store_ss(&second.z, _mm_shuffle_ps(z, z, 1));
+#else
+    first = rotate(c.rotation, first);
+    second = rotate(c.rotation, second);
 #endif
 }
 
