@@ -156,25 +156,23 @@ inline void insert_note_word(int channel, uint32_t on_word, Ticks t, uint32_t d)
     const Ticks gap = t - list.last_time;
     const size_t ref = event_pool_used;
     if (__builtin_expect((gap >> 32) == 0 && ref + 2 <= list.append_limit, 1)) {
-        MidiEventNode* const pool = event_pool;
-        MidiEventNode* const on = pool + ref;
+        MidiEventNode* const on = event_pool + ref;
         const EventRef tail = list.append_ref;
         event_pool_used = ref + 2;
-        on[0].delta = static_cast<uint32_t>(gap);
-        on[0].next = static_cast<EventRef>(ref + 1);
-        // Kept apart, the compiler would pack each node's four words into one vector
-        // store, which takes more instructions than the four stores.
-        __asm__("" ::: "memory");
-        on[0].prev = tail;
-        std::memcpy(&on[0].status, &on_word, sizeof on_word);
-        on[1].delta = d;
-        on[1].next = 0;
-        __asm__("" ::: "memory");
-        on[1].prev = static_cast<EventRef>(ref);
         // The note off: its status, the same key, velocity 0 and no program.
         const uint32_t off_word = (on_word & 0xFFFFu) ^ (0x10u | uint32_t{kNoCarriedProgram} << 24);
+        // The eight words in two groups of no neighbours: together the compiler would
+        // pack neighbours into vector stores, which take more instructions.
+        on[0].delta = static_cast<uint32_t>(gap);
+        on[0].prev = tail;
+        on[1].delta = d;
+        on[1].prev = static_cast<EventRef>(ref);
+        __asm__("" ::: "memory");
+        on[0].next = static_cast<EventRef>(ref + 1);
+        std::memcpy(&on[0].status, &on_word, sizeof on_word);
+        on[1].next = 0;
         std::memcpy(&on[1].status, &off_word, sizeof off_word);
-        pool[tail].next = static_cast<EventRef>(ref);
+        list.last->next = static_cast<EventRef>(ref);
         list.flags |= kListEnabled;
         list.last = on + 1;
         list.last_time = t + d;

@@ -130,19 +130,6 @@ void prepare_pass_notes(const InterpretLimits& limits) {
     take_colour(0);
 }
 
-PassMap& enter_pass_map(int index) {
-    PassMap& pass = pass_maps[index];
-    if (!pass.keys_made) {
-        // The scale function depends on the note value and the scale alone.
-        for (int n = -kRememberedNotes / 2; n < kRememberedNotes / 2; ++n)
-            pass.keys[n + kRememberedNotes / 2] = static_cast<uint8_t>(far_key(pass, n) & 127);
-        pass.keys_made = true;
-    }
-    pass_notes.map = &pass;
-    pass_notes.map_index = index;
-    return pass;
-}
-
 void take_colour(int32_t colour) {
     // A negative colour would give a negative remainder: fold it into 0 to 126 as well.
     pass_notes.colour = colour;
@@ -167,15 +154,40 @@ uint32_t new_duration(PassMap& pass, const TurtleState& t, float drawlength) {
     return d;
 }
 
-int32_t new_velocity(PassMap& pass, const TurtleState& t, float drawlength) {
-    const int32_t velocity = pass_velocity(pass, t, drawlength);
-    if (pass.volume.kind == kNeutral) {
-        uint32_t bits;
-        std::memcpy(&bits, &t.vfactor, sizeof bits);
-        pass.vfactor_bits = bits;
-        pass.neutral_velocity = static_cast<uint32_t>(velocity);
+uint32_t make_other_note(TurtleState& turtle, float drawlength, int channel) {
+    PassMap& pass = pass_maps[turtle.map];
+    if (!pass.keys_made) {
+        // The scale function depends on the note value and the scale alone.
+        for (int n = -kRememberedNotes / 2; n < kRememberedNotes / 2; ++n)
+            pass.keys[n + kRememberedNotes / 2] = static_cast<uint8_t>(far_key(pass, n) & 127);
+        pass.keys_made = true;
     }
-    return velocity;
+    if (pass.fields) {
+        pass_notes.map = &pass;
+        pass_notes.map_index = turtle.map;
+        return make_pass_note(turtle, drawlength, channel);
+    }
+    if (turtle.color != pass_notes.colour) take_colour(turtle.color);
+    const uint32_t d = map_duration(pass, turtle, drawlength);
+    const Ticks t = turtle.time;
+    turtle.time = t + d;
+    const int32_t n = pass_truncate(pass_spread(pass.pitch, turtle, drawlength, 30.0));
+    const uint32_t key = (pass_key(pass, n) + static_cast<uint32_t>(turtle.transposition)) & 127;
+    if (key == 0) return d;
+    int32_t velocity;
+    uint32_t bits;
+    std::memcpy(&bits, &turtle.vfactor, sizeof bits);
+    if (bits == pass.vfactor_bits) {
+        velocity = static_cast<int32_t>(pass.neutral_velocity);
+    } else {
+        velocity = pass_velocity(pass, turtle, drawlength);
+        if (pass.volume.kind == kNeutral) {
+            pass.vfactor_bits = bits;
+            pass.neutral_velocity = static_cast<uint32_t>(velocity);
+        }
+    }
+    insert_note_word(channel, pass_on_word(channel, key, velocity), t, d);
+    return d;
 }
 
 }  // namespace interp

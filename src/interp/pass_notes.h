@@ -75,7 +75,9 @@ struct PassMap {
 
 extern PassMap pass_maps[maps::kMapCount];
 
-// The map of the last note, and the program of the last colour: most notes repeat both.
+// The map of the last note while its pitch and volume variables are turtle fields (such
+// notes make_pass_note makes inline), and the program of the last colour: most notes repeat
+// both.
 struct PassNotes {
     PassMap* map;
     int32_t map_index;  // -1 at the start of a pass
@@ -84,8 +86,6 @@ struct PassNotes {
 };
 extern PassNotes pass_notes;
 
-// pass_notes's map made the one of index, its keys made at its first note of the pass.
-PassMap& enter_pass_map(int index);
 // pass_notes's colour made colour.
 void take_colour(int32_t colour);
 // What the keys hold for a note value out of their range.
@@ -93,14 +93,9 @@ uint32_t far_key(const PassMap& pass, int32_t n);
 // The duration of a note whose factor's duration is not remembered, remembered while the
 // duration variable is neutral.
 uint32_t new_duration(PassMap& pass, const TurtleState& t, float drawlength);
-// The velocity of a note whose volume variable is not a turtle field, remembered while it
-// is neutral.
-int32_t new_velocity(PassMap& pass, const TurtleState& t, float drawlength);
-
-inline PassMap& current_pass_map(int index) {
-    if (index != pass_notes.map_index) return enter_pass_map(index);
-    return *pass_notes.map;
-}
+// make_pass_note for a note of another map than pass_notes's, which becomes pass_notes's
+// when its pitch and volume variables are turtle fields.
+uint32_t make_other_note(TurtleState& turtle, float drawlength, int channel);
 
 // spread_value of a variable of value value.
 inline double spread_of(const PassVariable& v, float value, double range) {
@@ -134,7 +129,7 @@ inline uint32_t pass_duration(const PassMap& pass, const TurtleState& t, float d
 inline int32_t velocity_of(double e, float vfactor) {
     const int32_t level = pass_truncate(e + 64.0);
     const int32_t velocity = pass_truncate(static_cast<double>(vfactor) * level);
-    return velocity > 127 ? 127 : velocity;
+    return __builtin_expect(velocity > 127, 0) ? 127 : velocity;
 }
 
 inline int32_t pass_velocity(const PassMap& pass, const TurtleState& t, float drawlength) {
@@ -155,42 +150,32 @@ inline uint32_t pass_key(const PassMap& pass, int32_t n) {
     return __builtin_expect(index < kRememberedNotes, 1) ? pass.keys[index] : far_key(pass, n);
 }
 
-// The velocity while the pitch or the volume variable is not a turtle field.
-inline int32_t other_velocity(PassMap& pass, const TurtleState& t, float drawlength) {
-    if (pass.volume.kind == kTurtleField) return pass_velocity(pass, t, drawlength);
-    uint32_t bits;
-    std::memcpy(&bits, &t.vfactor, sizeof bits);
-    return bits == pass.vfactor_bits ? static_cast<int32_t>(pass.neutral_velocity)
-                                     : new_velocity(pass, t, drawlength);
+// The note on word of a note whose key is not 0.
+inline uint32_t pass_on_word(int channel, uint32_t key, int32_t velocity) {
+    return pass_notes.on_word | (static_cast<uint32_t>(velocity) & 127) << 16 | key << 8 |
+           static_cast<uint32_t>(channel);
 }
 
 inline uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel) {
-    PassMap& pass = current_pass_map(turtle.map);
+    if (__builtin_expect(turtle.map != pass_notes.map_index, 0))
+        return make_other_note(turtle, drawlength, channel);
+    PassMap& pass = *pass_notes.map;
     if (__builtin_expect(turtle.color != pass_notes.colour, 0)) take_colour(turtle.color);
     const uint32_t d = map_duration(pass, turtle, drawlength);
     const Ticks t = turtle.time;
-    int32_t n;
-    if (__builtin_expect(pass.fields, 1))
-        n = pass_truncate(field_spread(pass.pitch, turtle, 30.0));
-    else
-        n = pass_truncate(pass_spread(pass.pitch, turtle, drawlength, 30.0));
+    const int32_t n = pass_truncate(field_spread(pass.pitch, turtle, 30.0));
     const uint32_t key = (pass_key(pass, n) + static_cast<uint32_t>(turtle.transposition)) & 127;
     if (__builtin_expect(key != 0, 1)) {
         const int32_t velocity =
-            __builtin_expect(pass.fields, 1)
-                ? velocity_of(field_spread(pass.volume, turtle, 30.0), turtle.vfactor)
-                : other_velocity(pass, turtle, drawlength);
-        insert_note_word(channel,
-                         pass_notes.on_word | (static_cast<uint32_t>(velocity) & 127) << 16 |
-                             key << 8 | static_cast<uint32_t>(channel),
-                         t, d);
+            velocity_of(field_spread(pass.volume, turtle, 30.0), turtle.vfactor);
+        insert_note_word(channel, pass_on_word(channel, key, velocity), t, d);
     }
     turtle.time = t + d;
     return d;
 }
 
 inline uint32_t make_pass_rest(TurtleState& turtle, float drawlength) {
-    const uint32_t d = map_duration(current_pass_map(turtle.map), turtle, drawlength);
+    const uint32_t d = map_duration(pass_maps[turtle.map], turtle, drawlength);
     turtle.time += d;
     return d;
 }
