@@ -77,7 +77,7 @@ uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& 
 }
 
 PassMap pass_maps[maps::kMapCount];
-PassNotes pass_notes;
+PassNotes pass_notes{nullptr, -1, 0, 0};
 
 namespace {
 
