@@ -125,10 +125,19 @@ static MidiEventNode* bridge_to(MidiNoteList& list, MidiEventNode* e, Ticks* s, 
     return e;
 }
 
+// insertNote's inline path may append to the tail unless the list is empty or all its
+// events lie at one time.
+static inline void update_append(MidiNoteList& list) {
+    list.append_ref =
+        list.last != nullptr && list.first->delta < list.last_time ? refOf(list.last) : 0;
+    list.append_limit = list.append_ref != 0 ? fast_end : 0;
+}
+
 // Links the chain head..tail (absolute time t, inner deltas kept) after e, which lies at
 // time s, or in front of the list when e is null.
 static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, MidiEventNode* head,
                               MidiEventNode* tail, Ticks t) {
+    const bool at_front = e == nullptr;
     MidiEventNode* after = e != nullptr ? nextEvent(e) : list.first;
     if (after == nullptr) e = bridge_to(list, e, &s, t);
     head->delta = static_cast<uint32_t>(t - s);
@@ -150,14 +159,7 @@ static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, Mid
     }
     list.finger = tail;
     list.finger_time = tail_time;
-}
-
-// insertNote's inline path may append to the tail unless the list is empty or all its
-// events lie at one time.
-static inline void update_append(MidiNoteList& list) {
-    list.append_ref =
-        list.last != nullptr && list.first->delta < list.last_time ? refOf(list.last) : 0;
-    list.append_limit = list.append_ref != 0 ? fast_end : 0;
+    if (at_front || after == nullptr) update_append(list);
 }
 
 static MidiEventNode* chain_tail(MidiEventNode* head) {
@@ -169,24 +171,22 @@ void insertEvent(MidiNoteList& list, MidiEventNode* node, Ticks t) {
     node->next = 0;
     if (list.first == nullptr || list.first->delta > t) {
         link_after(list, nullptr, 0, node, node, t);
-    } else {
-        Ticks s;
-        MidiEventNode* e = last_at_or_before(list, t, &s);
-        link_after(list, e, s, node, node, t);
+        return;
     }
-    update_append(list);
+    Ticks s;
+    MidiEventNode* e = last_at_or_before(list, t, &s);
+    link_after(list, e, s, node, node, t);
 }
 
 void insertEventChain(MidiNoteList& list, MidiEventNode* head, Ticks t) {
     MidiEventNode* tail = chain_tail(head);
     if (list.first == nullptr || list.first->delta >= t) {
         link_after(list, nullptr, 0, head, tail, t);
-    } else {
-        Ticks s;
-        MidiEventNode* e = last_at_or_before(list, t, &s);
-        link_after(list, e, s, head, tail, t);
+        return;
     }
-    update_append(list);
+    Ticks s;
+    MidiEventNode* e = last_at_or_before(list, t, &s);
+    link_after(list, e, s, head, tail, t);
 }
 
 void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
@@ -205,6 +205,7 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     MidiEventNode* e = nullptr;
     Ticks s = 0;
     if (list.first != nullptr && list.first->delta < t) e = last_at_or_before(list, t, &s);
+    const bool at_front = e == nullptr;
     const EventRef after = e != nullptr ? e->next : refOf(list.first);
     if (after == 0) e = bridge_to(list, e, &s, t);
     on->delta = static_cast<uint32_t>(t - s);
@@ -241,7 +242,8 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     }
     list.finger = off;
     list.finger_time = end;
-    update_append(list);
+    // A note inside the list leaves its ends, and so the inline path's state, as they were.
+    if (at_front || n == 0) update_append(list);
 }
 
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {

@@ -77,7 +77,7 @@ uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& 
 }
 
 PassMap pass_maps[maps::kMapCount];
-PassNotes pass_notes{nullptr, -1, 0, 0};
+PassNotes pass_notes{nullptr, -1, -1, nullptr, 0, 0};
 
 namespace {
 
@@ -124,10 +124,20 @@ void prepare_pass_notes(const InterpretLimits& limits) {
         pass.vfactor_bits = kNoFactor;
         pass.music = &map;
         pass.fields = pass.pitch.kind == kTurtleField && pass.volume.kind == kTurtleField;
+        pass.steady = pass.pitch.kind != kDrawLength && pass.volume.kind != kDrawLength;
         pass.keys_made = false;
     }
-    pass_notes = PassNotes{nullptr, -1, 0, 0};
+    pass_notes = PassNotes{nullptr, -1, -1, nullptr, 0, 0};
     take_colour(0);
+}
+
+int32_t new_velocity(PassMap& pass, const TurtleState& t) {
+    const int32_t velocity = velocity_of(0.0, t.vfactor);
+    uint32_t bits;
+    std::memcpy(&bits, &t.vfactor, sizeof bits);
+    pass.vfactor_bits = bits;
+    pass.neutral_velocity = static_cast<uint32_t>(velocity);
+    return velocity;
 }
 
 void take_colour(int32_t colour) {
@@ -163,8 +173,13 @@ uint32_t make_other_note(TurtleState& turtle, float drawlength, int channel) {
         pass.keys_made = true;
     }
     if (pass.fields) {
-        pass_notes.map = &pass;
-        pass_notes.map_index = turtle.map;
+        pass_notes.fields_map = &pass;
+        pass_notes.fields_index = turtle.map;
+        return make_pass_note(turtle, drawlength, channel);
+    }
+    if (pass.steady) {
+        pass_notes.steady_map = &pass;
+        pass_notes.steady_index = turtle.map;
         return make_pass_note(turtle, drawlength, channel);
     }
     if (turtle.color != pass_notes.colour) take_colour(turtle.color);

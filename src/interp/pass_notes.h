@@ -67,6 +67,7 @@ struct PassMap {
     uint32_t neutral_velocity;
     const maps::MusicMap* music;
     bool fields;  // the pitch and the volume variable are turtle fields
+    bool steady;  // the pitch and the volume variable are each a turtle field or neutral
     bool keys_made;
     // BASE_PITCH + the map's transpose + the scale function's result for note values -128
     // to 127, in seven bits (a key is that plus the transposition, in seven bits).
@@ -75,12 +76,15 @@ struct PassMap {
 
 extern PassMap pass_maps[maps::kMapCount];
 
-// The map of the last note while its pitch and volume variables are turtle fields (such
-// notes make_pass_note makes inline), and the program of the last colour: most notes repeat
-// both.
+// The maps whose notes make_pass_note makes inline, those of the last notes: one whose
+// pitch and volume variables are turtle fields, and one whose pitch and volume variables
+// are each a turtle field or neutral (a piece along a straight line has such); and the
+// program of the last colour. Most notes repeat all three.
 struct PassNotes {
-    PassMap* map;
-    int32_t map_index;  // -1 at the start of a pass
+    PassMap* fields_map;
+    int32_t fields_index;  // -1 at the start of a pass
+    int32_t steady_index;  // -1 at the start of a pass
+    PassMap* steady_map;
     int32_t colour;
     uint32_t on_word;  // note_on_word of the colour's program, channel 0, key and velocity 0
 };
@@ -93,8 +97,11 @@ uint32_t far_key(const PassMap& pass, int32_t n);
 // The duration of a note whose factor's duration is not remembered, remembered while the
 // duration variable is neutral.
 uint32_t new_duration(PassMap& pass, const TurtleState& t, float drawlength);
-// make_pass_note for a note of another map than pass_notes's, which becomes pass_notes's
-// when its pitch and volume variables are turtle fields.
+// The velocity of a note whose volume variable is neutral while its factor's velocity is
+// not remembered; remembers it.
+int32_t new_velocity(PassMap& pass, const TurtleState& t);
+// make_pass_note for a note of another map than pass_notes's, which becomes one of
+// pass_notes's when its notes can be made inline.
 uint32_t make_other_note(TurtleState& turtle, float drawlength, int channel);
 
 // spread_value of a variable of value value.
@@ -156,22 +163,40 @@ inline uint32_t pass_on_word(int channel, uint32_t key, int32_t velocity) {
            static_cast<uint32_t>(channel);
 }
 
-inline uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel) {
-    if (__builtin_expect(turtle.map != pass_notes.map_index, 0))
-        return make_other_note(turtle, drawlength, channel);
-    PassMap& pass = *pass_notes.map;
+// A note of one of pass_notes's maps; kFields: its pitch and volume variables are turtle
+// fields, else each is a turtle field or neutral.
+template <bool kFields>
+inline uint32_t make_inline_note(PassMap& pass, TurtleState& turtle, float drawlength,
+                                 int channel) {
     if (__builtin_expect(turtle.color != pass_notes.colour, 0)) take_colour(turtle.color);
     const uint32_t d = map_duration(pass, turtle, drawlength);
     const Ticks t = turtle.time;
-    const int32_t n = pass_truncate(field_spread(pass.pitch, turtle, 30.0));
+    int32_t n = 0;  // a neutral variable's spread value is 0
+    if (kFields || pass.pitch.kind == kTurtleField)
+        n = pass_truncate(field_spread(pass.pitch, turtle, 30.0));
     const uint32_t key = (pass_key(pass, n) + static_cast<uint32_t>(turtle.transposition)) & 127;
     if (__builtin_expect(key != 0, 1)) {
-        const int32_t velocity =
-            velocity_of(field_spread(pass.volume, turtle, 30.0), turtle.vfactor);
+        int32_t velocity;
+        if (kFields || pass.volume.kind == kTurtleField) {
+            velocity = velocity_of(field_spread(pass.volume, turtle, 30.0), turtle.vfactor);
+        } else {
+            uint32_t bits;
+            std::memcpy(&bits, &turtle.vfactor, sizeof bits);
+            velocity = bits == pass.vfactor_bits ? static_cast<int32_t>(pass.neutral_velocity)
+                                                 : new_velocity(pass, turtle);
+        }
         insert_note_word(channel, pass_on_word(channel, key, velocity), t, d);
     }
     turtle.time = t + d;
     return d;
+}
+
+inline uint32_t make_pass_note(TurtleState& turtle, float drawlength, int channel) {
+    if (__builtin_expect(turtle.map == pass_notes.fields_index, 1))
+        return make_inline_note<true>(*pass_notes.fields_map, turtle, drawlength, channel);
+    if (turtle.map == pass_notes.steady_index)
+        return make_inline_note<false>(*pass_notes.steady_map, turtle, drawlength, channel);
+    return make_other_note(turtle, drawlength, channel);
 }
 
 inline uint32_t make_pass_rest(TurtleState& turtle, float drawlength) {
