@@ -124,7 +124,7 @@ inline double pass_spread(const PassVariable& v, const TurtleState& t, float dra
     return 0.0;
 }
 
-// The duration of a map at the turtle's state, whose variable (of that map) is v.
+// The duration of a note of the map in the turtle's current state.
 inline uint32_t pass_duration(const PassMap& pass, const TurtleState& t, float drawlength) {
     const double e = pass_spread(pass.duration, t, drawlength, 1.0);
     const double eighth =
@@ -132,7 +132,7 @@ inline uint32_t pass_duration(const PassMap& pass, const TurtleState& t, float d
     return static_cast<uint32_t>(duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth));
 }
 
-// The velocity of the volume variable's spread value e.
+// The velocity of a note whose volume variable has the spread value e: at most 127.
 inline int32_t velocity_of(double e, float vfactor) {
     const int32_t level = pass_truncate(e + 64.0);
     const int32_t velocity = pass_truncate(static_cast<double>(vfactor) * level);
