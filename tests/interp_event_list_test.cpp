@@ -255,6 +255,67 @@ TEST_F(InterpEventList, NotesCarryTheirProgramChangeAcrossManySlicesOfThePool) {
     EXPECT_EQ(list.last_time, t + 5);
 }
 
+// insertNote puts most notes at the end of their list inline and the others the general
+// way: the list must be the one of the general rules (insertEventChain, then insertEvent),
+// for voices that share the channel and jump back in time, notes at the very start of the
+// list and of no length, gaps wider than a delta, where the pool's committed nodes end and
+// while freed nodes wait for reuse.
+TEST_F(InterpEventList, NotesAreThoseOfTheGeneralRules) {
+    MidiNoteList& inline_list = interp::midinotelist[5];
+    MidiNoteList& general = interp::midinotelist[6];
+    MidiNoteList& scrap = interp::midinotelist[7];
+    const auto general_note = [&](uint8_t program, uint8_t key, uint8_t velocity, interp::Ticks t,
+                                  uint32_t d) {
+        MidiEventNode* on = interp::newEventNode();
+        *on = {0, 0, 0, 0x96, key, velocity, program};
+        MidiEventNode* off = interp::newEventNode();
+        *off = {0, 0, 0, 0x86, key, 0, interp::kNoCarriedProgram};
+        interp::insertEventChain(general, on, t);
+        interp::insertEvent(general, off, t + d);
+    };
+    std::mt19937 random(13);
+    // Two voices start together with notes of no length at the list's first time.
+    std::vector<interp::Ticks> voices = {40, 40, 40};
+    bool crossed_edge = false;
+    int notes = 0;
+    for (; notes < 300000 && !(crossed_edge && notes > 40000); ++notes) {
+        const size_t v = notes < 6 ? notes % 2 : random() % 8 == 0 ? random() % 3 : 0;
+        const interp::Ticks t = voices[v];
+        const uint32_t d = notes < 6 || random() % 7 == 0 ? 0 : 1 + random() % 200;
+        const auto program = static_cast<uint8_t>(random() % 127);
+        const auto key = static_cast<uint8_t>(1 + random() % 127);
+        const auto velocity = static_cast<uint8_t>(random() % 128);
+        if (inline_list.append_limit != 0 && interp::event_pool_used + 2 > inline_list.append_limit)
+            crossed_edge = true;
+        interp::insertNote(5, program, key, velocity, t, d);
+        general_note(program, key, velocity, t, d);
+        voices[v] += d;
+        // The voices keep close, as a piece's do.
+        if (voices[v] + 3000 < voices[0]) voices[v] = voices[0] - random() % 1000;
+        switch (random() % 2000) {
+            case 0:  // a voice goes back to where another one is
+                voices[v] = voices[random() % 3];
+                break;
+            case 1:  // past a gap wider than a delta
+                voices[v] += interp::kWidestDelta + random() % 3;
+                break;
+            case 2:  // nodes freed while the lists grow are used first
+                for (int i = 0; i < 5; ++i)
+                    interp::insertEvent(scrap, node_with_id(i), static_cast<uint32_t>(i));
+                interp::freeEventList(scrap.first);
+                scrap.first = scrap.last = scrap.finger = nullptr;
+                break;
+        }
+    }
+    if (!crossed_edge) GTEST_SKIP() << "the pool's committed nodes never ran out";
+    std::vector<Event> want = events_of(general);
+    for (Event& e : want)
+        if (e.status != interp::kNoEvent) e.status = (e.status & 0xF0) | 5;
+    EXPECT_EQ(events_of(inline_list), want);
+    EXPECT_EQ(inline_list.last_time, want.back().time);
+    EXPECT_GT(want.size(), 3u * static_cast<size_t>(notes) - 1);
+}
+
 TEST_F(InterpEventList, ResetChannelTables) {
     for (int i = 0; i < interp::kChannelCount; ++i) {
         interp::midinotelist[i].channel = 9;

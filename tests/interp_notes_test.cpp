@@ -314,3 +314,52 @@ TEST_F(Interp, PassNotesAreMakeNotes) {
         EXPECT_EQ(one[i], two[i]) << i;
     }
 }
+
+// What the note pass works out from the maps (the keys of the note values, the remembered
+// durations and velocities, which maps make their notes inline and how) holds for one pass:
+// the next pass's notes follow the maps as they are then.
+TEST_F(Interp, PassNotesFollowMapsChangedBetweenPasses) {
+    interp::InterpretLimits limits;
+    for (int i = 0; i < interp::kLimitVariables; ++i) {
+        limits.minimum[i] = -1.0f;
+        limits.maximum[i] = 1.0f;
+    }
+    limits.minimum[13] = limits.maximum[13] = 10.0f;  // the draw length: neutral
+    maps::MusicMap& map = maps::music_maps[0];
+    map.pitchVar = 0;
+    map.durationVar = 13;
+    map.volumeVar = 3;
+    map.pspread = 2.0f;
+    interp::TurtleState turtle = interp::initial_turtle(25.0, 1.0f);
+    turtle.x = 0.4f;
+    turtle.fdirection.x = -0.3f;
+    for (int pass = 0; pass < 4; ++pass) {
+        if (pass == 1) {  // other keys and durations
+            map.transpose = 7;
+            map.scale = &maps::builtin_scales[2].scale;
+            map.scaleFn = maps::steps;
+            map.dmultiplier *= 3.0f;
+        } else if (pass == 2) {  // a pitch of no variable, the middle of a scale's gap
+            map.pitchVar = maps::kNothing;
+            map.scale = &maps::builtin_scales[3].scale;
+            map.scaleFn = maps::slide_to;
+        } else if (pass == 3) {  // a volume of no variable
+            map.pitchVar = 0;
+            map.volumeVar = maps::kNothing;
+        }
+        interp::prepare_pass_notes(limits);
+        for (int i = 0; i < 2; ++i) {
+            turtle.vfactor = 1.0f + 0.5f * static_cast<float>(i);
+            interp::TurtleState a = turtle;
+            interp::TurtleState b = turtle;
+            EXPECT_EQ(interp::make_pass_note(a, 10.0f, 1), interp::makeNote(b, 10.0f, limits, 2))
+                << pass;
+            turtle.time = a.time;
+        }
+    }
+    std::vector<Event> one = events_of(interp::midinotelist[1]);
+    std::vector<Event> two = events_of(interp::midinotelist[2]);
+    ASSERT_EQ(one.size(), 24u);
+    for (Event& e : two) e.status = (e.status & 0xF0) | 1;
+    EXPECT_EQ(one, two);
+}

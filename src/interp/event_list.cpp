@@ -1,8 +1,10 @@
-// The midinotelists. Inserts search from the event inserted last, forward or back:
-// absolute times never decrease along a list, so the place found is the one a walk from
-// the head finds. A voice puts its next event close to its previous one, so a channel of
-// n events costs about n steps however many voices share it; a search from the tail
-// would walk back through every later voice each time.
+// The midinotelists. Inserts search from the event inserted last the general way, forward
+// or back: absolute times never decrease along a list, so the place found is the one a walk
+// from the head finds. A voice puts its next event close to its previous one, so a channel
+// of n events costs about n steps however many voices share it; a search from the tail
+// would walk back through every later voice each time. (Notes put at the end, the inline
+// path of insertNote, leave the finger where it was: the voice behind the others finds its
+// place again, and a search past the tail takes the tail.)
 #include "interp/event_list.h"
 
 #include <sys/mman.h>
@@ -24,9 +26,16 @@ static constexpr size_t kSliceNodes = 65536;
 static constexpr size_t kMostNodes = size_t{1} << 32;  // the places a 32-bit link reaches
 static constexpr size_t kFewestReserved = size_t{1} << 20;
 static size_t reserved_nodes = 0;
-size_t event_pool_committed = 0;
+static size_t event_pool_committed = 0;
+static EventRef event_pool_free = 0;
+static size_t fast_end = 0;  // where insertNote's inline path stops taking unused nodes
 size_t event_pool_used = 0;
-EventRef event_pool_free = 0;
+
+// insertNote's inline path takes unused nodes only while no freed node waits.
+static void update_fast_end() {
+    fast_end = event_pool_free == 0 ? event_pool_committed : 0;
+    for (MidiNoteList& list : midinotelist) list.append_limit = list.append_ref != 0 ? fast_end : 0;
+}
 
 static void reserve_pool() {
     for (size_t nodes = kMostNodes; nodes >= kFewestReserved; nodes /= 2) {
@@ -48,6 +57,7 @@ static void commit_slice() {
                    PROT_READ | PROT_WRITE) != 0)
         base::fatal_error("midinotelist allocation error");
     event_pool_committed += kSliceNodes;
+    update_fast_end();
 }
 
 static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t data2,
@@ -56,6 +66,7 @@ static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t dat
     if (event_pool_free != 0) {
         node = event_pool + event_pool_free;
         event_pool_free = node->next;
+        if (event_pool_free == 0) update_fast_end();
     } else {
         if (event_pool_used == event_pool_committed) commit_slice();
         node = event_pool + event_pool_used++;
@@ -71,6 +82,11 @@ MidiEventNode* newEventNode() {
 // The last event whose absolute time is t or less, and that time; the list's first
 // event must lie at t or earlier.
 static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, Ticks t, Ticks* at) {
+    // At or after the tail: the finger may lie far behind, after notes put at the end.
+    if (list.last_time <= t) {
+        *at = list.last_time;
+        return list.last;
+    }
     MidiEventNode* const pool = event_pool;
     MidiEventNode* e = list.finger != nullptr ? list.finger : list.last;
     Ticks time = list.finger != nullptr ? list.finger_time : list.last_time;
@@ -109,10 +125,19 @@ static MidiEventNode* bridge_to(MidiNoteList& list, MidiEventNode* e, Ticks* s, 
     return e;
 }
 
+// insertNote's inline path may append to the tail unless the list is empty or all its
+// events lie at one time.
+static inline void update_append(MidiNoteList& list) {
+    list.append_ref =
+        list.last != nullptr && list.first->delta < list.last_time ? refOf(list.last) : 0;
+    list.append_limit = list.append_ref != 0 ? fast_end : 0;
+}
+
 // Links the chain head..tail (absolute time t, inner deltas kept) after e, which lies at
 // time s, or in front of the list when e is null.
 static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, MidiEventNode* head,
                               MidiEventNode* tail, Ticks t) {
+    const bool at_front = e == nullptr;
     MidiEventNode* after = e != nullptr ? nextEvent(e) : list.first;
     if (after == nullptr) e = bridge_to(list, e, &s, t);
     head->delta = static_cast<uint32_t>(t - s);
@@ -134,6 +159,7 @@ static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, Mid
     }
     list.finger = tail;
     list.finger_time = tail_time;
+    if (at_front || after == nullptr) update_append(list);
 }
 
 static MidiEventNode* chain_tail(MidiEventNode* head) {
@@ -179,6 +205,7 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     MidiEventNode* e = nullptr;
     Ticks s = 0;
     if (list.first != nullptr && list.first->delta < t) e = last_at_or_before(list, t, &s);
+    const bool at_front = e == nullptr;
     const EventRef after = e != nullptr ? e->next : refOf(list.first);
     if (after == 0) e = bridge_to(list, e, &s, t);
     on->delta = static_cast<uint32_t>(t - s);
@@ -215,6 +242,8 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     }
     list.finger = off;
     list.finger_time = end;
+    // A note inside the list leaves its ends, and so the inline path's state, as they were.
+    if (at_front || n == 0) update_append(list);
 }
 
 MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
@@ -238,6 +267,10 @@ void freeEventList(MidiEventNode* first) {
     MidiEventNode* last = chain_tail(first);
     last->next = event_pool_free;
     event_pool_free = refOf(first);
+    // The cut may have taken a list's tail: its next note takes the general way, which
+    // finds the tail the list is left with.
+    for (MidiNoteList& list : midinotelist) list.append_ref = 0;
+    update_fast_end();
 }
 
 void free_all_lists() {
@@ -246,12 +279,15 @@ void free_all_lists() {
     event_pool_free = 0;
     if (event_pool != nullptr) event_pool_used = 1;
     for (MidiNoteList& list : midinotelist) {
+        list.append_ref = 0;
+        list.append_limit = 0;
         list.first = nullptr;
         list.last = nullptr;
         list.last_time = 0;
         list.finger = nullptr;
         list.finger_time = 0;
     }
+    update_fast_end();
 }
 
 void resetChannelTables() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "interp/turtle_state.h"
 
@@ -39,6 +40,9 @@ struct MidiEventNode {
     uint8_t program;  // a program change before the event, or kNoCarriedProgram
 };
 static_assert(sizeof(MidiEventNode) == 16, "event nodes are sixteen bytes");
+static_assert(offsetof(MidiEventNode, program) == offsetof(MidiEventNode, status) + 3 &&
+                  __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "a node's four event bytes are one word, status in its low byte");
 
 // Node r is event_pool[r]; the pool's address range never moves.
 extern MidiEventNode* event_pool;
@@ -59,16 +63,26 @@ inline bool carriesProgram(const MidiEventNode& node) {
     return node.program != kNoCarriedProgram;
 }
 
-struct MidiNoteList {
+// Sixty-four bytes, so that a list is one shift from the array's start.
+struct alignas(64) MidiNoteList {
     MidiEventNode* first;   // none when empty
     MidiEventNode* last;    // the tail
     Ticks last_time;        // absolute time of the tail event
-    MidiEventNode* finger;  // the event inserted last, where the next search starts; none
-    Ticks finger_time;      // at first, or after the list was cut. Its absolute time
+    MidiEventNode* finger;  // where the next search starts (an event inserted the general
+    Ticks finger_time;      // way); none at first, or after the list was cut. Its time
     uint8_t channel;        // MIDI channel, the list's index
     uint8_t flags;          // bit 0: enabled (a note was put into the list)
-    Ticks elapsed;          // the player's elapsed time of the list
+    // For insertNote's inline path, which the general inserts keep: a note at or after
+    // last_time (and within one delta of it) goes right after the tail, whose place is
+    // append_ref, and takes its nodes from the unused rest of the pool up to append_limit.
+    // The limit is 0 while such a note needs the general way: the list is empty, or all
+    // its events lie at one time (a note at that time goes in front), or freed nodes
+    // wait for reuse.
+    EventRef append_ref;
+    Ticks elapsed;  // the player's elapsed time of the list
+    size_t append_limit;
 };
+static_assert(sizeof(MidiNoteList) == 64, "a list is sixty-four bytes");
 
 constexpr uint8_t kListEnabled = 1;
 
@@ -120,53 +134,62 @@ void insertEvent(MidiNoteList& list, MidiEventNode* node, Ticks t);
 // same time when it lands at the very start of the list, after them elsewhere.
 void insertEventChain(MidiNoteList& list, MidiEventNode* head, Ticks t);
 
-// The pool's state, for insertNote's inline path: nodes [1, event_pool_used) have been handed
-// out, [event_pool_used, event_pool_committed) are ready to use, and event_pool_free heads the
-// freed ones.
+// The next unused node of the pool, for insertNote's inline path.
 extern size_t event_pool_used;
-extern size_t event_pool_committed;
-extern EventRef event_pool_free;
 
 // insertNote for any note.
 void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
                           uint32_t d);
 
-// A note as makeNote puts it into list channel: the note on carrying its program change
-// at t (insertEventChain), the note off at t + d (insertEvent).
-inline void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
-                       uint32_t d) {
-    // Most notes start at or after the list's tail: both nodes go to the end, as the
-    // general rules put them (at the very start, though, a note on at the first event's
-    // time goes in front of it), and come as a pair from the unused rest of the pool.
-    MidiNoteList& list = midinotelist[channel];
-    MidiEventNode* const last = list.last;
-    const Ticks end = t + d;
-    if (last != nullptr && list.last_time <= t && t - list.last_time <= kWidestDelta &&
-        list.first->delta < t && event_pool_free == 0 &&
-        event_pool_used + 2 <= event_pool_committed) {
-        MidiEventNode* const pool = event_pool;
-        const EventRef on_ref = static_cast<EventRef>(event_pool_used);
-        event_pool_used += 2;
-        MidiEventNode* const on = pool + on_ref;
-        const uint8_t low = static_cast<uint8_t>(channel);
-        on[0] = MidiEventNode{static_cast<uint32_t>(t - list.last_time),
-                              on_ref + 1,
-                              static_cast<EventRef>(last - pool),
-                              static_cast<uint8_t>(0x90 | low),
-                              key,
-                              velocity,
-                              program};
-        on[1] = MidiEventNode{d,   0, on_ref,           static_cast<uint8_t>(0x80 | low),
-                              key, 0, kNoCarriedProgram};
-        last->next = on_ref;
+// The status, key, velocity and program bytes of a note on node, in the order they
+// lie in the node, as one word.
+inline uint32_t note_on_word(int channel, uint8_t program, uint8_t key, uint8_t velocity) {
+    return (0x90u | static_cast<uint32_t>(channel)) | static_cast<uint32_t>(key) << 8 |
+           static_cast<uint32_t>(velocity) << 16 | static_cast<uint32_t>(program) << 24;
+}
+
+// insertNote for the word of note_on_word. Most notes start at or after the list's tail:
+// both nodes go to the end, as the general rules put them, as a pair from the unused rest
+// of the pool.
+inline void insert_note_word(int channel, uint32_t on_word, Ticks t, uint32_t d) {
+    MidiNoteList& list = midinotelist[static_cast<uint32_t>(channel)];
+    const Ticks gap = t - list.last_time;
+    const size_t ref = event_pool_used;
+    if (__builtin_expect((gap >> 32) == 0 && ref + 2 <= list.append_limit, 1)) {
+        MidiEventNode* const on = event_pool + ref;
+        const EventRef tail = list.append_ref;
+        event_pool_used = ref + 2;
+        // The note off: its status, the same key, velocity 0 and no program.
+        const uint32_t off_word = (on_word & 0xFFFFu) ^ (0x10u | uint32_t{kNoCarriedProgram} << 24);
+        // The eight words in two groups of no neighbours: together the compiler would
+        // pack neighbours into vector stores, which take more instructions.
+        on[0].delta = static_cast<uint32_t>(gap);
+        on[0].prev = tail;
+        on[1].delta = d;
+        on[1].prev = static_cast<EventRef>(ref);
+        __asm__("" ::: "memory");
+        on[0].next = static_cast<EventRef>(ref + 1);
+        std::memcpy(&on[0].status, &on_word, sizeof on_word);
+        on[1].next = 0;
+        std::memcpy(&on[1].status, &off_word, sizeof off_word);
+        list.last->next = static_cast<EventRef>(ref);
         list.flags |= kListEnabled;
         list.last = on + 1;
-        list.last_time = end;
-        list.finger = on + 1;
-        list.finger_time = end;
+        list.last_time = t + d;
+        list.append_ref = static_cast<EventRef>(ref + 1);
         return;
     }
-    insert_note_anywhere(channel, program, key, velocity, t, d);
+    insert_note_anywhere(channel, static_cast<uint8_t>(on_word >> 24),
+                         static_cast<uint8_t>(on_word >> 8), static_cast<uint8_t>(on_word >> 16), t,
+                         d);
+}
+
+// A note as makeNote puts it into list channel: the note on carrying its program change
+// at t (insertEventChain), the note off at t + d (insertEvent). The list's finger stays
+// where the general way left it when the note goes to the end.
+inline void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
+                       uint32_t d) {
+    insert_note_word(channel, note_on_word(channel, program, key, velocity), t, d);
 }
 
 // The note off that ends noteOn in its own list and the ticks between them, or nullptr.

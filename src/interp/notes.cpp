@@ -77,7 +77,7 @@ uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& 
 }
 
 PassMap pass_maps[maps::kMapCount];
-ProgramOfColour pass_program;
+PassNotes pass_notes{nullptr, -1, -1, nullptr, 0, 0};
 
 namespace {
 
@@ -99,15 +99,15 @@ size_t field_offset(int index) {
     }
 }
 
-PassVariable pass_variable(int index, const InterpretLimits& limits) {
-    PassVariable v{true, false, 0, 0.0, 0.0};
+PassVariable pass_variable(int index, float spread, const InterpretLimits& limits) {
+    PassVariable v{kNeutral, 0, 0.0, 0.0, static_cast<double>(spread)};
     if (index < 0 || index >= kLimitVariables) return v;
     const double minimum = limits.minimum[index], maximum = limits.maximum[index];
     v.width = maximum - minimum;
-    v.neutral = !(v.width > kMinimumWidth);
     v.middle = (maximum + minimum) / 2.0;
-    v.drawlength = index == 13;
-    if (!v.drawlength) v.offset = field_offset(index);
+    if (!(v.width > kMinimumWidth)) return v;
+    v.kind = index == 13 ? kDrawLength : kTurtleField;
+    if (v.kind == kTurtleField) v.offset = static_cast<uint32_t>(field_offset(index));
     return v;
 }
 
@@ -117,13 +117,92 @@ void prepare_pass_notes(const InterpretLimits& limits) {
     for (int i = 0; i < maps::kMapCount; ++i) {
         const maps::MusicMap& map = maps::music_maps[i];
         PassMap& pass = pass_maps[i];
-        pass.pitch = pass_variable(map.pitchVar, limits);
-        pass.duration = pass_variable(map.durationVar, limits);
-        pass.duration_known = false;
-        pass.volume = pass_variable(map.volumeVar, limits);
-        for (int16_t& offset : pass.offsets) offset = kNoOffset;
+        pass.pitch = pass_variable(map.pitchVar, map.pspread, limits);
+        pass.volume = pass_variable(map.volumeVar, map.vspread, limits);
+        pass.duration = pass_variable(map.durationVar, map.dspread, limits);
+        pass.dfactor_bits = kNoFactor;
+        pass.vfactor_bits = kNoFactor;
+        pass.music = &map;
+        pass.fields = pass.pitch.kind == kTurtleField && pass.volume.kind == kTurtleField;
+        pass.steady = pass.pitch.kind != kDrawLength && pass.volume.kind != kDrawLength;
+        pass.keys_made = false;
     }
-    pass_program = ProgramOfColour{};
+    pass_notes = PassNotes{nullptr, -1, -1, nullptr, 0, 0};
+    take_colour(0);
+}
+
+int32_t new_velocity(PassMap& pass, const TurtleState& t) {
+    const int32_t velocity = velocity_of(0.0, t.vfactor);
+    uint32_t bits;
+    std::memcpy(&bits, &t.vfactor, sizeof bits);
+    pass.vfactor_bits = bits;
+    pass.neutral_velocity = static_cast<uint32_t>(velocity);
+    return velocity;
+}
+
+void take_colour(int32_t colour) {
+    // A negative colour would give a negative remainder: fold it into 0 to 126 as well.
+    pass_notes.colour = colour;
+    const int32_t program = ((colour % 127) + 127) % 127;
+    pass_notes.on_word = note_on_word(0, static_cast<uint8_t>(program), 0, 0);
+}
+
+uint32_t far_key(const PassMap& pass, int32_t n) {
+    const maps::MusicMap& map = *pass.music;
+    return static_cast<uint32_t>(BASE_PITCH) + static_cast<uint32_t>(map.transpose) +
+           static_cast<uint32_t>(map.scaleFn(n, *map.scale));
+}
+
+uint32_t new_duration(PassMap& pass, const TurtleState& t, float drawlength) {
+    const uint32_t d = pass_duration(pass, t, drawlength);
+    if (pass.duration.kind == kNeutral) {
+        uint32_t bits;
+        std::memcpy(&bits, &t.dfactor, sizeof bits);
+        pass.dfactor_bits = bits;
+        pass.neutral_duration = d;
+    }
+    return d;
+}
+
+uint32_t make_other_note(TurtleState& turtle, float drawlength, int channel) {
+    PassMap& pass = pass_maps[turtle.map];
+    if (!pass.keys_made) {
+        // The scale function depends on the note value and the scale alone.
+        for (int n = -kRememberedNotes / 2; n < kRememberedNotes / 2; ++n)
+            pass.keys[n + kRememberedNotes / 2] = static_cast<uint8_t>(far_key(pass, n) & 127);
+        pass.keys_made = true;
+    }
+    if (pass.fields) {
+        pass_notes.fields_map = &pass;
+        pass_notes.fields_index = turtle.map;
+        return make_pass_note(turtle, drawlength, channel);
+    }
+    if (pass.steady) {
+        pass_notes.steady_map = &pass;
+        pass_notes.steady_index = turtle.map;
+        return make_pass_note(turtle, drawlength, channel);
+    }
+    if (turtle.color != pass_notes.colour) take_colour(turtle.color);
+    const uint32_t d = map_duration(pass, turtle, drawlength);
+    const Ticks t = turtle.time;
+    turtle.time = t + d;
+    const int32_t n = pass_truncate(pass_spread(pass.pitch, turtle, drawlength, 30.0));
+    const uint32_t key = (pass_key(pass, n) + static_cast<uint32_t>(turtle.transposition)) & 127;
+    if (key == 0) return d;
+    int32_t velocity;
+    uint32_t bits;
+    std::memcpy(&bits, &turtle.vfactor, sizeof bits);
+    if (bits == pass.vfactor_bits) {
+        velocity = static_cast<int32_t>(pass.neutral_velocity);
+    } else {
+        velocity = pass_velocity(pass, turtle, drawlength);
+        if (pass.volume.kind == kNeutral) {
+            pass.vfactor_bits = bits;
+            pass.neutral_velocity = static_cast<uint32_t>(velocity);
+        }
+    }
+    insert_note_word(channel, pass_on_word(channel, key, velocity), t, d);
+    return d;
 }
 
 }  // namespace interp
