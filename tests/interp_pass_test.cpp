@@ -680,8 +680,17 @@ TEST_F(Interp, MoveRecordStaysWithinTheNotesMemory) {
     EXPECT_EQ(interp::run_note_pass(input((silent + "F").c_str()), nullptr), interp::kPassDone);
     EXPECT_FALSE(interp::last_pass().replay);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 3u);
-    const std::string sounding(1000000, 'F');
+    // Here the record is kept, and the lists take over its pages as the pass reads them:
+    // the notes are those of a pass that works everything out with pages of its own.
+    const std::string sounding = std::string(1000000, 'F') + "+" + std::string(1000000, 'F');
+    interp::free_all_lists();
     ASSERT_EQ(interp::run_limits_pass(input(sounding.c_str())), interp::kPassDone);
     EXPECT_EQ(interp::run_note_pass(input(sounding.c_str()), nullptr), interp::kPassDone);
     EXPECT_TRUE(interp::last_pass().replay);
+    const std::vector<interp_test::Event> read_back =
+        interp_test::events_of(interp::midinotelist[0]);
+    EXPECT_EQ(read_back.size(), 6000000u);
+    EXPECT_EQ(interp::run_note_pass(input(sounding.c_str()), nullptr), interp::kPassDone);
+    EXPECT_FALSE(interp::last_pass().replay);
+    EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]), read_back);
 }

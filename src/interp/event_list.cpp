@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "base/report.h"
+#include "interp/move_record.h"
 
 namespace interp {
 
@@ -50,11 +51,15 @@ static void reserve_pool() {
     base::fatal_error("midinotelist allocation error");
 }
 
+// A slice is the pages of moves the note pass has read, when there are such (every node is
+// written before it is read, so what they held does not matter), or fresh ones.
 static void commit_slice() {
     if (event_pool == nullptr) reserve_pool();
+    MidiEventNode* const slice = event_pool + event_pool_committed;
+    const size_t bytes = kSliceNodes * sizeof(MidiEventNode);
     if (event_pool_committed + kSliceNodes > reserved_nodes ||
-        ::mprotect(event_pool + event_pool_committed, kSliceNodes * sizeof(MidiEventNode),
-                   PROT_READ | PROT_WRITE) != 0)
+        (!hand_over_read_pages(slice, bytes) &&
+         ::mprotect(slice, bytes, PROT_READ | PROT_WRITE) != 0))
         base::fatal_error("midinotelist allocation error");
     event_pool_committed += kSliceNodes;
     update_fast_end();

@@ -101,6 +101,20 @@ void start_move_replay() {
     move_record.read = move_record.read_end = reinterpret_cast<float*>(range);
 }
 
+bool hand_over_read_pages(void* to, size_t bytes) {
+    char* const read = reinterpret_cast<char*>(move_record.read);
+    if (range == nullptr || read == nullptr || read < given_back + bytes) return false;
+    if (::mremap(given_back, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED)
+        return false;
+    // The pages are gone from the range: fresh ones, handed out when first written, fill the
+    // hole for the records to come.
+    if (::mmap(given_back, bytes, PROT_READ | PROT_WRITE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) == MAP_FAILED)
+        base::fatal_error("midinotelist allocation error");
+    given_back += bytes;
+    return true;
+}
+
 void next_move_block() {
     // The pass reads exactly the moves the limits pass wrote: reading on past them would
     // be a fault of the passes.

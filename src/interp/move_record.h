@@ -47,6 +47,12 @@ void start_move_block(long sounding_moves);
 void start_move_replay();  // ends writing; reading starts at the first move
 void next_move_block();    // gives back what was read and takes the next moves to read
 
+// Moves the pages of the next bytes (a multiple of the page size) that the note pass has
+// read over the page-aligned range at to, which they replace: the note lists then take
+// memory the system has already handed out for the record, instead of fresh pages the
+// system must clear. False when not that much has been read yet.
+bool hand_over_read_pages(void* to, size_t bytes);
+
 // Appends the geometry of t, the pass having made sounding_moves so far.
 inline void record_move(const TurtleState& t, long sounding_moves) {
     MoveRecord& r = move_record;
