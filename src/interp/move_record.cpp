@@ -52,19 +52,19 @@ void give_back(char* to) {
     given_back = to;
 }
 
-void spoil() {
-    move_record.spoiled = true;
-    move_record.write = scrap;
-    move_record.write_end =
-        scrap + sizeof scrap / sizeof scrap[0] / move_record.floats * move_record.floats;
-}
-
 // Floats of whole moves in n bytes.
 size_t move_floats_in(size_t n) {
     return n / sizeof(float) / move_record.floats * move_record.floats;
 }
 
 }  // namespace
+
+void spoil_move_record() {
+    move_record.spoiled = true;
+    move_record.write = scrap;
+    move_record.write_end =
+        scrap + sizeof scrap / sizeof scrap[0] / move_record.floats * move_record.floats;
+}
 
 void clear_move_record() {
     if (range != nullptr) {
@@ -83,14 +83,15 @@ void begin_move_record(int floats) {
 }
 
 void start_move_block(long sounding_moves) {
-    if (move_record.spoiled) return spoil();
+    if (move_record.spoiled) return spoil_move_record();
     if (move_record.write == nullptr) {
-        if (range == nullptr && !reserve_range()) return spoil();  // the note pass does without
+        if (range == nullptr && !reserve_range())
+            return spoil_move_record();  // the note pass does without
         move_record.write = move_record.write_end = reinterpret_cast<float*>(range);
     }
     const size_t used = static_cast<size_t>(reinterpret_cast<char*>(move_record.write) - range);
     const size_t allowed = kNoteBytes * static_cast<size_t>(sounding_moves) + kSpareBytes;
-    if (used + kStepBytes > allowed || used + kStepBytes > range_bytes) return spoil();
+    if (used + kStepBytes > allowed || used + kStepBytes > range_bytes) return spoil_move_record();
     move_record.write_end = move_record.write + move_floats_in(kStepBytes);
     touched = reinterpret_cast<char*>(move_record.write_end);
 }

@@ -45,7 +45,10 @@ void clear_move_record();
 // never makes the pass need much more memory than its notes will.
 void start_move_block(long sounding_moves);
 void start_move_replay();  // ends writing; reading starts at the first move
-void next_move_block();    // gives back what was read and takes the next moves to read
+// Makes the record unfit for the note pass: a random turn, or a pop of an empty stack, may
+// go otherwise there. What is still recorded goes over a scrap of the record's own.
+void spoil_move_record();
+void next_move_block();  // gives back what was read and takes the next moves to read
 
 // Moves the pages of the next bytes (a multiple of the page size) that the note pass has
 // read over the page-aligned range at to, which they replace: the note lists then take

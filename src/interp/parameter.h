@@ -31,10 +31,16 @@ struct Parameter {
 // as the current symbol. A sign counts only right after "("; ")" and any digits or
 // points after it are consumed too; the value is the longest numeric prefix of the text.
 Parameter read_parameter_text(ProductionCursor& cursor);  // the symbol has parameter text
+
+// Whether c, right after a symbol, begins its parameter text.
+inline bool starts_parameter(char c) {
+    return c == '(' || (c >= '0' && c <= '9') || c == '.' || c == ')';
+}
+
 inline Parameter readParameter(ProductionCursor& cursor) {
     // Most symbols have no parameter: the next character is another symbol.
     const char c = cursor.advance();
-    if (c != '(' && !((c >= '0' && c <= '9') || c == '.' || c == ')')) return {0.0f, false};
+    if (!starts_parameter(c)) return {0.0f, false};
     --cursor.pos;
     return read_parameter_text(cursor);
 }
@@ -46,6 +52,7 @@ struct LoopCursor {
     const char* end;  // one past the last byte of the text
 
     char current() const { return s < end ? *s : '\0'; }
+    char next() const { return s + 1 < end ? s[1] : '\0'; }  // after the current symbol
     void advance() { ++s; }
 };
 
@@ -56,18 +63,6 @@ struct ReadParameter {
 };
 ReadParameter read_parameter_text(const char* s, const char* end);
 
-inline Parameter readParameter(LoopCursor& cursor) {
-    const char* next = cursor.s + 1;
-    const char c = next < cursor.end ? *next : '\0';
-    if (c != '(' && !((c >= '0' && c <= '9') || c == '.' || c == ')')) {
-        cursor.s = next;
-        return {0.0f, false};
-    }
-    const ReadParameter read = read_parameter_text(cursor.s, cursor.end);
-    cursor.s = read.s;
-    return read.parameter;
-}
-
 // The pass loop's read position over a text with a NUL right after it (the production's
 // own): no symbol is read past the first NUL, so a read needs no test against the end.
 struct TerminatedCursor {
@@ -75,14 +70,16 @@ struct TerminatedCursor {
     const char* end;  // one past the last byte of the text: its NUL
 
     char current() const { return *s; }
+    // The current symbol is not the NUL, so the character after it can be read.
+    char next() const { return s[1]; }
     void advance() { ++s; }
 };
 
-inline Parameter readParameter(TerminatedCursor& cursor) {
-    // The current symbol is not the NUL, so the next character can be read.
-    const char c = cursor.s[1];
-    if (c != '(' && !((c >= '0' && c <= '9') || c == '.' || c == ')')) {
-        ++cursor.s;
+// readParameter for the pass loop's cursors.
+template <typename Cursor>
+inline Parameter readParameter(Cursor& cursor) {
+    if (!starts_parameter(cursor.next())) {
+        cursor.advance();
         return {0.0f, false};
     }
     const ReadParameter read = read_parameter_text(cursor.s, cursor.end);

@@ -127,7 +127,7 @@ static int run_pass(int pass, const PassInput& input, DrawHook draw) {
         begin_move_record(record_floats());
         const int result = run_symbols<kLimitsPass>(running);
         if (result == kPassArithmetic) report_infinite_turtle(running.turtle);
-        if (result != kPassDone || running.record_spoiled || move_record.spoiled) {
+        if (result != kPassDone || move_record.spoiled) {
             clear_move_record();
             return result;
         }

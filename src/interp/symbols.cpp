@@ -39,7 +39,6 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
     p.empty_pop = false;
     p.draw = draw;
     p.replay = false;
-    p.record_spoiled = false;
     p.terminated = false;
     branch_stack.count = 0;
 }
@@ -179,30 +178,11 @@ static inline bool restores_widened_state(const Pass& p) {
     return p.moved && slot >= p.fresh_from;
 }
 
-// std::isfinite on the bit patterns, as the test runs after most symbols: the position
-// (x, y, z and the next field) in one vector compare, length and thickness in another.
-// A NaN fails as an infinity does (all exponent bits set): it comes from one (a turn by
-// an infinite angle) and would only make every later note the same.
-bool turtle_finite(const TurtleState& t) {
-#ifdef __SSE2__
-    static_assert(offsetof(TurtleState, thickness) == offsetof(TurtleState, length) + 4,
-                  "length and thickness are neighbours");
-    const __m128i exponent = _mm_set1_epi32(0x7F800000);
-    const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.x));
-    const __m128i sizes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.length));
-    const int a = _mm_movemask_ps(
-        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(position, exponent), exponent)));
-    const int b = _mm_movemask_ps(
-        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sizes, exponent), exponent)));
-    return ((a & 0x7) | (b & 0x3)) == 0;
-#else
-    return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z) &&
-           std::isfinite(t.length) && std::isfinite(t.thickness);
-#endif
-}
-
-// The parts of turtle_finite: the position, which only moves change, and length and
-// thickness, which only ! ? " ' change.
+// std::isfinite on the bit patterns of the position (x, y, z and the next field in one
+// vector compare), as the test runs after every move. A NaN fails as an infinity does
+// (all exponent bits set): it comes from one (a turn by an infinite angle) and would only
+// make every later note the same. Only moves change the position, and only ! ? " ' the
+// length and thickness.
 static inline bool position_finite(const TurtleState& t) {
 #ifdef __SSE2__
     const __m128i exponent = _mm_set1_epi32(0x7F800000);
@@ -219,12 +199,13 @@ static inline bool sizes_finite(const TurtleState& t) {
     return std::isfinite(t.length) && std::isfinite(t.thickness);
 }
 
+bool turtle_finite(const TurtleState& t) {
+    return position_finite(t) && sizes_finite(t);
+}
+
 // A symbol of the pass loop left a turtle value infinite: the loop ends with
 // kPassArithmetic at the test before the next symbol, if there is one.
 constexpr int kNotFinite = 1;
-// The text ended: its NUL, or its length, is a case of the symbols' switch, so that the
-// loop does not test for it before every symbol.
-constexpr int kEndOfText = 5;
 
 // A move symbol with its parameter, each symbol its own copy of the code.
 template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
@@ -275,8 +256,6 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
     switch (static_cast<unsigned char>(sym)) {
-        case '\0':
-            return kEndOfText;
         case 'F':
             return move_symbol<kPass, kInLoop, 'F', Cursor, kReplay>(p, c);
         case 'Z':
@@ -327,7 +306,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             break;
         case '~': {
             // The random angles make the note pass's turns differ when its seed does.
-            if (kPass == kLimitsPass) p.record_spoiled = true;
+            if (kPass == kLimitsPass) spoil_move_record();
             const Parameter prm = readParameter(c);
             random_turn(t, to_radians(prm.value));
             if (widen) widen_directions(interpret_limits, t);
@@ -370,7 +349,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             const Ticks time = t.time;
             const bool widened = !widen || restores_widened_state(p);
             p.empty_pop = branch_stack.count == 0;
-            if (kPass == kLimitsPass && p.empty_pop) p.record_spoiled = true;
+            if (kPass == kLimitsPass && p.empty_pop) spoil_move_record();
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             t.time = time;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
@@ -380,7 +359,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '}': {
             const bool widened = !widen || restores_widened_state(p);
             p.empty_pop = branch_stack.count == 0;
-            if (kPass == kLimitsPass && p.empty_pop) p.record_spoiled = true;
+            if (kPass == kLimitsPass && p.empty_pop) spoil_move_record();
             if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
             if (!widened) update_limits(interpret_limits, t, p.drawlength);
             if (kInLoop) reached(t);

@@ -40,16 +40,14 @@ struct Pass {
     float drawlength;         // step of the most recent move; not saved by any stack
     bool transpose_stack_on;  // switches of map 0 when the pass started
     bool factor_stacks_on;
-    bool moved;           // limits pass: the first-move reset is done
-    int fresh_from;       // limits pass: the lowest branch-stack slot saved since that reset
-    int objects;          // sounding moves counted by the limits pass
-    bool empty_pop;       // the last ] or } restored the bottom slot of an empty stack
-    DrawHook draw;        // note pass: called for every drawing move; null: no drawing
-    bool replay;          // note pass: each move reads its geometry from the move record, and
-                          // turns change nothing (set after start_pass)
-    bool terminated;      // a NUL follows the production (set after start_pass)
-    bool record_spoiled;  // limits pass: a random turn or a pop of an empty stack made
-                          // the record unfit for the note pass
+    bool moved;       // limits pass: the first-move reset is done
+    int fresh_from;   // limits pass: the lowest branch-stack slot saved since that reset
+    int objects;      // sounding moves counted by the limits pass
+    bool empty_pop;   // the last ] or } restored the bottom slot of an empty stack
+    DrawHook draw;    // note pass: called for every drawing move; null: no drawing
+    bool replay;      // note pass: each move reads its geometry from the move record, and
+                      // turns change nothing (set after start_pass)
+    bool terminated;  // a NUL follows the production (set after start_pass)
 };
 
 // Initial values of a pass at the first character of the production; the BranchStack
