@@ -1,5 +1,6 @@
 // What several benchmark programs share: a scratch folder, the options of a quiet
-// render of a rule file, and the memcpy rate that production speed is measured against.
+// render of a rule file, the fastest make production of the loop, and the memcpy rate
+// that production speed is measured against.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "production/production_engine.h"
+#include "production/production_store.h"
 #include "render/render_options.h"
 
 namespace bench {
@@ -50,6 +53,26 @@ inline double memcpy_rate(long length) {
             best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return length / best;
+}
+
+// Makes the production of the rule set in place to depth once per iteration of the
+// benchmark's loop; the fastest run in seconds and the production's length, or false
+// (the benchmark skipped with the engine's error) when a production failed.
+inline bool fastest_production(benchmark::State& state, int depth, double* seconds, long* length) {
+    *seconds = 1e30;
+    *length = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (production::make_production(depth) != 0) {
+            state.SkipWithError(production::error_text());
+            return false;
+        }
+        *seconds = std::min(
+            *seconds,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        *length = production::production_length();
+    }
+    return true;
 }
 
 }  // namespace bench

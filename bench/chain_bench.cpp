@@ -198,18 +198,8 @@ void BM_ProductionRate(benchmark::State& state) {
     base::seeds.kept_seed = 1234;
     base::settings.max_production_size = 96 << 20;
     long length = 0;
-    double seconds = 1e30;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (production::make_production(10) != 0) {
-            state.SkipWithError(production::error_text());
-            return;
-        }
-        seconds = std::min(
-            seconds,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        length = production::production_length();
-    }
+    double seconds = 0;
+    if (!bench::fastest_production(state, 10, &seconds, &length)) return;
     state.counters["MB"] = length / 1e6;
     state.counters["MB/s"] = length / seconds / 1e6;
     state.counters["vs_memcpy"] = (length / seconds) / bench::memcpy_rate(length);

@@ -2,7 +2,6 @@
 // memcpy over the same number of bytes: the counter vs_memcpy is their ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,18 +32,8 @@ void make_production(benchmark::State& state, const System& system) {
     base::seeds.kept_seed = 1234;
     base::settings.max_production_size = 96 << 20;
     long length = 0;
-    double seconds = 1e30;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (production::make_production(system.depth) != 0) {
-            state.SkipWithError(production::error_text());
-            return;
-        }
-        seconds = std::min(
-            seconds,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        length = production::production_length();
-    }
+    double seconds = 0;
+    if (!bench::fastest_production(state, system.depth, &seconds, &length)) return;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
     state.counters["MB"] = length / 1e6;
     state.counters["vs_memcpy"] = (length / seconds) / bench::memcpy_rate(length);
