@@ -55,6 +55,7 @@ cp build-web/quarv.js build-web/quarv.wasm "$site/"
 cp web/node_modules/spessasynth_lib/dist/index.js "$site/vendor/spessasynth_lib.js"
 cp web/node_modules/spessasynth_lib/dist/spessasynth_processor.min.js "$site/vendor/"
 cp web/node_modules/spessasynth_core/dist/index.js "$site/vendor/spessasynth_core.js"
+cp web/node_modules/stb-vorbis/dist/index.js "$site/vendor/stb_vorbis.js"
 cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$site/vendor/TimGM6mb.sf2"
 cp examples/* "$site/examples/"
 (cd examples && ls) | node -e '
