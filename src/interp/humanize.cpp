@@ -83,13 +83,13 @@ static void rebuild_list(int index, const std::vector<PieceNote>& notes) {
     });
     MidiNoteList& list = midinotelist[index];
     for (const TimedEvent& event : events) {
-        MidiEventNode* node = newEventNode();
+        MidiEventNode* node = new_event_node();
         const PieceNote& note = *event.note;
         node->status = static_cast<uint8_t>((event.on ? 0x90 : 0x80) | list.channel);
         node->data1 = note.key;
         node->data2 = event.on ? note.velocity : 0;
         node->program = event.on ? note.carried : kNoCarriedProgram;
-        insertEvent(list, node, event.time);
+        insert_event(list, node, event.time);
     }
 }
 

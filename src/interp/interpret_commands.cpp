@@ -6,11 +6,11 @@
 #include "base/clock_seed.h"
 #include "base/random.h"
 #include "base/settings.h"
-#include "maps/map_model.h"
 #include "interp/event_list.h"
 #include "interp/humanize.h"
 #include "interp/interpret_limits.h"
 #include "interp/pass.h"
+#include "maps/map_model.h"
 
 namespace interp {
 

@@ -6,7 +6,6 @@
 
 #include "interp/event_list.h"
 
-
 namespace interp {
 
 void list_notes(int index, std::vector<PieceNote>* notes) {
@@ -15,10 +14,10 @@ void list_notes(int index, std::vector<PieceNote>* notes) {
     Ticks time = 0;
     uint8_t program = 0;
     uint32_t order = 0;
-    for (const MidiEventNode* e = list.first; e != nullptr; e = nextEvent(e)) {
+    for (const MidiEventNode* e = list.first; e != nullptr; e = next_event(e)) {
         time += e->delta;
         const uint8_t type = e->status & 0xF0;
-        if (carriesProgram(*e)) program = e->program;
+        if (carries_program(*e)) program = e->program;
         if (type == 0xC0) {
             program = e->data1;
         } else if (type == 0x90) {
