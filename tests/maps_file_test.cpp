@@ -366,6 +366,36 @@ TEST_F(MapsFile, GlobalsTempoAndSeed) {
     }
 }
 
+TEST_F(MapsFile, HumanTouchReadAndWrittenOnlyWhenSet) {
+    struct Case {
+        const char* text;
+        int time_ms;
+        int velocity;
+    } cases[] = {
+        {"humanizetime=25\nhumanizevelocity=12\n", 25, 12},
+        {"Humanise Time = 1000\nhumanisevelocity=127\n", 1000, 127},
+        {"humanizetime=-1\nhumanizevelocity=128\n", 0, 0},  // out of range: ignored
+        {"humanizetime=1001\nhumanizevelocity=x\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        maps::init_maps();
+        ASSERT_EQ(read_text(c.text), 0) << c.text;
+        EXPECT_EQ(maps::humanize_time_ms, c.time_ms) << c.text;
+        EXPECT_EQ(maps::humanize_velocity, c.velocity) << c.text;
+    }
+
+    maps::init_maps();
+    ASSERT_EQ(maps::write_map_file(path_.c_str(), nullptr, false), 0);
+    EXPECT_EQ(slurp(path_).find("humanize"), std::string::npos);  // a file without a touch
+    maps::humanize_time_ms = 30;
+    maps::humanize_velocity = 0;
+    ASSERT_EQ(maps::write_map_file(path_.c_str(), nullptr, false), 0);
+    maps::init_maps();
+    ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
+    EXPECT_EQ(maps::humanize_time_ms, 30);
+    EXPECT_EQ(maps::humanize_velocity, 0);
+}
+
 TEST_F(MapsFile, LongLinesAreReadInPiecesOf254) {
     // The tail of a long comment becomes a line of its own and is read.
     const std::string comment = "#" + std::string(253, '-');

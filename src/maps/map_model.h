@@ -61,6 +61,12 @@ extern char scalefn_display[80];  // the current scale function's display name
 extern const Scale* last_user_scale;
 extern char user_scale_text[256];  // text of the scale definition dialog
 
+// The human touch the notes get after the note pass (0: none, the notes as made).
+extern int humanize_time_ms;             // each note's start moves by up to this many milliseconds
+extern int humanize_velocity;            // each note's velocity moves by up to this much
+constexpr int kMostHumanizeTime = 1000;  // milliseconds
+constexpr int kMostHumanizeVelocity = 127;  // velocity steps
+
 constexpr const char* kUserScaleName = "user's";  // scaleName of a map with a user scale
 
 constexpr int kBuiltinScaleCount = 7;
