@@ -14,7 +14,6 @@
 #include "interp/move_record.h"
 #include "interp/notes.h"
 #include "interp/pass.h"
-#include "interp/pass_notes.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 
@@ -24,20 +23,19 @@ namespace interp {
 static const double kShrink = 0.9f;
 static const double kGrow = 1.0 / static_cast<double>(0.9f);
 
-void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
+void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw, NoteState* notes) {
     p.cursor = ProductionCursor{input.production, input.length, 0};
     p.pass = pass;
     p.turtle = initial_turtle(input.basic_angle, input.thickness);
     p.drawlength = 10.0f;
-    maps::active_transpose_stack = maps::music_maps[0].transposeStack != 0;
-    maps::active_factor_stacks = maps::music_maps[0].factorStacks != 0;
-    p.transpose_stack_on = maps::active_transpose_stack != 0;
-    p.factor_stacks_on = maps::active_factor_stacks != 0;
+    p.transpose_stack_on = maps::music_maps[0].transposeStack != 0;
+    p.factor_stacks_on = maps::music_maps[0].factorStacks != 0;
     p.moved = false;
     p.fresh_from = kStackSlots;
     p.objects = 0;
     p.empty_pop = false;
     p.draw = draw;
+    p.notes = notes;
     p.replay = false;
     p.terminated = false;
     branch_stack.count = 0;
@@ -62,8 +60,7 @@ static inline void reached(const TurtleState& t) {
 }
 
 // The step of a move symbol, then its note, its line or its rest. kInLoop: run by the
-// pass loop, so the limits pass widens the limits by the new position and the note pass
-// makes its notes from what prepare_pass_notes worked out.
+// pass loop, so the limits pass widens the limits by the new position.
 template <int kPass, bool kInLoop, bool kReplay = false>
 __attribute__((always_inline)) static inline void move(Pass& p, float d, Move kind) {
     TurtleState& t = p.turtle;
@@ -103,17 +100,11 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
         return;
     }
     if (!sounds) {
-        if (kInLoop)
-            make_pass_rest(t, p.drawlength);
-        else
-            makeRest(t, p.drawlength, interpret_limits);
+        make_rest(*p.notes, t, p.drawlength);
         if (kInLoop) reached(t);
         return;
     }
-    if (kInLoop)
-        make_pass_note(t, p.drawlength, t.channel);
-    else
-        makeNote(t, p.drawlength, interpret_limits, t.channel);
+    make_note(*p.notes, t, p.drawlength, t.channel);
     if (kInLoop) reached(t);
     if (p.draw != nullptr)
         p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
@@ -141,11 +132,11 @@ static float random_angle(float a) {
 static void random_turn(TurtleState& t, float a) {
     Vec3* vectors[] = {&t.fdirection, &t.udirection, &t.ldirection};
     const float t1 = random_angle(a);
-    for (Vec3* v : vectors) *v = rotateX(*v, t1);
+    for (Vec3* v : vectors) *v = rotate_x(*v, t1);
     const float t2 = random_angle(a);
-    for (Vec3* v : vectors) *v = rotateY(*v, t2);
+    for (Vec3* v : vectors) *v = rotate_y(*v, t2);
     const float t3 = random_angle(a);
-    for (Vec3* v : vectors) *v = rotateZ(*v, t3);
+    for (Vec3* v : vectors) *v = rotate_z(*v, t3);
 }
 
 // D and V: a positive factor is pushed and multiplied in; otherwise the saved one returns.
@@ -211,7 +202,7 @@ constexpr int kNotFinite = 1;
 template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
 static inline int move_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
-    const Parameter prm = readParameter(c);
+    const Parameter prm = read_parameter(c);
     constexpr bool half = kSym == 'Z' || kSym == 'z';
     float d = prm.value;
     if (!(d > 0.0f)) d = half ? static_cast<float>(static_cast<double>(t.length) / 2.0) : t.length;
@@ -229,7 +220,7 @@ template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = fa
 static inline void turn_symbol(Pass& p, Cursor& c) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
-    const Parameter prm = readParameter(c);
+    const Parameter prm = read_parameter(c);
     if (kReplay) return;  // the next move reads the directions back
     float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
     if (kSym == '-' || kSym == '^' || kSym == '>') a = -a;
@@ -307,7 +298,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '~': {
             // The random angles make the note pass's turns differ when its seed does.
             if (kPass == kLimitsPass) spoil_move_record();
-            const Parameter prm = readParameter(c);
+            const Parameter prm = read_parameter(c);
             random_turn(t, to_radians(prm.value));
             if (widen) widen_directions(interpret_limits, t);
             return kPassDone;
@@ -316,20 +307,20 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '?':
         case '"':
         case '\'': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             if (sym == '!') t.thickness = scaled(t.thickness, v > 0.0f ? v : 0.7);
             if (sym == '?') t.thickness = scaled(t.thickness, v > 0.0f ? v : 1.4285714285714286);
             if (sym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
             if (sym == '\'') t.length = scaled(t.length, v > 0.0f ? v : kShrink);
             if (widen) {
-                widen_limit(interpret_limits, 12, t.length);
-                widen_limit(interpret_limits, 14, t.thickness);
+                widen_limit(interpret_limits, kLengthLimit, t.length);
+                widen_limit(interpret_limits, kThicknessLimit, t.thickness);
             }
             return kInLoop && !sizes_finite(t) ? kNotFinite : kPassDone;
         }
         case ';':
         case ':': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             t.angle = scaled(t.angle, v != 0.0f ? v : (sym == ';' ? kGrow : kShrink));
             return kPassDone;
         }
@@ -340,7 +331,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '{': {
             if (!push_state(branch_stack, t)) return kPassStackFull;
             if (widen) saved_state(p);
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
             t.bracemode = 1;
             return kPassDone;
@@ -369,7 +360,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '\\':
         case '*': {
             if (sym == '\\') push_value(time_stack, t.time);
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             if (n >= 1) t.channel = channel_of(n);
             return kPassDone;
         }
@@ -378,20 +369,20 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             if (kInLoop) reached(t);
             break;
         case 'c': {
-            const Parameter prm = readParameter(c);
+            const Parameter prm = read_parameter(c);
             t.color = prm.given ? truncate_to_int(prm.value) : ((t.color + 1) % 255) + 1;
             return kPassDone;
         }
         case 'm': {
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             t.map = ((n % maps::kMapCount) + maps::kMapCount) % maps::kMapCount;
             return kPassDone;
         }
         case 't':
-            t.transposition = truncate_to_int(readParameter(c).value);
+            t.transposition = truncate_to_int(read_parameter(c).value);
             return kPassDone;
         case 'T': {
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             if (!p.transpose_stack_on) return kPassDone;
             if (n != 0) {
                 push_value(transposition_stack, t.transposition);
@@ -403,13 +394,13 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         }
         case 'd':
         case 'v': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             (sym == 'd' ? t.dfactor : t.vfactor) = v > 0.0f ? v : 1.0f;
             return kPassDone;
         }
         case 'D':
         case 'V': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             if (!p.factor_stacks_on) return kPassDone;
             if (sym == 'D')
                 stacked_factor(t.dfactor, dfactor_stack, v);
@@ -418,7 +409,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             return kPassDone;
         }
         case '(':
-            readParameter(c);
+            read_parameter(c);
             return kPassDone;
         default:
             break;
@@ -427,7 +418,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
     return kPassDone;
 }
 
-int executeSymbol(Pass& p, char sym) {
+int execute_symbol(Pass& p, char sym) {
     if (p.pass == kLimitsPass) return perform<kLimitsPass, false>(p, p.cursor, sym);
     return perform<kNotePass, false>(p, p.cursor, sym);
 }
@@ -488,7 +479,7 @@ static int run_loop(Pass& p) {
     if (sym == '\0') return kPassDone;
     if (!turtle_finite(t)) return kPassArithmetic;
     last_symbol = sym;
-    int result = executeSymbol(p, sym);
+    int result = execute_symbol(p, sym);
     if (result != kPassDone) return result;
     const bool moved = sym == 'F' || sym == 'Z' || sym == 'f' || sym == 'z' || sym == 'g';
     if (kPass == kLimitsPass && moved) record_move(t, p.objects);
