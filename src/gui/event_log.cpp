@@ -115,6 +115,9 @@ static void log_input(int buttons) {
     }
     if (ms - seen_since_ms < 2 || now == logged_state) return;
     logged_state = now;
+    // What the program drew reaches the display first (the X driver sends it on its own
+    // time), so that a screenshot taken on this line shows it.
+    vsync();
     std::fprintf(log_file, "input keys=%d mouse=%d at %d,%d in %d\n", now.keys, now.buttons, now.x,
                  now.y, dialog_changes);
 }
