@@ -12,7 +12,7 @@ constexpr int kNoContext = -1;
 
 // Every successor text is followed by this many readable bytes, so that short successors
 // can be copied in one fixed-width move.
-constexpr long kSuccessorPadding = 16;
+constexpr long kSuccessorPadding = 32;
 
 struct CompiledRule {
     const char* successor;  // padded copy of the successor
