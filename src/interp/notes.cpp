@@ -41,10 +41,22 @@ int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float
     return duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth);
 }
 
+int32_t wide_velocity(double e, float vfactor) {
+    // A level of no number (a spread of 0 times an infinite width) stays the 32-bit
+    // truncation's INT32_MIN.
+    const double sum = e + 64.0;
+    const double level = sum == sum ? std::trunc(sum) : static_cast<double>(INT32_MIN);
+    const double product = static_cast<double>(vfactor) * level;
+    if (product >= 128.0) return 127;
+    if (product > -2147483649.0) return static_cast<int32_t>(product);
+    if (product != product) return INT32_MIN;
+    // Far below: a value with the low seven bits of the truncated product, all that is
+    // kept of a velocity under 0.
+    return static_cast<int32_t>(std::fmod(std::trunc(product), 128.0));
+}
+
 int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float vfactor) {
-    const int32_t n = truncate_to_int(spread_value(v, map.vspread, 30.0) + 64.0);
-    const int32_t velocity = truncate_to_int(static_cast<double>(vfactor) * n);
-    return velocity > 127 ? 127 : velocity;
+    return velocity_of(spread_value(v, map.vspread, 30.0), vfactor);
 }
 
 uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
