@@ -51,7 +51,7 @@ inline bool starts_parameter(char c) {
     return c == '(' || (c >= '0' && c <= '9') || c == '.' || c == ')';
 }
 
-inline Parameter readParameter(ProductionCursor& cursor) {
+inline Parameter read_parameter(ProductionCursor& cursor) {
     // Most symbols have no parameter: the next character is another symbol.
     const char c = cursor.advance();
     if (!starts_parameter(c)) return {0.0f, false};
@@ -59,7 +59,7 @@ inline Parameter readParameter(ProductionCursor& cursor) {
     return read_parameter_text(cursor);
 }
 
-inline WideParameter readWideParameter(ProductionCursor& cursor) {
+inline WideParameter read_wide_parameter(ProductionCursor& cursor) {
     const char c = cursor.advance();
     if (!starts_parameter(c)) return {0.0, false};
     --cursor.pos;
@@ -101,9 +101,9 @@ struct TerminatedCursor {
     void advance() { ++s; }
 };
 
-// readParameter for the pass loop's cursors.
+// read_parameter for the pass loop's cursors.
 template <typename Cursor>
-inline Parameter readParameter(Cursor& cursor) {
+inline Parameter read_parameter(Cursor& cursor) {
     if (!starts_parameter(cursor.next())) {
         cursor.advance();
         return {0.0f, false};
@@ -113,9 +113,9 @@ inline Parameter readParameter(Cursor& cursor) {
     return read.parameter;
 }
 
-// readWideParameter for the pass loop's cursors.
+// read_wide_parameter for the pass loop's cursors.
 template <typename Cursor>
-inline WideParameter readWideParameter(Cursor& cursor) {
+inline WideParameter read_wide_parameter(Cursor& cursor) {
     if (!starts_parameter(cursor.next())) {
         cursor.advance();
         return {0.0, false};

@@ -61,7 +61,7 @@ static void reset_state() {
     maps::maps_changed = 0;
     maps::init_maps();
     interp::free_all_lists();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     // A pop from an empty stack finds what an earlier push left: only this render's.
     interp::reset_turtle_stacks();
     midi::reset_save_options();
