@@ -190,6 +190,9 @@ TEST(RenderOptions, UsageTextAsPublished) {
         "  --out-dir DIR        the folder of the variations, their index.csv and sheet.png\n"
         "  --first K            render the variations from index K on (default 0)\n"
         "  --count N            render N of them (default: to the last)\n"
+        "  --humanize-time MS   move each note's start by up to MS milliseconds either way\n"
+        "                       (0 to 1000, drawn from the seed)\n"
+        "  --humanize-velocity N  move each note's velocity by up to N either way (0 to 127)\n"
         "  -q                   no progress and no seed on standard error\n"
         "  --help               this text\n"
         "  --version            the version\n");
