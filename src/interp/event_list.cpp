@@ -24,7 +24,10 @@ MidiEventNode* event_pool = nullptr;
 // Freed nodes go to a free list: a note pass of millions of notes makes millions of
 // nodes, and handing them back one by one costs more than the pass itself.
 static constexpr size_t kSliceNodes = 65536;
-static constexpr size_t kMostNodes = size_t{1} << 32;  // the places a 32-bit link reaches
+// The places a 32-bit link reaches; where addresses are 32 bits wide (WebAssembly) a
+// reservation is memory taken at once, so it asks for 64 MiB of nodes, two million notes.
+static constexpr size_t kMostNodes =
+    sizeof(size_t) >= 8 ? static_cast<size_t>(uint64_t{1} << 32) : size_t{1} << 22;
 static constexpr size_t kFewestReserved = size_t{1} << 20;
 static size_t reserved_nodes = 0;
 static size_t event_pool_committed = 0;
