@@ -34,7 +34,7 @@ std::string repeat_to(const char* motif, size_t bytes) {
 
 void prepare() {
     maps::init_maps();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     interp::reset_turtle_stacks();
     base::settings.random_seed = 0;
     base::seeds.seed_in_use = 1;
@@ -47,7 +47,7 @@ interp::PassInput input_of(const std::string& text) {
 size_t note_count() {
     size_t notes = 0;
     for (const interp::MidiNoteList& list : interp::midinotelist)
-        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::nextEvent(e))
+        for (const interp::MidiEventNode* e = list.first; e != nullptr; e = interp::next_event(e))
             if ((e->status & 0xF0) == 0x90) ++notes;
     return notes;
 }

@@ -25,7 +25,7 @@ constexpr int kNotesPerList = 786432;
 
 void make_lists() {
     interp::free_all_lists();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     uint32_t state = 1;
     for (int list = 0; list < 2; ++list) {
         interp::Ticks t = 0;
@@ -33,8 +33,9 @@ void make_lists() {
             state = state * 1103515245u + 12345u;
             const uint32_t length = 6 + (state >> 16) % 43;  // one step in a hundred: 0x80
             const uint32_t rest = (state >> 8) % 100 == 0 ? 0x80 : 0;
-            interp::insertNote(list, static_cast<uint8_t>(list * 5),
-                               static_cast<uint8_t>(36 + (state >> 4) % 60), 100, t + rest, length);
+            interp::insert_note(list, static_cast<uint8_t>(list * 5),
+                                static_cast<uint8_t>(36 + (state >> 4) % 60), 100, t + rest,
+                                length);
             t += rest + length;
         }
     }

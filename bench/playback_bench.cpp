@@ -46,12 +46,12 @@ void send_and_time(const uint8_t* bytes, int length) {
 
 void add_note(int list, uint32_t t, uint8_t key) {
     interp::MidiNoteList& l = interp::midinotelist[list];
-    interp::MidiEventNode* n = interp::newEventNode();
-    interp::MidiEventNode* off = interp::newEventNode();
+    interp::MidiEventNode* n = interp::new_event_node();
+    interp::MidiEventNode* off = interp::new_event_node();
     *n = {0, 0, 0, static_cast<uint8_t>(0x90 | list), key, 80, 0};
     *off = {0, 0, 0, static_cast<uint8_t>(0x80 | list), key, 0, interp::kNoCarriedProgram};
-    interp::insertEventChain(l, n, t);
-    interp::insertEvent(l, off, t + kNoteTicks);
+    interp::insert_event_chain(l, n, t);
+    interp::insert_event(l, off, t + kNoteTicks);
     l.flags |= interp::kListEnabled;
 }
 
@@ -64,7 +64,7 @@ bool start_allegro() {
     if (std::getenv("QUARVMIDILOG") == nullptr)
         setenv("QUARVMIDILOG", "/tmp/quarv-playback-bench.log", 1);
     if (install_sound(DIGI_NONE, midi::kCaptureDriver, "") != 0) return false;
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     for (int v = 0; v < kVoices; ++v)
         for (int i = 0; i < kNotes; ++i)
             add_note(v, i * kNoteTicks, static_cast<uint8_t>(48 + 7 * v + i % 5));

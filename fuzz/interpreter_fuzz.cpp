@@ -24,7 +24,7 @@
 static std::vector<uint32_t> list_events() {
     std::vector<uint32_t> events;
     for (int i = 0; i < interp::kChannelCount; ++i) {
-        interp::forEachEvent(interp::midinotelist[i], [&](const interp::ListEvent& e) {
+        interp::for_each_event(interp::midinotelist[i], [&](const interp::ListEvent& e) {
             events.push_back(static_cast<uint32_t>(i));
             events.push_back(e.delta);
             events.push_back(static_cast<uint32_t>(e.status) << 16 |
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silence_messages();
     maps::init_maps();
     interp::free_all_lists();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     midi::reset_save_options();
     base::settings.random_seed = 0;
     base::seeds.seed_in_use = base::seeds.kept_seed = data[0] * 7919u + data[1];

@@ -53,7 +53,7 @@ struct ReferenceList {
 
 // Ids travel in data1 and data2, seven bits each.
 MidiEventNode* node_with_id(int id) {
-    MidiEventNode* n = interp::newEventNode();
+    MidiEventNode* n = interp::new_event_node();
     n->status = 0x90;
     n->data1 = static_cast<uint8_t>(id & 0x7F);
     n->data2 = static_cast<uint8_t>(id >> 7);
@@ -75,11 +75,11 @@ class InterpEventList : public ::testing::Test {
     void note(MidiNoteList& list, ReferenceList& ref, uint32_t t, uint32_t d) {
         MidiEventNode* head = node_with_id(next_id_);
         MidiEventNode* on = node_with_id(next_id_ + 1);
-        head->next = interp::refOf(on);
-        on->prev = interp::refOf(head);
-        interp::insertEventChain(list, head, t);
+        head->next = interp::ref_of(on);
+        on->prev = interp::ref_of(head);
+        interp::insert_event_chain(list, head, t);
         ref.insert({next_id_, next_id_ + 1}, t, true);
-        interp::insertEvent(list, node_with_id(next_id_ + 2), t + d);
+        interp::insert_event(list, node_with_id(next_id_ + 2), t + d);
         ref.insert({next_id_ + 2}, t + d, false);
         next_id_ += 3;
     }
@@ -128,7 +128,7 @@ TEST_F(InterpEventList, TimesPastThirtyTwoBitsKeepTheirPlaces) {
     MidiNoteList& list = interp::midinotelist[2];
     std::vector<Event> want;
     for (const Note& n : notes) {
-        interp::insertNote(2, 4, 60, 100, n.t, n.d);
+        interp::insert_note(2, 4, 60, 100, n.t, n.d);
         want.push_back({n.t, 0xC2, 4, 0});
         want.push_back({n.t, 0x92, 60, 100});
         want.push_back({n.t + n.d, 0x82, 60, 0});
@@ -148,22 +148,22 @@ TEST_F(InterpEventList, StartOfListRules) {
     ReferenceList ref;
     // A note off earlier than the first event goes in front; a pair at the first
     // event's time also goes in front, a single event after it.
-    interp::insertEvent(list, node_with_id(1), 10);
-    interp::insertEvent(list, node_with_id(2), 5);
-    interp::insertEvent(list, node_with_id(3), 5);
+    interp::insert_event(list, node_with_id(1), 10);
+    interp::insert_event(list, node_with_id(2), 5);
+    interp::insert_event(list, node_with_id(3), 5);
     MidiEventNode* head = node_with_id(4);
-    head->next = interp::refOf(node_with_id(5));
-    interp::nextEvent(head)->prev = interp::refOf(head);
-    interp::insertEventChain(list, head, 5);
-    interp::insertEvent(list, node_with_id(6), 30);
+    head->next = interp::ref_of(node_with_id(5));
+    interp::next_event(head)->prev = interp::ref_of(head);
+    interp::insert_event_chain(list, head, 5);
+    interp::insert_event(list, node_with_id(6), 30);
     const std::vector<std::pair<uint32_t, int>> want = {{5, 4}, {5, 5},  {5, 2},
                                                         {5, 3}, {10, 1}, {30, 6}};
     EXPECT_EQ(timeline_of(list), want);
     // Inside the list a pair goes after the events of its own time.
     head = node_with_id(7);
-    head->next = interp::refOf(node_with_id(8));
-    interp::nextEvent(head)->prev = interp::refOf(head);
-    interp::insertEventChain(list, head, 10);
+    head->next = interp::ref_of(node_with_id(8));
+    interp::next_event(head)->prev = interp::ref_of(head);
+    interp::insert_event_chain(list, head, 10);
     const std::vector<std::pair<uint32_t, int>> after = {{5, 4},  {5, 5},  {5, 2},  {5, 3},
                                                          {10, 1}, {10, 7}, {10, 8}, {30, 6}};
     EXPECT_EQ(timeline_of(list), after);
@@ -172,10 +172,10 @@ TEST_F(InterpEventList, StartOfListRules) {
 TEST_F(InterpEventList, FindNoteOffMatchesKeyAndChannelInTheSameList) {
     MidiNoteList& list = interp::midinotelist[0];
     const auto add = [&](uint8_t status, uint8_t key, uint32_t t) {
-        MidiEventNode* n = interp::newEventNode();
+        MidiEventNode* n = interp::new_event_node();
         n->status = status;
         n->data1 = key;
-        interp::insertEvent(list, n, t);
+        interp::insert_event(list, n, t);
         return n;
     };
     MidiEventNode* on = add(0x90, 60, 0);
@@ -184,41 +184,41 @@ TEST_F(InterpEventList, FindNoteOffMatchesKeyAndChannelInTheSameList) {
     add(0x90, 60, 25);  // a note on of the same key is not an end
     MidiEventNode* off = add(0x80, 60, 30);
     uint32_t ticks = 0;
-    EXPECT_EQ(interp::findNoteOff(on, &ticks), off);
+    EXPECT_EQ(interp::find_note_off(on, &ticks), off);
     EXPECT_EQ(ticks, 30u);
-    EXPECT_EQ(interp::findNoteOff(off, &ticks), nullptr);
+    EXPECT_EQ(interp::find_note_off(off, &ticks), nullptr);
     // A note on whose note off sits in another list finds nothing.
-    MidiEventNode* lone = interp::newEventNode();
+    MidiEventNode* lone = interp::new_event_node();
     lone->status = 0x92;
     lone->data1 = 40;
-    interp::insertEvent(interp::midinotelist[2], lone, 0);
-    MidiEventNode* elsewhere = interp::newEventNode();
+    interp::insert_event(interp::midinotelist[2], lone, 0);
+    MidiEventNode* elsewhere = interp::new_event_node();
     elsewhere->status = 0x82;
     elsewhere->data1 = 40;
-    interp::insertEvent(interp::midinotelist[5], elsewhere, 10);
-    EXPECT_EQ(interp::findNoteOff(lone, &ticks), nullptr);
+    interp::insert_event(interp::midinotelist[5], elsewhere, 10);
+    EXPECT_EQ(interp::find_note_off(lone, &ticks), nullptr);
 }
 
 TEST_F(InterpEventList, FreeingCutsTheListAndRecyclesNodes) {
     MidiNoteList& list = interp::midinotelist[0];
     std::set<MidiEventNode*> freed;
     for (int i = 0; i < 5; ++i)
-        interp::insertEvent(list, node_with_id(i), static_cast<uint32_t>(i));
-    MidiEventNode* third = interp::nextEvent(interp::nextEvent(list.first));
-    for (MidiEventNode* n = third; n != nullptr; n = interp::nextEvent(n)) freed.insert(n);
-    interp::freeEventList(third);
-    EXPECT_EQ(interp::nextEvent(interp::nextEvent(list.first)), nullptr)
+        interp::insert_event(list, node_with_id(i), static_cast<uint32_t>(i));
+    MidiEventNode* third = interp::next_event(interp::next_event(list.first));
+    for (MidiEventNode* n = third; n != nullptr; n = interp::next_event(n)) freed.insert(n);
+    interp::free_event_list(third);
+    EXPECT_EQ(interp::next_event(interp::next_event(list.first)), nullptr)
         << "the predecessor no longer points into it";
-    interp::freeEventList(nullptr);
+    interp::free_event_list(nullptr);
     for (int i = 0; i < 3; ++i) {
-        MidiEventNode* n = interp::newEventNode();
+        MidiEventNode* n = interp::new_event_node();
         EXPECT_EQ(freed.count(n), 1u) << "freed nodes come back first";
         EXPECT_EQ(n->next, 0u);
         EXPECT_EQ(n->prev, 0u);
         EXPECT_EQ(n->delta, 0u);
-        EXPECT_FALSE(interp::carriesProgram(*n));
+        EXPECT_FALSE(interp::carries_program(*n));
     }
-    list.last = interp::nextEvent(list.first);  // the cut left the list two events long
+    list.last = interp::next_event(list.first);  // the cut left the list two events long
     list.last_time = 1;
     interp::free_all_lists();
     EXPECT_EQ(list.first, nullptr);
@@ -230,13 +230,13 @@ TEST_F(InterpEventList, FreeingCutsTheListAndRecyclesNodes) {
 TEST_F(InterpEventList, NotesCarryTheirProgramChangeAcrossManySlicesOfThePool) {
     MidiNoteList& list = interp::midinotelist[4];
     constexpr int kNotes = 150000;
-    interp::insertNote(4, 3, 60, 90, 0, 5);
+    interp::insert_note(4, 3, 60, 90, 0, 5);
     const MidiEventNode* first = list.first;
     for (int i = 1; i < kNotes; ++i)
-        interp::insertNote(4, static_cast<uint8_t>(i % 127), static_cast<uint8_t>(1 + i % 120), 64,
-                           static_cast<uint32_t>(i) * 10, 5);
+        interp::insert_note(4, static_cast<uint8_t>(i % 127), static_cast<uint8_t>(1 + i % 120), 64,
+                            static_cast<uint32_t>(i) * 10, 5);
     int nodes = 0;
-    for (const MidiEventNode* n = list.first; n != nullptr; n = interp::nextEvent(n)) ++nodes;
+    for (const MidiEventNode* n = list.first; n != nullptr; n = interp::next_event(n)) ++nodes;
     EXPECT_EQ(nodes, 2 * kNotes);
     EXPECT_EQ(list.first, first) << "nodes never move";
     const std::vector<Event> got = events_of(list);
@@ -255,8 +255,8 @@ TEST_F(InterpEventList, NotesCarryTheirProgramChangeAcrossManySlicesOfThePool) {
     EXPECT_EQ(list.last_time, t + 5);
 }
 
-// insertNote puts most notes at the end of their list inline and the others the general
-// way: the list must be the one of the general rules (insertEventChain, then insertEvent),
+// insert_note puts most notes at the end of their list inline and the others the general
+// way: the list must be the one of the general rules (insert_event_chain, then insert_event),
 // for voices that share the channel and jump back in time, notes at the very start of the
 // list and of no length, gaps wider than a delta, where the pool's committed nodes end and
 // while freed nodes wait for reuse.
@@ -266,12 +266,12 @@ TEST_F(InterpEventList, NotesAreThoseOfTheGeneralRules) {
     MidiNoteList& scrap = interp::midinotelist[7];
     const auto general_note = [&](uint8_t program, uint8_t key, uint8_t velocity, interp::Ticks t,
                                   uint32_t d) {
-        MidiEventNode* on = interp::newEventNode();
+        MidiEventNode* on = interp::new_event_node();
         *on = {0, 0, 0, 0x96, key, velocity, program};
-        MidiEventNode* off = interp::newEventNode();
+        MidiEventNode* off = interp::new_event_node();
         *off = {0, 0, 0, 0x86, key, 0, interp::kNoCarriedProgram};
-        interp::insertEventChain(general, on, t);
-        interp::insertEvent(general, off, t + d);
+        interp::insert_event_chain(general, on, t);
+        interp::insert_event(general, off, t + d);
     };
     std::mt19937 random(13);
     // Two voices start together with notes of no length at the list's first time.
@@ -287,7 +287,7 @@ TEST_F(InterpEventList, NotesAreThoseOfTheGeneralRules) {
         const auto velocity = static_cast<uint8_t>(random() % 128);
         if (inline_list.append_limit != 0 && interp::event_pool_used + 2 > inline_list.append_limit)
             crossed_edge = true;
-        interp::insertNote(5, program, key, velocity, t, d);
+        interp::insert_note(5, program, key, velocity, t, d);
         general_note(program, key, velocity, t, d);
         voices[v] += d;
         // The voices keep close, as a piece's do.
@@ -301,8 +301,8 @@ TEST_F(InterpEventList, NotesAreThoseOfTheGeneralRules) {
                 break;
             case 2:  // nodes freed while the lists grow are used first
                 for (int i = 0; i < 5; ++i)
-                    interp::insertEvent(scrap, node_with_id(i), static_cast<uint32_t>(i));
-                interp::freeEventList(scrap.first);
+                    interp::insert_event(scrap, node_with_id(i), static_cast<uint32_t>(i));
+                interp::free_event_list(scrap.first);
                 scrap.first = scrap.last = scrap.finger = nullptr;
                 break;
         }
@@ -322,7 +322,7 @@ TEST_F(InterpEventList, ResetChannelTables) {
         interp::midinotelist[i].flags = 0xFF;
         interp::midinotelist[i].elapsed = 77;
     }
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     for (int i = 0; i < interp::kChannelCount; ++i) {
         EXPECT_EQ(interp::midinotelist[i].channel, i);
         EXPECT_FALSE(interp::list_enabled(i));

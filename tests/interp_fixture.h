@@ -43,9 +43,9 @@ inline std::vector<Event> events_of(const interp::MidiNoteList& list) {
     std::vector<Event> out;
     interp::Ticks time = 0;
     const interp::MidiEventNode* prev = nullptr;
-    interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+    interp::for_each_event(list, [&](const interp::ListEvent& e) {
         if (e.node != prev) {
-            EXPECT_EQ(interp::prevEvent(e.node), prev);
+            EXPECT_EQ(interp::prev_event(e.node), prev);
         }
         time += e.delta;
         out.push_back({time, e.status, e.data1, e.data2});
@@ -66,7 +66,7 @@ class Interp : public ::testing::Test {
         base::set_stop_poll(nullptr);
         interp::reset_turtle_stacks();
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
     }
     void TearDown() override {
         base::set_stop_poll(nullptr);

@@ -39,19 +39,19 @@ TEST_F(Interp, PitchFormula) {
     };
     for (const FormulaCase& c : cases) {
         map.pspread = c.spread;
-        EXPECT_EQ(interp::pitchValue(map, c.v, 0), c.want) << c.what;
-        EXPECT_EQ(interp::pitchValue(map, c.v, 0) & 127, c.want & 127) << c.what;
+        EXPECT_EQ(interp::pitch_value(map, c.v, 0), c.want) << c.what;
+        EXPECT_EQ(interp::pitch_value(map, c.v, 0) & 127, c.want & 127) << c.what;
     }
     map.pspread = 1;
-    EXPECT_EQ(interp::pitchValue(map, kAtMinimum, 0) & 127, 45);
+    EXPECT_EQ(interp::pitch_value(map, kAtMinimum, 0) & 127, 45);
     map.transpose = -7;
-    EXPECT_EQ(interp::pitchValue(map, kNoWidth, 3), 56);
+    EXPECT_EQ(interp::pitch_value(map, kNoWidth, 3), 56);
     // With the default "slide to" on Major, n = 15 slides to 16 (the E above).
     maps::init_maps();
-    EXPECT_EQ(interp::pitchValue(maps::music_maps[0], kAtMaximum, 0), 76);
-    EXPECT_EQ(interp::pitchValue(maps::music_maps[0], kNoWidth, 0), 60);
+    EXPECT_EQ(interp::pitch_value(maps::music_maps[0], kAtMaximum, 0), 76);
+    EXPECT_EQ(interp::pitch_value(maps::music_maps[0], kNoWidth, 0), 60);
     maps::music_maps[0].scaleFn = maps::constant;
-    EXPECT_EQ(interp::pitchValue(maps::music_maps[0], kAtMaximum, 2), 62);
+    EXPECT_EQ(interp::pitch_value(maps::music_maps[0], kAtMaximum, 2), 62);
 }
 
 TEST_F(Interp, DurationFormula) {
@@ -74,13 +74,13 @@ TEST_F(Interp, DurationFormula) {
     };
     for (const FormulaCase& c : cases) {
         map.dspread = c.spread;
-        EXPECT_EQ(interp::durationTicks(map, c.v, c.factor), c.want) << c.what;
+        EXPECT_EQ(interp::duration_ticks(map, c.v, c.factor), c.want) << c.what;
     }
     map.dspread = 1;
     map.dmultiplier = 16;  // shown as 4.0: a half note
-    EXPECT_EQ(interp::durationTicks(map, kInMiddle, 1), 192);
+    EXPECT_EQ(interp::duration_ticks(map, kInMiddle, 1), 192);
     map.dmultiplier = 0;
-    EXPECT_EQ(interp::durationTicks(map, kInMiddle, 1), 0);
+    EXPECT_EQ(interp::duration_ticks(map, kInMiddle, 1), 0);
 }
 
 TEST_F(Interp, VolumeFormula) {
@@ -93,7 +93,7 @@ TEST_F(Interp, VolumeFormula) {
     };
     for (const FormulaCase& c : cases) {
         map.vspread = c.spread;
-        EXPECT_EQ(interp::volumeValue(map, c.v, c.factor), c.want) << c.what;
+        EXPECT_EQ(interp::volume_value(map, c.v, c.factor), c.want) << c.what;
     }
 }
 
@@ -263,7 +263,7 @@ interp::TurtleState random_turtle(std::mt19937& random) {
 }  // namespace
 
 // The note pass works out the limits' widths and middles once; its notes, rests and
-// times must be makeNote's and makeRest's for every kind of variable (positions,
+// times must be make_note's and make_rest's for every kind of variable (positions,
 // directions, lengths, the draw length, "nothing", a neutral one), spread and scale.
 TEST_F(Interp, PassNotesAreMakeNotes) {
     interp::InterpretLimits limits;
@@ -297,10 +297,10 @@ TEST_F(Interp, PassNotesAreMakeNotes) {
         const float drawlength = a.length * static_cast<float>(i % 3);
         if (i % 5 == 0) {
             EXPECT_EQ(interp::make_pass_rest(a, drawlength),
-                      interp::makeRest(b, drawlength, limits));
+                      interp::make_rest(b, drawlength, limits));
         } else {
             EXPECT_EQ(interp::make_pass_note(a, drawlength, 1),
-                      interp::makeNote(b, drawlength, limits, 2));
+                      interp::make_note(b, drawlength, limits, 2));
         }
         EXPECT_EQ(a.time, b.time) << i;
     }
@@ -352,7 +352,7 @@ TEST_F(Interp, PassNotesFollowMapsChangedBetweenPasses) {
             turtle.vfactor = 1.0f + 0.5f * static_cast<float>(i);
             interp::TurtleState a = turtle;
             interp::TurtleState b = turtle;
-            EXPECT_EQ(interp::make_pass_note(a, 10.0f, 1), interp::makeNote(b, 10.0f, limits, 2))
+            EXPECT_EQ(interp::make_pass_note(a, 10.0f, 1), interp::make_note(b, 10.0f, limits, 2))
                 << pass;
             turtle.time = a.time;
         }

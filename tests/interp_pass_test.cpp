@@ -427,7 +427,7 @@ interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInpu
             break;
         }
         interp::last_symbol = sym;
-        *result = interp::executeSymbol(p, sym);
+        *result = interp::execute_symbol(p, sym);
         if (*result != interp::kPassDone) break;
         interp::update_limits(interp::interpret_limits, p.turtle, p.drawlength);
     }
@@ -488,7 +488,7 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
 
 // The note pass keeps the largest time only where the time can grow, and makes its
 // notes from what it worked out at its start: its notes and total time must be those of
-// performing every symbol with makeNote and taking the largest time after each, also
+// performing every symbol with make_note and taking the largest time after each, also
 // when pops of empty stacks bring back times of an earlier pass.
 TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
     const char* const symbols[] = {"F",    "f",    "Z",      "g",      "F(2.5)", "+",   "-(40)",
@@ -527,7 +527,7 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
         interp::Ticks largest = 0;
         int want_result = interp::kPassDone;
         for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
-            want_result = interp::executeSymbol(p, sym);
+            want_result = interp::execute_symbol(p, sym);
             if (want_result != interp::kPassDone) break;
             largest = std::max(largest, p.turtle.time);
         }

@@ -47,8 +47,9 @@ struct TurnCase {
 };
 
 TEST_F(Interp, TurnsFlipsAndTheBasicAngle) {
-    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2, s5 = std::sin(5 * interp::kPi / 180),
-                 c5 = std::cos(5 * interp::kPi / 180);
+    const float s30 = 0.5f, c30 = static_cast<float>(std::sqrt(3.0) / 2),
+                s5 = static_cast<float>(std::sin(5 * interp::kPi / 180)),
+                c5 = static_cast<float>(std::cos(5 * interp::kPi / 180));
     const float s = static_cast<float>(std::sin(90 / 0.9f * interp::kPi / 180)),
                 c = static_cast<float>(std::cos(90 / 0.9f * interp::kPi / 180));
     const TurnCase cases[] = {
@@ -263,9 +264,9 @@ TEST_F(Interp, RandomTurnsDrawThreeNumbersEach) {
             const float angle =
                 a > 0 ? static_cast<float>(a - u * a) : static_cast<float>(u * interp::kPi);
             for (Vec3* v : vectors)
-                *v = axis == 0   ? interp::rotateX(*v, angle)
-                     : axis == 1 ? interp::rotateY(*v, angle)
-                                 : interp::rotateZ(*v, angle);
+                *v = axis == 0   ? interp::rotate_x(*v, angle)
+                     : axis == 1 ? interp::rotate_y(*v, angle)
+                                 : interp::rotate_z(*v, angle);
         }
         const uint32_t next = base::draw_random();
         ASSERT_EQ(limits(production), interp::kPassDone);

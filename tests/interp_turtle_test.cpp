@@ -54,7 +54,7 @@ TEST(InterpParameter, ReadsTheTextAfterTheSymbol) {
     };
     for (const ParameterCase& c : cases) {
         ProductionCursor cursor{c.text, std::strlen(c.text), 0};
-        const Parameter p = interp::readParameter(cursor);
+        const Parameter p = interp::read_parameter(cursor);
         EXPECT_EQ(p.value, c.value) << c.text;
         EXPECT_EQ(p.given, c.given) << c.text;
         EXPECT_EQ(cursor.current(), c.next) << c.text;
@@ -65,13 +65,13 @@ TEST(InterpParameter, KeepsSeventyNineCharactersAndConsumesTheRest) {
     // 79 characters of "1" and then a 2: only the ones are kept.
     std::string text = "F(" + std::string(78, '1') + "2345)+";
     ProductionCursor cursor{text.c_str(), text.size(), 0};
-    const Parameter p = interp::readParameter(cursor);
+    const Parameter p = interp::read_parameter(cursor);
     EXPECT_EQ(cursor.current(), '+');
     EXPECT_EQ(p.value, static_cast<float>(std::strtod(std::string(78, '1').c_str(), nullptr)));
     // "(" is not collected, so 79 digits fit exactly; the 80th is dropped.
     text = "F" + std::string(79, '9') + "7";
     cursor = ProductionCursor{text.c_str(), text.size(), 0};
-    EXPECT_EQ(interp::readParameter(cursor).value,
+    EXPECT_EQ(interp::read_parameter(cursor).value,
               static_cast<float>(std::strtod(std::string(79, '9').c_str(), nullptr)));
     EXPECT_EQ(cursor.current(), '\0');
 }
@@ -79,13 +79,13 @@ TEST(InterpParameter, KeepsSeventyNineCharactersAndConsumesTheRest) {
 TEST(InterpParameter, StopsAtTheLengthOrAnEarlyNul) {
     const char text[] = "F(25)F";
     ProductionCursor cursor{text, 4, 0};  // "F(25": the end cuts the parameter
-    EXPECT_EQ(interp::readParameter(cursor).value, 25.0f);
+    EXPECT_EQ(interp::read_parameter(cursor).value, 25.0f);
     EXPECT_EQ(cursor.current(), '\0');
     const char nul[] =
         "F1\0"
         "2";
     cursor = ProductionCursor{nul, 4, 0};
-    EXPECT_EQ(interp::readParameter(cursor).value, 1.0f);
+    EXPECT_EQ(interp::read_parameter(cursor).value, 1.0f);
     EXPECT_EQ(cursor.current(), '\0');
 }
 
@@ -97,17 +97,17 @@ void expect_near(Vec3 got, Vec3 want, const char* what) {
 
 TEST(InterpRotation, RotateAboutIsRightHandedAndUnnormalised) {
     const float quarter = interp::to_radians(90.0);
-    expect_near(interp::rotateAbout({0, 0, 1}, {1, 0, 0}, quarter), {0, 1, 0}, "z: x to y");
-    expect_near(interp::rotateAbout({1, 0, 0}, {0, 1, 0}, quarter), {0, 0, 1}, "x: y to z");
-    expect_near(interp::rotateAbout({0, 1, 0}, {0, 0, 1}, quarter), {1, 0, 0}, "y: z to x");
+    expect_near(interp::rotate_about({0, 0, 1}, {1, 0, 0}, quarter), {0, 1, 0}, "z: x to y");
+    expect_near(interp::rotate_about({1, 0, 0}, {0, 1, 0}, quarter), {0, 0, 1}, "x: y to z");
+    expect_near(interp::rotate_about({0, 1, 0}, {0, 0, 1}, quarter), {1, 0, 0}, "y: z to x");
     // The axis is normalised, the vector keeps its length.
-    expect_near(interp::rotateAbout({0, 0, 5}, {2, 0, 0}, quarter), {0, 2, 0}, "long axis");
-    expect_near(interp::rotateAbout({0, 0, 1}, {1, 0, 0}, -quarter), {0, -1, 0}, "negative");
-    expect_near(interp::rotateAbout({1, 1, 1}, {1, 0, 0}, interp::to_radians(120.0)), {0, 1, 0},
+    expect_near(interp::rotate_about({0, 0, 5}, {2, 0, 0}, quarter), {0, 2, 0}, "long axis");
+    expect_near(interp::rotate_about({0, 0, 1}, {1, 0, 0}, -quarter), {0, -1, 0}, "negative");
+    expect_near(interp::rotate_about({1, 1, 1}, {1, 0, 0}, interp::to_radians(120.0)), {0, 1, 0},
                 "diagonal axis");
     // A vector along the axis stays put; an axis of length 0 leaves the vector unchanged.
-    expect_near(interp::rotateAbout({0, 0, 1}, {0, 0, 3}, 1.0f), {0, 0, 3}, "along axis");
-    const Vec3 v = interp::rotateAbout({0, 0, 0}, {0.25f, -2.0f, 7.0f}, 1.0f);
+    expect_near(interp::rotate_about({0, 0, 1}, {0, 0, 3}, 1.0f), {0, 0, 3}, "along axis");
+    const Vec3 v = interp::rotate_about({0, 0, 0}, {0.25f, -2.0f, 7.0f}, 1.0f);
     EXPECT_EQ(v.x, 0.25f);
     EXPECT_EQ(v.y, -2.0f);
     EXPECT_EQ(v.z, 7.0f);
@@ -116,12 +116,12 @@ TEST(InterpRotation, RotateAboutIsRightHandedAndUnnormalised) {
 TEST(InterpRotation, RotateAboutKeepsCosAndSinInSinglePrecision) {
     const float theta = 0.3f;
     const double cs = static_cast<float>(std::cos(0.3f)), sn = static_cast<float>(std::sin(0.3f));
-    const Vec3 v = interp::rotateAbout({0, 0, 1}, {1, 2, 0}, theta);
+    const Vec3 v = interp::rotate_about({0, 0, 1}, {1, 2, 0}, theta);
     EXPECT_EQ(v.x, static_cast<float>(cs * 1 - sn * 2));
     EXPECT_EQ(v.y, static_cast<float>(sn * 1 + cs * 2));
 }
 
-// The remembered rotations turn vectors bit for bit as rotateAbout does, for axes and
+// The remembered rotations turn vectors bit for bit as rotate_about does, for axes and
 // angles that come back, that are new, that differ only in the sign of a zero, and for an
 // axis of length 0; more keys than the cache holds push the oldest out.
 TEST(InterpRotation, RememberedRotationsTurnAsRotateAbout) {
@@ -136,7 +136,7 @@ TEST(InterpRotation, RememberedRotationsTurnAsRotateAbout) {
     for (int round = 0; round < 2000; ++round) {
         const auto& key = keys[round % 7 == 0 ? std::rand() % keys.size() : round % 5];
         const interp::Vec3 v = {value(), value(), value()};
-        const interp::Vec3 want = interp::rotateAbout(key.first, v, key.second);
+        const interp::Vec3 want = interp::rotate_about(key.first, v, key.second);
         const interp::Vec3 got = interp::rotate(interp::cached_rotation(key.first, key.second), v);
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << round;
         const interp::Vec3 plain =
@@ -153,7 +153,7 @@ bool has_nan(Vec3 v) {
     return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
 }
 
-// turn_pair turns both vectors as rotateAbout turns each, bit for bit: random and extreme
+// turn_pair turns both vectors as rotate_about turns each, bit for bit: random and extreme
 // axes (of length 0, with -0, tiny, huge), angles and vectors (-0, tiny, subnormal, huge),
 // more keys than the cache holds, turning one way and the other. A NaN result (of an
 // infinite axis or angle) only has to be NaN here: which NaN is the next test's matter.
@@ -180,8 +180,8 @@ TEST(InterpRotation, TurnPairTurnsBothVectorsAsRotateAbout) {
         const Vec3 axis = keys[k].first;
         const float theta = keys[k].second;
         Vec3 first = vector(), second = vector();
-        const Vec3 want_first = interp::rotateAbout(axis, first, theta);
-        const Vec3 want_second = interp::rotateAbout(axis, second, theta);
+        const Vec3 want_first = interp::rotate_about(axis, first, theta);
+        const Vec3 want_second = interp::rotate_about(axis, second, theta);
         interp::turn_pair(axis, first, second, theta);
         if (has_nan(want_first) || has_nan(want_second)) {
             EXPECT_EQ(has_nan(first), has_nan(want_first)) << round;
@@ -284,12 +284,12 @@ TEST(InterpRotation, WidenVectorWidensAsEachLimitAlone) {
 
 TEST(InterpRotation, WorldAxisRotations) {
     const float quarter = interp::to_radians(90.0);
-    expect_near(interp::rotateX({0, 1, 0}, quarter), {0, 0, 1}, "rotateX");
-    expect_near(interp::rotateY({0, 0, 1}, quarter), {1, 0, 0}, "rotateY");
-    expect_near(interp::rotateZ({1, 0, 0}, quarter), {0, -1, 0}, "rotateZ turns the other way");
-    expect_near(interp::rotateX({5, 0, 0}, quarter), {5, 0, 0}, "rotateX keeps x");
+    expect_near(interp::rotate_x({0, 1, 0}, quarter), {0, 0, 1}, "rotate_x");
+    expect_near(interp::rotate_y({0, 0, 1}, quarter), {1, 0, 0}, "rotate_y");
+    expect_near(interp::rotate_z({1, 0, 0}, quarter), {0, -1, 0}, "rotate_z turns the other way");
+    expect_near(interp::rotate_x({5, 0, 0}, quarter), {5, 0, 0}, "rotate_x keeps x");
     const double cs = static_cast<float>(std::cos(1.0)), sn = static_cast<float>(std::sin(1.0));
-    const Vec3 v = interp::rotateZ({0.5f, 0.25f, 3.0f}, 1.0f);
+    const Vec3 v = interp::rotate_z({0.5f, 0.25f, 3.0f}, 1.0f);
     EXPECT_EQ(v.x, static_cast<float>(cs * 0.5 + sn * 0.25));
     EXPECT_EQ(v.y, static_cast<float>(cs * 0.25 - sn * 0.5));
     EXPECT_EQ(v.z, 3.0f);

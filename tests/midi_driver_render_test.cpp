@@ -65,7 +65,7 @@ class RenderWav : public ::testing::Test {
     void SetUp() override {
         if (!midi_test::file_exists(kFont)) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
         midi::reset_save_options();
         // One second at 120 beats per minute: a note, a rest of half a second, a note.
         midi_test::add_note(0, 0, 0, 60, 100, 48);
@@ -73,7 +73,7 @@ class RenderWav : public ::testing::Test {
     }
     void TearDown() override {
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
         midi::reset_save_options();
         std::remove(mid.c_str());
         std::remove(wav.c_str());

@@ -31,7 +31,7 @@ void capture_message(const char* text) {
 
 void clear_lists() {
     interp::free_all_lists();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
 }
 
 class MidiExportTest : public ::testing::Test {
@@ -346,7 +346,7 @@ Bytes expected_file(const midi::MidiFileInfo& info) {
             last_channel = last_channel == 15 ? 0 : last_channel == 8 ? 10 : last_channel + 1;
             channel_of[p] = last_channel;
         };
-        interp::forEachEvent(interp::midinotelist[i], [&](const interp::ListEvent& e) {
+        interp::for_each_event(interp::midinotelist[i], [&](const interp::ListEvent& e) {
             if ((e.status & 0xF0) == 0xC0) mark(e.data1);
             if ((e.status & 0xF0) == 0x90 && program < 0) mark(0);
         });
@@ -390,7 +390,7 @@ Bytes expected_file(const midi::MidiFileInfo& info) {
             bool in_program = program == 0;
             int open[256] = {};
             for (int pass = 0; pass < options.loop_count; ++pass)
-                interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+                interp::for_each_event(list, [&](const interp::ListEvent& e) {
                     pending += e.delta;
                     const int type = e.status & 0xF0;
                     if (type == 0xC0) {
@@ -409,7 +409,7 @@ Bytes expected_file(const midi::MidiFileInfo& info) {
             const interp::MidiNoteList& list = interp::midinotelist[list_index];
             const uint8_t channel = list.channel;
             for (int pass = 0; pass < options.loop_count; ++pass)
-                interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+                interp::for_each_event(list, [&](const interp::ListEvent& e) {
                     pending += e.delta;
                     const int type = e.status & 0xF0;
                     if (type == 0xC0 && e.data1 != program) {
@@ -449,9 +449,9 @@ void make_lists(uint32_t seed) {
         for (int n = 0; n < 12000; ++n) {
             if (draw(50) == 0) program = static_cast<uint8_t>(draw(3) * 40);
             const uint64_t length = step();
-            interp::insertNote(list, program, static_cast<uint8_t>(draw(128)),
-                               static_cast<uint8_t>(1 + draw(127)), t,
-                               static_cast<uint32_t>(length > 0xFFFFFFF ? 0xFFFFFFF : length));
+            interp::insert_note(list, program, static_cast<uint8_t>(draw(128)),
+                                static_cast<uint8_t>(1 + draw(127)), t,
+                                static_cast<uint32_t>(length > 0xFFFFFFF ? 0xFFFFFFF : length));
             if (draw(100) == 0) {
                 // Program changes of the notes' programs, of one no note carries, and of
                 // 255, which no node can carry; note ons that carry no program.
@@ -497,7 +497,7 @@ TEST_F(MidiExportTest, LongListsGiveTheFileByteForByte) {
 // A write that fails inside a track longer than the buffer, as a list track or as a
 // program track, ends the save there with its reason and leaves no file behind.
 TEST_F(MidiExportTest, WriteFailureInsideALongTrack) {
-    for (uint32_t t = 0; t < 40000; ++t) interp::insertNote(0, 3, 60, 64, t * 48, 24);
+    for (uint32_t t = 0; t < 40000; ++t) interp::insert_note(0, 3, 60, 64, t * 48, 24);
     struct rlimit old_limit;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     struct rlimit small = old_limit;

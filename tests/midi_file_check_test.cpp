@@ -123,7 +123,7 @@ class MidiFileCheckFiles : public ::testing::Test {
     void TearDown() override {
         std::remove(path.c_str());
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
         midi::reset_save_options();
     }
     std::string path = midi_test::temp_file("check.mid");

@@ -15,7 +15,7 @@ class PlayerRoll : public ::testing::Test {
    protected:
     void SetUp() override {
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
     }
     void TearDown() override { SetUp(); }
 };

@@ -49,7 +49,7 @@ class PlayerSchedule : public ::testing::Test {
    protected:
     void SetUp() override {
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
         playback = {};
         playback.length = 96;
         midi::set_message_sink(record);
@@ -58,7 +58,7 @@ class PlayerSchedule : public ::testing::Test {
     void TearDown() override {
         midi::set_message_sink(nullptr);
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
     }
     // Idle steps at each tick from..to; returns what went out.
     Sent run(int from, int to) {

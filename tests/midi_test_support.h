@@ -24,20 +24,20 @@ inline void add_note(int list, interp::Ticks t, uint8_t program, uint8_t key, ui
                      uint32_t d) {
     interp::MidiNoteList& l = interp::midinotelist[list];
     uint8_t ch = l.channel;
-    interp::MidiEventNode* n = interp::newEventNode();
+    interp::MidiEventNode* n = interp::new_event_node();
     *n = {0, 0, 0, static_cast<uint8_t>(0x90 | ch), key, velocity, program};
-    interp::insertEventChain(l, n, t);
-    interp::MidiEventNode* off = interp::newEventNode();
+    interp::insert_event_chain(l, n, t);
+    interp::MidiEventNode* off = interp::new_event_node();
     *off = {0, 0, 0, static_cast<uint8_t>(0x80 | ch), key, 0, interp::kNoCarriedProgram};
-    interp::insertEvent(l, off, t + d);
+    interp::insert_event(l, off, t + d);
     l.flags |= interp::kListEnabled;
 }
 
 // One event of any kind at absolute time t, without touching the enabled flag.
 inline void add_event(int list, uint32_t t, uint8_t status, uint8_t data1, uint8_t data2) {
-    interp::MidiEventNode* e = interp::newEventNode();
+    interp::MidiEventNode* e = interp::new_event_node();
     *e = {0, 0, 0, status, data1, data2, interp::kNoCarriedProgram};
-    interp::insertEvent(interp::midinotelist[list], e, t);
+    interp::insert_event(interp::midinotelist[list], e, t);
 }
 
 inline std::string temp_file(const std::string& name) {

@@ -33,7 +33,7 @@ class FollowRemake : public ::testing::Test {
         base::reset_settings();
         maps::init_maps();
         interp::free_all_lists();
-        interp::resetChannelTables();
+        interp::reset_channel_tables();
         rules::rule_set = rules::RuleSet();
         alerts.clear();
         base::set_message_hook(user_hook);

@@ -227,7 +227,7 @@ TEST_F(SafeFile, EverySaveKeepsTheOldFileWhenWritingFails) {
     set.rules = {"F=" + std::string(2000, 'F')};
     std::snprintf(set.depth_text, sizeof set.depth_text, "2");
     interp::free_all_lists();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     for (uint32_t t = 0; t < 200; ++t) midi_test::add_note(0, t * 48, 3, 60, 64, 48);
     const std::string long_production(5000, 'F');
     production::set_production(long_production.c_str(), static_cast<long>(long_production.size()));

@@ -70,7 +70,7 @@ static int ask_graphics_mode() {
 int main(int argc, char** argv) {
     app::install_main_window();
     maps::init_maps();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     app::CommandLine line = app::parse_command_line(argc, argv, base::settings);
     if (!line.error.empty()) {
         std::fprintf(stderr, "quarv: %s\n", line.error.c_str());

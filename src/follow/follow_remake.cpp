@@ -177,7 +177,7 @@ long note_count() {
     long notes = 0;
     for (const interp::MidiNoteList& list : interp::midinotelist)
         for (const interp::MidiEventNode* node = list.first; node != nullptr;
-             node = interp::nextEvent(node))
+             node = interp::next_event(node))
             if ((node->status & 0xF0) == 0x90) ++notes;
     return notes;
 }

@@ -3,7 +3,7 @@
 // from the head finds. A voice puts its next event close to its previous one, so a channel
 // of n events costs about n steps however many voices share it; a search from the tail
 // would walk back through every later voice each time. (Notes put at the end, the inline
-// path of insertNote, leave the finger where it was: the voice behind the others finds its
+// path of insert_note, leave the finger where it was: the voice behind the others finds its
 // place again, and a search past the tail takes the tail.)
 #include "interp/event_list.h"
 
@@ -29,10 +29,10 @@ static constexpr size_t kFewestReserved = size_t{1} << 20;
 static size_t reserved_nodes = 0;
 static size_t event_pool_committed = 0;
 static EventRef event_pool_free = 0;
-static size_t fast_end = 0;  // where insertNote's inline path stops taking unused nodes
+static size_t fast_end = 0;  // where insert_note's inline path stops taking unused nodes
 size_t event_pool_used = 0;
 
-// insertNote's inline path takes unused nodes only while no freed node waits.
+// insert_note's inline path takes unused nodes only while no freed node waits.
 static void update_fast_end() {
     fast_end = event_pool_free == 0 ? event_pool_committed : 0;
     for (MidiNoteList& list : midinotelist) list.append_limit = list.append_ref != 0 ? fast_end : 0;
@@ -80,7 +80,7 @@ static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t dat
     return node;
 }
 
-MidiEventNode* newEventNode() {
+MidiEventNode* new_event_node() {
     return new_node(0, 0, 0, kNoCarriedProgram);
 }
 
@@ -117,9 +117,9 @@ static MidiEventNode* bridge_to(MidiNoteList& list, MidiEventNode* e, Ticks* s, 
     while (t - *s > kWidestDelta) {
         MidiEventNode* node = new_node(kNoEvent, 0, 0, kNoCarriedProgram);
         node->delta = static_cast<uint32_t>(kWidestDelta);
-        node->prev = refOf(e);
+        node->prev = ref_of(e);
         if (e != nullptr)
-            e->next = refOf(node);
+            e->next = ref_of(node);
         else
             list.first = node;
         e = node;
@@ -130,11 +130,11 @@ static MidiEventNode* bridge_to(MidiNoteList& list, MidiEventNode* e, Ticks* s, 
     return e;
 }
 
-// insertNote's inline path may append to the tail unless the list is empty or all its
+// insert_note's inline path may append to the tail unless the list is empty or all its
 // events lie at one time.
 static inline void update_append(MidiNoteList& list) {
     list.append_ref =
-        list.last != nullptr && list.first->delta < list.last_time ? refOf(list.last) : 0;
+        list.last != nullptr && list.first->delta < list.last_time ? ref_of(list.last) : 0;
     list.append_limit = list.append_ref != 0 ? fast_end : 0;
 }
 
@@ -143,21 +143,21 @@ static inline void update_append(MidiNoteList& list) {
 static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, MidiEventNode* head,
                               MidiEventNode* tail, Ticks t) {
     const bool at_front = e == nullptr;
-    MidiEventNode* after = e != nullptr ? nextEvent(e) : list.first;
+    MidiEventNode* after = e != nullptr ? next_event(e) : list.first;
     if (after == nullptr) e = bridge_to(list, e, &s, t);
     head->delta = static_cast<uint32_t>(t - s);
-    head->prev = refOf(e);
-    tail->next = refOf(after);
+    head->prev = ref_of(e);
+    tail->next = ref_of(after);
     if (e != nullptr)
-        e->next = refOf(head);
+        e->next = ref_of(head);
     else
         list.first = head;
     Ticks tail_time = t;
-    for (MidiEventNode* n = nextEvent(head); n != nullptr && n != after; n = nextEvent(n))
+    for (MidiEventNode* n = next_event(head); n != nullptr && n != after; n = next_event(n))
         tail_time += n->delta;
     if (after != nullptr) {
         after->delta -= static_cast<uint32_t>(t - s);
-        after->prev = refOf(tail);
+        after->prev = ref_of(tail);
     } else {
         list.last = tail;
         list.last_time = tail_time;
@@ -172,7 +172,7 @@ static MidiEventNode* chain_tail(MidiEventNode* head) {
     return head;
 }
 
-void insertEvent(MidiNoteList& list, MidiEventNode* node, Ticks t) {
+void insert_event(MidiNoteList& list, MidiEventNode* node, Ticks t) {
     node->next = 0;
     if (list.first == nullptr || list.first->delta > t) {
         link_after(list, nullptr, 0, node, node, t);
@@ -183,7 +183,7 @@ void insertEvent(MidiNoteList& list, MidiEventNode* node, Ticks t) {
     link_after(list, e, s, node, node, t);
 }
 
-void insertEventChain(MidiNoteList& list, MidiEventNode* head, Ticks t) {
+void insert_event_chain(MidiNoteList& list, MidiEventNode* head, Ticks t) {
     MidiEventNode* tail = chain_tail(head);
     if (list.first == nullptr || list.first->delta >= t) {
         link_after(list, nullptr, 0, head, tail, t);
@@ -206,15 +206,15 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     list.flags |= kListEnabled;
     const Ticks end = t + d;
 
-    // The note on, as insertEventChain puts it.
+    // The note on, as insert_event_chain puts it.
     MidiEventNode* e = nullptr;
     Ticks s = 0;
     if (list.first != nullptr && list.first->delta < t) e = last_at_or_before(list, t, &s);
     const bool at_front = e == nullptr;
-    const EventRef after = e != nullptr ? e->next : refOf(list.first);
+    const EventRef after = e != nullptr ? e->next : ref_of(list.first);
     if (after == 0) e = bridge_to(list, e, &s, t);
     on->delta = static_cast<uint32_t>(t - s);
-    on->prev = refOf(e);
+    on->prev = ref_of(e);
     on->next = after;
     if (e != nullptr)
         e->next = on_ref;
@@ -225,7 +225,7 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
         pool[after].prev = on_ref;
     }
 
-    // The note off, as insertEvent puts it: after every event at or before its time, and
+    // The note off, as insert_event puts it: after every event at or before its time, and
     // the note on is one of them, so the search starts there.
     e = on;
     Ticks time = t;
@@ -251,10 +251,10 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     if (at_front || n == 0) update_append(list);
 }
 
-MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
+MidiEventNode* find_note_off(const MidiEventNode* noteOn, uint32_t* ticks) {
     uint32_t sum = 0;
     uint8_t channel = noteOn->status & 0x0F;
-    for (MidiEventNode* e = nextEvent(noteOn); e != nullptr; e = nextEvent(e)) {
+    for (MidiEventNode* e = next_event(noteOn); e != nullptr; e = next_event(e)) {
         sum += e->delta;
         if ((e->status & 0xF0) == 0x80 && (e->status & 0x0F) == channel &&
             e->data1 == noteOn->data1) {
@@ -265,13 +265,13 @@ MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks) {
     return nullptr;
 }
 
-void freeEventList(MidiEventNode* first) {
+void free_event_list(MidiEventNode* first) {
     if (first == nullptr) return;
     if (first->prev != 0) event_pool[first->prev].next = 0;
     first->prev = 0;
     MidiEventNode* last = chain_tail(first);
     last->next = event_pool_free;
-    event_pool_free = refOf(first);
+    event_pool_free = ref_of(first);
     // The cut may have taken a list's tail: its next note takes the general way, which
     // finds the tail the list is left with.
     for (MidiNoteList& list : midinotelist) list.append_ref = 0;
@@ -295,7 +295,7 @@ void free_all_lists() {
     update_fast_end();
 }
 
-void resetChannelTables() {
+void reset_channel_tables() {
     for (int i = 0; i < kChannelCount; ++i) {
         midinotelist[i].channel = static_cast<uint8_t>(i);
         midinotelist[i].flags &= static_cast<uint8_t>(~kListEnabled);

@@ -47,19 +47,19 @@ static_assert(offsetof(MidiEventNode, program) == offsetof(MidiEventNode, status
 // Node r is event_pool[r]; the pool's address range never moves.
 extern MidiEventNode* event_pool;
 
-inline MidiEventNode* eventAt(EventRef r) {
+inline MidiEventNode* event_at(EventRef r) {
     return r != 0 ? event_pool + r : nullptr;
 }
-inline EventRef refOf(const MidiEventNode* node) {
+inline EventRef ref_of(const MidiEventNode* node) {
     return node != nullptr ? static_cast<EventRef>(node - event_pool) : 0;
 }
-inline MidiEventNode* nextEvent(const MidiEventNode* node) {
-    return eventAt(node->next);
+inline MidiEventNode* next_event(const MidiEventNode* node) {
+    return event_at(node->next);
 }
-inline MidiEventNode* prevEvent(const MidiEventNode* node) {
-    return eventAt(node->prev);
+inline MidiEventNode* prev_event(const MidiEventNode* node) {
+    return event_at(node->prev);
 }
-inline bool carriesProgram(const MidiEventNode& node) {
+inline bool carries_program(const MidiEventNode& node) {
     return node.program != kNoCarriedProgram;
 }
 
@@ -72,7 +72,7 @@ struct alignas(64) MidiNoteList {
     Ticks finger_time;      // way); none at first, or after the list was cut. Its time
     uint8_t channel;        // MIDI channel, the list's index
     uint8_t flags;          // bit 0: enabled (a note was put into the list)
-    // For insertNote's inline path, which the general inserts keep: a note at or after
+    // For insert_note's inline path, which the general inserts keep: a note at or after
     // last_time (and within one delta of it) goes right after the tail, whose place is
     // append_ref, and takes its nodes from the unused rest of the pool up to append_limit.
     // The limit is 0 while such a note needs the general way: the list is empty, or all
@@ -103,41 +103,41 @@ struct ListEvent {
 
 // The program change a node carries (delta: the node's), or its own event (delta: 0 when
 // it follows the carried program change).
-inline ListEvent carriedEvent(const MidiEventNode& node) {
+inline ListEvent carried_event(const MidiEventNode& node) {
     return {&node, node.delta, static_cast<uint8_t>(0xC0 | (node.status & 0x0F)), node.program, 0};
 }
-inline ListEvent ownEvent(const MidiEventNode& node) {
-    return {&node, carriesProgram(node) ? 0u : node.delta, node.status, node.data1, node.data2};
+inline ListEvent own_event(const MidiEventNode& node) {
+    return {&node, carries_program(node) ? 0u : node.delta, node.status, node.data1, node.data2};
 }
 
 // Calls visit(const ListEvent&) for every event from node first on, in list order.
 template <typename Visit>
-inline void forEachEvent(const MidiEventNode* first, Visit&& visit) {
-    for (const MidiEventNode* e = first; e != nullptr; e = nextEvent(e)) {
-        if (carriesProgram(*e)) visit(carriedEvent(*e));
-        visit(ownEvent(*e));
+inline void for_each_event(const MidiEventNode* first, Visit&& visit) {
+    for (const MidiEventNode* e = first; e != nullptr; e = next_event(e)) {
+        if (carries_program(*e)) visit(carried_event(*e));
+        visit(own_event(*e));
     }
 }
 template <typename Visit>
-inline void forEachEvent(const MidiNoteList& list, Visit&& visit) {
-    forEachEvent(list.first, visit);
+inline void for_each_event(const MidiNoteList& list, Visit&& visit) {
+    for_each_event(list.first, visit);
 }
 
 // A node with empty links and no carried program, from the pool; ends the program with
 // "midinotelist allocation error" when memory runs out.
-MidiEventNode* newEventNode();
+MidiEventNode* new_event_node();
 
 // Puts node after every event of the list whose absolute time is t or less.
-void insertEvent(MidiNoteList& list, MidiEventNode* node, Ticks t);
+void insert_event(MidiNoteList& list, MidiEventNode* node, Ticks t);
 
 // Puts the chain head..(its last node) at absolute time t: in front of events of the
 // same time when it lands at the very start of the list, after them elsewhere.
-void insertEventChain(MidiNoteList& list, MidiEventNode* head, Ticks t);
+void insert_event_chain(MidiNoteList& list, MidiEventNode* head, Ticks t);
 
-// The next unused node of the pool, for insertNote's inline path.
+// The next unused node of the pool, for insert_note's inline path.
 extern size_t event_pool_used;
 
-// insertNote for any note.
+// insert_note for any note.
 void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
                           uint32_t d);
 
@@ -148,7 +148,7 @@ inline uint32_t note_on_word(int channel, uint8_t program, uint8_t key, uint8_t 
            static_cast<uint32_t>(velocity) << 16 | static_cast<uint32_t>(program) << 24;
 }
 
-// insertNote for the word of note_on_word. Most notes start at or after the list's tail:
+// insert_note for the word of note_on_word. Most notes start at or after the list's tail:
 // both nodes go to the end, as the general rules put them, as a pair from the unused rest
 // of the pool.
 inline void insert_note_word(int channel, uint32_t on_word, Ticks t, uint32_t d) {
@@ -184,24 +184,24 @@ inline void insert_note_word(int channel, uint32_t on_word, Ticks t, uint32_t d)
                          d);
 }
 
-// A note as makeNote puts it into list channel: the note on carrying its program change
-// at t (insertEventChain), the note off at t + d (insertEvent). The list's finger stays
+// A note as make_note puts it into list channel: the note on carrying its program change
+// at t (insert_event_chain), the note off at t + d (insert_event). The list's finger stays
 // where the general way left it when the note goes to the end.
-inline void insertNote(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
-                       uint32_t d) {
+inline void insert_note(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
+                        uint32_t d) {
     insert_note_word(channel, note_on_word(channel, program, key, velocity), t, d);
 }
 
 // The note off that ends noteOn in its own list and the ticks between them, or nullptr.
-MidiEventNode* findNoteOff(const MidiEventNode* noteOn, uint32_t* ticks);
+MidiEventNode* find_note_off(const MidiEventNode* noteOn, uint32_t* ticks);
 
 // Frees the nodes from first on (unlinking first from its predecessor).
-void freeEventList(MidiEventNode* first);
+void free_event_list(MidiEventNode* first);
 
 // Frees all sixteen lists and leaves them empty.
 void free_all_lists();
 
 // Start-up: list i gets channel i, a cleared enabled flag and elapsed time 0.
-void resetChannelTables();
+void reset_channel_tables();
 
 }  // namespace interp

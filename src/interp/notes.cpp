@@ -25,7 +25,7 @@ static double spread_value(const VariableReading& v, float spread, double range)
     return (v.value - middle) * static_cast<double>(spread) * range / width;
 }
 
-int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t transposition) {
+int32_t pitch_value(const maps::MusicMap& map, const VariableReading& v, int32_t transposition) {
     const int32_t n = truncate_to_int(spread_value(v, map.pspread, 30.0));
     const int32_t offset = map.scaleFn(n, *map.scale);
     const uint32_t pitch = static_cast<uint32_t>(BASE_PITCH) +
@@ -34,43 +34,44 @@ int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t 
     return static_cast<int32_t>(pitch);
 }
 
-int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor) {
+int32_t duration_ticks(const maps::MusicMap& map, const VariableReading& v, float dfactor) {
     const double e = spread_value(v, map.dspread, 1.0);
     const double eighth = static_cast<double>(dfactor) * map.dmultiplier * TICKS_PER_QUARTER / 8.0;
     // 2^0 is exactly 1: neutral durations, the most common ones, skip the power.
     return duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth);
 }
 
-int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float vfactor) {
+int32_t volume_value(const maps::MusicMap& map, const VariableReading& v, float vfactor) {
     const int32_t n = truncate_to_int(spread_value(v, map.vspread, 30.0) + 64.0);
     const int32_t velocity = truncate_to_int(static_cast<double>(vfactor) * n);
     return velocity > 127 ? 127 : velocity;
 }
 
-uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
-                  int channel) {
+uint32_t make_note(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
+                   int channel) {
     const maps::MusicMap& map = maps::music_maps[turtle.map];
     // A negative colour would give a negative remainder: fold it into 0 to 126 as well.
     const int32_t program = ((turtle.color % 127) + 127) % 127;
-    const uint32_t d = static_cast<uint32_t>(durationTicks(
+    const uint32_t d = static_cast<uint32_t>(duration_ticks(
         map, read_variable(map.durationVar, turtle, drawlength, limits), turtle.dfactor));
     const Ticks t = turtle.time;
-    const int32_t key = pitchValue(map, read_variable(map.pitchVar, turtle, drawlength, limits),
-                                   turtle.transposition) &
+    const int32_t key = pitch_value(map, read_variable(map.pitchVar, turtle, drawlength, limits),
+                                    turtle.transposition) &
                         127;
     const int32_t velocity =
-        volumeValue(map, read_variable(map.volumeVar, turtle, drawlength, limits), turtle.vfactor) &
+        volume_value(map, read_variable(map.volumeVar, turtle, drawlength, limits),
+                     turtle.vfactor) &
         127;
     if (key != 0)
-        insertNote(channel, static_cast<uint8_t>(program), static_cast<uint8_t>(key),
-                   static_cast<uint8_t>(velocity), t, d);
+        insert_note(channel, static_cast<uint8_t>(program), static_cast<uint8_t>(key),
+                    static_cast<uint8_t>(velocity), t, d);
     turtle.time += d;
     return d;
 }
 
-uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& limits) {
+uint32_t make_rest(TurtleState& turtle, float drawlength, const InterpretLimits& limits) {
     const maps::MusicMap& map = maps::music_maps[turtle.map];
-    const uint32_t d = static_cast<uint32_t>(durationTicks(
+    const uint32_t d = static_cast<uint32_t>(duration_ticks(
         map, read_variable(map.durationVar, turtle, drawlength, limits), turtle.dfactor));
     turtle.time += d;
     return d;

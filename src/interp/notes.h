@@ -26,26 +26,26 @@ VariableReading read_variable(int index, const TurtleState& turtle, float drawle
 
 // The pitch before masking: BASE_PITCH + transposition + the map's transpose + the
 // scale function's bend of the spread value.
-int32_t pitchValue(const maps::MusicMap& map, const VariableReading& v, int32_t transposition);
+int32_t pitch_value(const maps::MusicMap& map, const VariableReading& v, int32_t transposition);
 
 // The longest duration: the most ticks one step of a MIDI file can hold.
 constexpr int32_t kLongestDuration = 0x0FFFFFFF;
 
 // Duration in ticks: 2^e times dfactor times an eighth note scaled by the multiplier, at
 // most kLongestDuration (which values out of every range also give).
-int32_t durationTicks(const maps::MusicMap& map, const VariableReading& v, float dfactor);
+int32_t duration_ticks(const maps::MusicMap& map, const VariableReading& v, float dfactor);
 
 // Velocity, at most 127, not bounded below.
-int32_t volumeValue(const maps::MusicMap& map, const VariableReading& v, float vfactor);
+int32_t volume_value(const maps::MusicMap& map, const VariableReading& v, float vfactor);
 
 // Puts a note through the turtle's map into list channel at the turtle's time and
 // advances the time by its duration (also when a key of 0 makes no note). Returns the
 // duration in ticks.
-uint32_t makeNote(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
-                  int channel);
+uint32_t make_note(TurtleState& turtle, float drawlength, const InterpretLimits& limits,
+                   int channel);
 
 // Advances the turtle's time by one duration without making an event; returns it.
-uint32_t makeRest(TurtleState& turtle, float drawlength, const InterpretLimits& limits);
+uint32_t make_rest(TurtleState& turtle, float drawlength, const InterpretLimits& limits);
 
 // Works out for the note pass's make_pass_note and make_pass_rest (interp/pass_notes.h)
 // what they read from the limits and the maps. Neither the limits nor the maps may

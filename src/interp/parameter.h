@@ -37,7 +37,7 @@ inline bool starts_parameter(char c) {
     return c == '(' || (c >= '0' && c <= '9') || c == '.' || c == ')';
 }
 
-inline Parameter readParameter(ProductionCursor& cursor) {
+inline Parameter read_parameter(ProductionCursor& cursor) {
     // Most symbols have no parameter: the next character is another symbol.
     const char c = cursor.advance();
     if (!starts_parameter(c)) return {0.0f, false};
@@ -75,9 +75,9 @@ struct TerminatedCursor {
     void advance() { ++s; }
 };
 
-// readParameter for the pass loop's cursors.
+// read_parameter for the pass loop's cursors.
 template <typename Cursor>
-inline Parameter readParameter(Cursor& cursor) {
+inline Parameter read_parameter(Cursor& cursor) {
     if (!starts_parameter(cursor.next())) {
         cursor.advance();
         return {0.0f, false};

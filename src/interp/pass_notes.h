@@ -1,4 +1,4 @@
-// The note pass's makeNote and makeRest, inline in the pass loop: the same notes, with what
+// The note pass's make_note and make_rest, inline in the pass loop: the same notes, with what
 // they read from the limits and the maps (widths, middles, which variables are neutral, the
 // keys of the note values) worked out once by prepare_pass_notes for the whole pass.
 #pragma once

@@ -106,14 +106,14 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
         if (kInLoop)
             make_pass_rest(t, p.drawlength);
         else
-            makeRest(t, p.drawlength, interpret_limits);
+            make_rest(t, p.drawlength, interpret_limits);
         if (kInLoop) reached(t);
         return;
     }
     if (kInLoop)
         make_pass_note(t, p.drawlength, t.channel);
     else
-        makeNote(t, p.drawlength, interpret_limits, t.channel);
+        make_note(t, p.drawlength, interpret_limits, t.channel);
     if (kInLoop) reached(t);
     if (p.draw != nullptr)
         p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
@@ -141,11 +141,11 @@ static float random_angle(float a) {
 static void random_turn(TurtleState& t, float a) {
     Vec3* vectors[] = {&t.fdirection, &t.udirection, &t.ldirection};
     const float t1 = random_angle(a);
-    for (Vec3* v : vectors) *v = rotateX(*v, t1);
+    for (Vec3* v : vectors) *v = rotate_x(*v, t1);
     const float t2 = random_angle(a);
-    for (Vec3* v : vectors) *v = rotateY(*v, t2);
+    for (Vec3* v : vectors) *v = rotate_y(*v, t2);
     const float t3 = random_angle(a);
-    for (Vec3* v : vectors) *v = rotateZ(*v, t3);
+    for (Vec3* v : vectors) *v = rotate_z(*v, t3);
 }
 
 // D and V: a positive factor is pushed and multiplied in; otherwise the saved one returns.
@@ -211,7 +211,7 @@ constexpr int kNotFinite = 1;
 template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
 static inline int move_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
-    const Parameter prm = readParameter(c);
+    const Parameter prm = read_parameter(c);
     constexpr bool half = kSym == 'Z' || kSym == 'z';
     float d = prm.value;
     if (!(d > 0.0f)) d = half ? static_cast<float>(static_cast<double>(t.length) / 2.0) : t.length;
@@ -229,7 +229,7 @@ template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = fa
 static inline void turn_symbol(Pass& p, Cursor& c) {
     constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
-    const Parameter prm = readParameter(c);
+    const Parameter prm = read_parameter(c);
     if (kReplay) return;  // the next move reads the directions back
     float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
     if (kSym == '-' || kSym == '^' || kSym == '>') a = -a;
@@ -307,7 +307,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '~': {
             // The random angles make the note pass's turns differ when its seed does.
             if (kPass == kLimitsPass) spoil_move_record();
-            const Parameter prm = readParameter(c);
+            const Parameter prm = read_parameter(c);
             random_turn(t, to_radians(prm.value));
             if (widen) widen_directions(interpret_limits, t);
             return kPassDone;
@@ -316,7 +316,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '?':
         case '"':
         case '\'': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             if (sym == '!') t.thickness = scaled(t.thickness, v > 0.0f ? v : 0.7);
             if (sym == '?') t.thickness = scaled(t.thickness, v > 0.0f ? v : 1.4285714285714286);
             if (sym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
@@ -329,7 +329,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         }
         case ';':
         case ':': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             t.angle = scaled(t.angle, v != 0.0f ? v : (sym == ';' ? kGrow : kShrink));
             return kPassDone;
         }
@@ -340,7 +340,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '{': {
             if (!push_state(branch_stack, t)) return kPassStackFull;
             if (widen) saved_state(p);
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
             t.bracemode = 1;
             return kPassDone;
@@ -369,7 +369,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '\\':
         case '*': {
             if (sym == '\\') push_value(time_stack, t.time);
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             if (n >= 1) t.channel = channel_of(n);
             return kPassDone;
         }
@@ -378,20 +378,20 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             if (kInLoop) reached(t);
             break;
         case 'c': {
-            const Parameter prm = readParameter(c);
+            const Parameter prm = read_parameter(c);
             t.color = prm.given ? truncate_to_int(prm.value) : ((t.color + 1) % 255) + 1;
             return kPassDone;
         }
         case 'm': {
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             t.map = ((n % maps::kMapCount) + maps::kMapCount) % maps::kMapCount;
             return kPassDone;
         }
         case 't':
-            t.transposition = truncate_to_int(readParameter(c).value);
+            t.transposition = truncate_to_int(read_parameter(c).value);
             return kPassDone;
         case 'T': {
-            const int32_t n = truncate_to_int(readParameter(c).value);
+            const int32_t n = truncate_to_int(read_parameter(c).value);
             if (!p.transpose_stack_on) return kPassDone;
             if (n != 0) {
                 push_value(transposition_stack, t.transposition);
@@ -403,13 +403,13 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         }
         case 'd':
         case 'v': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             (sym == 'd' ? t.dfactor : t.vfactor) = v > 0.0f ? v : 1.0f;
             return kPassDone;
         }
         case 'D':
         case 'V': {
-            const float v = readParameter(c).value;
+            const float v = read_parameter(c).value;
             if (!p.factor_stacks_on) return kPassDone;
             if (sym == 'D')
                 stacked_factor(t.dfactor, dfactor_stack, v);
@@ -418,7 +418,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             return kPassDone;
         }
         case '(':
-            readParameter(c);
+            read_parameter(c);
             return kPassDone;
         default:
             break;
@@ -427,7 +427,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
     return kPassDone;
 }
 
-int executeSymbol(Pass& p, char sym) {
+int execute_symbol(Pass& p, char sym) {
     if (p.pass == kLimitsPass) return perform<kLimitsPass, false>(p, p.cursor, sym);
     return perform<kNotePass, false>(p, p.cursor, sym);
 }
@@ -488,7 +488,7 @@ static int run_loop(Pass& p) {
     if (sym == '\0') return kPassDone;
     if (!turtle_finite(t)) return kPassArithmetic;
     last_symbol = sym;
-    int result = executeSymbol(p, sym);
+    int result = execute_symbol(p, sym);
     if (result != kPassDone) return result;
     const bool moved = sym == 'F' || sym == 'Z' || sym == 'f' || sym == 'z' || sym == 'g';
     if (kPass == kLimitsPass && moved) record_move(t, p.objects);

@@ -56,7 +56,7 @@ void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw);
 
 // Performs symbol sym (the current symbol) and makes the next unread character the
 // current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
-int executeSymbol(Pass& p, char sym);
+int execute_symbol(Pass& p, char sym);
 
 // Whether the values the arithmetic test looks at (position, length, thickness) are all
 // free of infinities.

@@ -128,25 +128,25 @@ const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& ax
     return *found;
 }
 
-Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta) {
+Vec3 rotate_about(Vec3 axis, Vec3 v, float theta) {
     return rotate(rotation_about(axis, theta), v);
 }
 
-Vec3 rotateX(Vec3 v, float theta) {
+Vec3 rotate_x(Vec3 v, float theta) {
     double cs, sn;
     cos_sin(theta, &cs, &sn);
     const double vy = v.y, vz = v.z;
     return {v.x, static_cast<float>(cs * vy - sn * vz), static_cast<float>(cs * vz + sn * vy)};
 }
 
-Vec3 rotateY(Vec3 v, float theta) {
+Vec3 rotate_y(Vec3 v, float theta) {
     double cs, sn;
     cos_sin(theta, &cs, &sn);
     const double vx = v.x, vz = v.z;
     return {static_cast<float>(cs * vx + sn * vz), v.y, static_cast<float>(cs * vz - sn * vx)};
 }
 
-Vec3 rotateZ(Vec3 v, float theta) {
+Vec3 rotate_z(Vec3 v, float theta) {
     double cs, sn;
     cos_sin(theta, &cs, &sn);
     const double vx = v.x, vy = v.y;

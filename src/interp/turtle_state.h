@@ -56,9 +56,9 @@ inline int32_t truncate_to_int(double value) {
 
 // v rotated by theta radians, right-handed, about axis; unchanged when the axis has
 // length 0.
-Vec3 rotateAbout(Vec3 axis, Vec3 v, float theta);
+Vec3 rotate_about(Vec3 axis, Vec3 v, float theta);
 
-// The rotation of rotateAbout as a matrix, for turning several vectors about one axis
+// The rotation of rotate_about as a matrix, for turning several vectors about one axis
 // with the same results at the cost of one cos, sin and square root.
 struct Rotation {
     double m[3][3];
@@ -172,7 +172,7 @@ inline __m128d ordered_add(__m128d a, __m128d b) {
 #endif
 
 // A turn by theta radians about axis: first and second (two vectors other than the axis
-// and each other) become rotateAbout(axis, first, theta) and rotateAbout(axis, second,
+// and each other) become rotate_about(axis, first, theta) and rotate_about(axis, second,
 // theta), bit for bit; where two NaN operands meet, the one ordered_mul and ordered_add
 // keep.
 __attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& first, Vec3& second,
@@ -218,10 +218,10 @@ __attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& fir
 #endif
 }
 
-// v rotated about a world axis; rotateZ turns the other way from the first two.
-Vec3 rotateX(Vec3 v, float theta);
-Vec3 rotateY(Vec3 v, float theta);
-Vec3 rotateZ(Vec3 v, float theta);
+// v rotated about a world axis; rotate_z turns the other way from the first two.
+Vec3 rotate_x(Vec3 v, float theta);
+Vec3 rotate_y(Vec3 v, float theta);
+Vec3 rotate_z(Vec3 v, float theta);
 
 // a x b.
 Vec3 cross(Vec3 a, Vec3 b);

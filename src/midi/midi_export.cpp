@@ -105,7 +105,7 @@ template <typename Emit>
 static inline void list_track_node(const interp::MidiEventNode& e, uint64_t& pending,
                                    int& last_program, Emit&& emit) {
     pending += e.delta;
-    if (interp::carriesProgram(e) && e.program != last_program) {
+    if (interp::carries_program(e) && e.program != last_program) {
         emit(pending, kProgramChange, e.program, 0, 1);
         last_program = e.program;
         pending = 0;
@@ -217,7 +217,7 @@ static void write_list_track(MidiFileWriter& writer, int track) {
     if (out == nullptr) {
         for (int pass = 0; pass < passes; ++pass)
             for (const interp::MidiEventNode* e = list.first; e != nullptr;
-                 e = interp::nextEvent(e))
+                 e = interp::next_event(e))
                 list_track_node(*e, pending, last_program, general);
         return;
     }
@@ -251,7 +251,7 @@ static void write_list_track(MidiFileWriter& writer, int track) {
                 out = mf_reserve(writer, kNodeBytes);
                 if (out == nullptr) return;
             }
-            e = interp::nextEvent(e);
+            e = interp::next_event(e);
         }
     }
     mf_commit_buffer(writer, out);

@@ -16,14 +16,14 @@ std::vector<RollNote> piano_roll_notes(const RollArea& area) {
     int colour = 0;
     for (const interp::MidiNoteList& list : interp::midinotelist) {
         interp::Ticks t = 0;
-        interp::forEachEvent(list, [&](const interp::ListEvent& e) {
+        interp::for_each_event(list, [&](const interp::ListEvent& e) {
             t += e.delta;
             uint8_t type = e.status & kTypeMask;
             if (type == kProgramChange) {
                 colour = e.data1 >= kRollBackground ? e.data1 + 1 : e.data1;
             } else if (type == kNoteOn) {
                 uint32_t d = 0;
-                bool ended = interp::findNoteOff(e.node, &d) != nullptr;
+                bool ended = interp::find_note_off(e.node, &d) != nullptr;
                 int x0 = roll_x(area, t);
                 notes.push_back({x0, ended ? roll_x(area, t + d) : x0, area.bottom - 2 * e.data1,
                                  colour, !ended});

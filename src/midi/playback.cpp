@@ -87,9 +87,9 @@ void rewind_playback() {
 // The event under list i's cursor, which must be on a node.
 static interp::ListEvent cursor_event(int i) {
     const MidiEventNode& node = *playback.cursor[i];
-    return interp::carriesProgram(node) && !playback.cursor_past_program[i]
-               ? interp::carriedEvent(node)
-               : interp::ownEvent(node);
+    return interp::carries_program(node) && !playback.cursor_past_program[i]
+               ? interp::carried_event(node)
+               : interp::own_event(node);
 }
 
 static void send_event(const interp::ListEvent& event, int ch) {
@@ -115,10 +115,10 @@ static void advance(bool seeking) {
     interp::MidiNoteList& list = midinotelist[played];
     MidiEventNode* node = playback.next_node;
     list.elapsed += cursor_event(played).delta;
-    if (interp::carriesProgram(*node) && !playback.cursor_past_program[played]) {
+    if (interp::carries_program(*node) && !playback.cursor_past_program[played]) {
         playback.cursor_past_program[played] = true;
     } else {
-        playback.cursor[played] = interp::nextEvent(node);
+        playback.cursor[played] = interp::next_event(node);
         playback.cursor_past_program[played] = false;
     }
     playback.next_node = playback.cursor[played];

@@ -43,7 +43,7 @@ int census_programs(ProgramCensus& census) {
         int program = kNoProgram;
         for (const interp::MidiEventNode* e = list.first; e != nullptr;
              e = e->next != 0 ? pool + e->next : nullptr) {
-            if (interp::carriesProgram(*e) && e->program != program) {
+            if (interp::carries_program(*e) && e->program != program) {
                 program = e->program;
                 mark(census, i, program, list_channel);
             }

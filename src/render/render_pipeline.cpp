@@ -60,7 +60,7 @@ static void reset_state() {
     maps::maps_changed = 0;
     maps::init_maps();
     interp::free_all_lists();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     midi::reset_save_options();
     rules::free_rules(rules::rule_set);
     rules::rule_set = rules::RuleSet();

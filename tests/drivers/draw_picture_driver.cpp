@@ -176,7 +176,7 @@ static int view_dialog(char** argv) {
 
 int main(int argc, char** argv) {
     maps::init_maps();
-    interp::resetChannelTables();
+    interp::reset_channel_tables();
     base::settings.random_seed = 0;
     base::seeds.seed_in_use = base::seeds.kept_seed = 1;
     if ((argc == 7 || argc == 8) && std::strcmp(argv[1], "picture") == 0) return picture(argv);
