@@ -17,6 +17,11 @@ struct LoadedFluidSynth {
 
 static LoadedFluidSynth load_fluidsynth() {
     LoadedFluidSynth loaded;
+    // The synthesizer renders on the calling thread (one core, its default), yet its
+    // OpenMP runtime starts a team per processor that spins waiting for work: a quarter
+    // of the CPU time of a WAV rendering. A team of one does the same work. The runtime
+    // reads the variable when the library loads; a value the user set stays.
+    setenv("OMP_NUM_THREADS", "1", 0);
     void* library = base::open_shared_library(kFluidSynthName, kFluidSynthFile, &loaded.error);
     if (library == nullptr) return loaded;
     FluidSynthLibrary& f = loaded.functions;

@@ -117,11 +117,13 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
         return fail(std::string("cannot read the MIDI file ") + midi_path);
     if (fl->fluid_player_play(r.player) != FLUID_OK) return fail("cannot play the MIDI file");
     float left[kBlockFrames], right[kBlockFrames];
-    // The total is 0 until the player has read the file in its first block.
-    while (fl->fluid_player_get_status(r.player) == FLUID_PLAYER_PLAYING &&
-           (fl->fluid_player_get_total_ticks(r.player) == 0 ||
-            fl->fluid_player_get_current_tick(r.player) <
-                fl->fluid_player_get_total_ticks(r.player))) {
+    // The total is 0 until the player has read the file in its first block, and fixed
+    // from then on. It is asked for only until then: the player walks every event of the
+    // file to answer.
+    int total_ticks = 0;
+    while (fl->fluid_player_get_status(r.player) == FLUID_PLAYER_PLAYING) {
+        if (total_ticks == 0) total_ticks = fl->fluid_player_get_total_ticks(r.player);
+        if (total_ticks != 0 && fl->fluid_player_get_current_tick(r.player) >= total_ticks) break;
         if (fl->fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
             return fail("the synthesizer failed");
         if (!sink(left, right, kBlockFrames)) return -1;
