@@ -11,6 +11,7 @@ base::UsagePage small_page() {
     page.program = "tool";
     page.synopsis = "[options] FILE";
     page.summary = "Does one thing.";
+    page.title = "do one thing";
     page.purpose = "First paragraph.\n\n.Second paragraph, starting with a dot.";
     page.sections = {
         {"Options",
@@ -50,7 +51,7 @@ TEST(UsagePage, ManPageMarkup) {
     const std::string man = base::format_man_page(small_page(), "1.0");
     for (const char* part : {
              ".TH TOOL 1 \"\" \"tool 1.0\" \"User Commands\"\n",
-             ".SH NAME\ntool \\- Does one thing.\n",
+             ".SH NAME\ntool \\- do one thing\n",
              ".SH SYNOPSIS\n.B tool\n[options] FILE\n",
              ".SH DESCRIPTION\nFirst paragraph.\n.PP\n\\&.Second paragraph",
              ".SH \"OPTIONS\"\n.TP\n\\fB\\-o\\fR, \\fB\\-\\-output\\fR \\fIFILE\\fR\n"

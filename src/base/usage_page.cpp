@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace base {
 
@@ -114,7 +115,7 @@ static std::string upper(const std::string& text) {
 std::string format_man_page(const UsagePage& page, const char* version) {
     std::string man = ".TH " + upper(page.program) + " 1 \"\" \"" + page.program + " " + version +
                       "\" \"User Commands\"\n";
-    man += ".SH NAME\n" + roff_text(page.program) + " \\- " + roff_text(page.summary) + "\n";
+    man += ".SH NAME\n" + roff_text(page.program) + " \\- " + roff_text(page.title) + "\n";
     man += ".SH SYNOPSIS\n.B " + roff_text(page.program) + "\n" + roff_text(page.synopsis) + "\n";
     man += ".SH DESCRIPTION\n";
     size_t start = 0;
@@ -145,6 +146,122 @@ std::string format_man_page(const UsagePage& page, const char* version) {
         }
     }
     return man;
+}
+
+// The names of an option's term ("-o", "--output") and whether it takes a value.
+struct OptionNames {
+    std::vector<std::string> names;
+    std::string argument;  // empty for a flag
+};
+
+static OptionNames option_names(const std::string& term) {
+    OptionNames result;
+    for (std::string word : words_of(term)) {
+        if (word[0] != '-') {
+            if (result.argument.empty()) result.argument = word;
+            continue;
+        }
+        while (!word.empty() && word.back() == ',') word.pop_back();
+        result.names.push_back(word);
+    }
+    return result;
+}
+
+static std::string joined(const std::vector<std::string>& words, const char* between) {
+    std::string out;
+    for (const std::string& word : words) out += (out.empty() ? "" : between) + word;
+    return out;
+}
+
+static std::string after_colon(const std::string& complete) {
+    const size_t colon = complete.find(':');
+    return colon == std::string::npos ? "" : complete.substr(colon + 1);
+}
+
+// The bash-completion command that offers what complete describes.
+static std::string bash_action(const std::string& complete) {
+    if (complete == "files") return "_filedir";
+    if (complete == "folders") return "_filedir -d";
+    if (complete.rfind("files:", 0) == 0) return "_filedir '@(" + after_colon(complete) + ")'";
+    if (complete.rfind("words:", 0) == 0)
+        return "COMPREPLY=($(compgen -W '" + after_colon(complete) + "' -- \"$cur\"))";
+    return ":";
+}
+
+std::string format_bash_completion(const UsagePage& page) {
+    std::string function = "_" + page.program;
+    for (char& c : function)
+        if (c == '-') c = '_';
+    std::string script = "# bash completion for " + page.program +
+                         ", made from the option table of its --help\n" + function +
+                         "()\n{\n    local cur prev words cword split\n"
+                         "    _init_completion -s || return\n    case $prev in\n";
+    std::vector<std::string> all;
+    for (const UsageItem& item : page.sections.front().items) {
+        const OptionNames option = option_names(item.term);
+        all.insert(all.end(), option.names.begin(), option.names.end());
+        if (option.argument.empty()) continue;
+        script += "        " + joined(option.names, "|") + ")\n            " +
+                  bash_action(item.complete) + "\n            return\n            ;;\n";
+    }
+    script +=
+        "    esac\n    $split && return\n    if [[ $cur == -* ]]; then\n"
+        "        COMPREPLY=($(compgen -W '" +
+        joined(all, " ") + "' -- \"$cur\"))\n        return\n    fi\n    " +
+        bash_action(page.operand_complete) + "\n} &&\n    complete -F " + function + " " +
+        page.program + "\n";
+    return script;
+}
+
+// The zsh _arguments action for what complete describes.
+static std::string zsh_action(const std::string& complete) {
+    if (complete == "files") return "_files";
+    if (complete == "folders") return "_files -/";
+    if (complete.rfind("files:", 0) == 0) {
+        return "_files -g \"*.(" + after_colon(complete) + ")(-.)\"";
+    }
+    if (complete.rfind("words:", 0) == 0) return "(" + after_colon(complete) + ")";
+    return " ";
+}
+
+// Text inside '...': no quote ends the word; in an option's [description] no bracket
+// ends it, and in the value's message (between colons) no colon.
+static std::string zsh_quoted(const std::string& text, const char* special) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\'') {
+            out += "'\\''";
+            continue;
+        }
+        if (c == '\\' || std::strchr(special, c) != nullptr) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string format_zsh_completion(const UsagePage& page) {
+    std::string script = "#compdef " + page.program + "\n# zsh completion for " + page.program +
+                         ", made from the option table of its --help\n_arguments -s -S \\\n";
+    for (const UsageItem& item : page.sections.front().items) {
+        const OptionNames option = option_names(item.term);
+        std::vector<std::string> forms;
+        for (const std::string& name : option.names) {
+            std::string form = name;
+            if (!option.argument.empty()) form += name.size() == 2 ? "+" : "=";
+            forms.push_back(form);
+        }
+        std::string spec;
+        if (forms.size() > 1)
+            spec = "'(" + joined(option.names, " ") + ")'{" + joined(forms, ",") + "}'";
+        else
+            spec = "'" + forms.front();
+        spec += "[" + zsh_quoted(item.text, "[]") + "]";
+        if (!option.argument.empty())
+            spec += ":" + zsh_quoted(option.argument, ":") + ":" + zsh_action(item.complete);
+        script += "  " + spec + "' \\\n";
+    }
+    script += "  '1:" + page.operand_name + ":" + zsh_action(page.operand_complete) + "'\n";
+    return script;
 }
 
 }  // namespace base

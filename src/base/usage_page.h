@@ -1,9 +1,11 @@
-// A program's command-line documentation, described once and written two ways: as the
-// --help text (80 columns) and as a manual page (roff). Both programs build theirs from
-// their option tables, so the manual cannot say anything --help does not.
+// A program's command-line documentation, described once and written several ways: as
+// the --help text (80 columns), as a manual page (roff) and as bash and zsh completion.
+// Both programs build theirs from their option tables, so what is installed cannot say
+// anything --help does not.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -11,8 +13,14 @@ namespace base {
 // One entry of a list: an option ("-o, --output FILE"), an environment variable or an
 // exit status, and what it means (one paragraph; the formatter wraps it).
 struct UsageItem {
+    UsageItem(std::string term_text, std::string meaning, std::string offered = "")
+        : term(std::move(term_text)), text(std::move(meaning)), complete(std::move(offered)) {}
     std::string term;
     std::string text;
+    // What a shell offers for the option's value: "files" (any), "files:mid" or
+    // "files:ini|map" (by extension), "folders", "words:xy zy zx", "value" (nothing to
+    // offer); empty for an option without a value and for the other sections.
+    std::string complete;
 };
 
 struct UsageSection {
@@ -23,10 +31,13 @@ struct UsageSection {
 struct UsagePage {
     std::string program;                 // "quarv-render"
     std::string synopsis;                // after the program's name: "[options] RULEFILE"
-    std::string summary;                 // one line: what the program does
+    std::string summary;                 // what the program does, under --help's usage line
+    std::string title;                   // the NAME line of the manual after the program
     std::string purpose;                 // the manual's description, paragraphs separated by "\n\n"
     std::vector<UsageSection> sections;  // the first is the options
     std::vector<std::string> see_also;   // "quarv(1)"
+    std::string operand_complete;        // what the operands are, as UsageItem::complete
+    std::string operand_name;            // "rule file"
 };
 
 constexpr size_t kHelpWidth = 80;  // a terminal's columns; no help line is wider
@@ -39,5 +50,10 @@ std::string format_help(const UsagePage& page);
 // The manual page in section 1: NAME, SYNOPSIS, DESCRIPTION, a section each (in capitals),
 // SEE ALSO. Words of a term that start with '-' are bold, the rest italic.
 std::string format_man_page(const UsagePage& page, const char* version);
+
+// Completion scripts for the options of the first section and the operands: bash's for
+// bash-completion's loader (completions/PROGRAM), zsh's for its fpath (_PROGRAM).
+std::string format_bash_completion(const UsagePage& page);
+std::string format_zsh_completion(const UsagePage& page);
 
 }  // namespace base

@@ -28,9 +28,8 @@ struct Given {
     float real;         // kFloat
 };
 
-// An option, described once: the parser, the checks and the usage text all read it.
-// Adding an option is one row of kOptions: the parser, the checks, --help and the manual
-// page all read it.
+// An option, described once: adding an option is one row of kOptions, which the parser,
+// the checks, --help, the manual page and the shell completions all read.
 struct OptionSpec {
     char letter;           // the short form "-d", or 0 for none
     const char* name;      // the long form without its dashes: "depth"
@@ -40,7 +39,10 @@ struct OptionSpec {
     long maximum;       // kInt: largest accepted value
     const char* usage;  // what the option does, one paragraph (--help wraps it)
     void (*store)(const Given& given, RenderOptions& o);  // null for kHelp and kVersion
-    bool standard_output = false;                         // kText: "-" writes standard output
+    bool standard_output = false;  // kText: "-" writes standard output
+    // kText: the files a shell offers, by extension ("mid", "ini|map"); "/" for folders;
+    // null for any file.
+    const char* extensions = nullptr;
 };
 
 constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
@@ -54,9 +56,9 @@ const OptionSpec kOptions[] = {
     {'o', "output", "FILE", Kind::kText, 0, 0,
      "MIDI file to write (default: RULEFILE with the extension mid; standard output for a RULEFILE "
      "of -); - writes standard output",
-     [](const Given& g, RenderOptions& o) { o.midi_file = g.value; }, true},
+     [](const Given& g, RenderOptions& o) { o.midi_file = g.value; }, true, "mid"},
     {'m', "map", "FILE", Kind::kText, 0, 0, "map file to read first",
-     [](const Given& g, RenderOptions& o) { o.map_file = g.value; }},
+     [](const Given& g, RenderOptions& o) { o.map_file = g.value; }, false, "ini|map"},
     {'d', "depth", "N", Kind::kInt, 0, INT_MAX,
      "recursion depth (0 or more) instead of the rule file's",
      [](const Given& g, RenderOptions& o) {
@@ -96,7 +98,7 @@ const OptionSpec kOptions[] = {
     {0, "mutate", "N", Kind::kInt, 0, INT_MAX, "mutate the rules N times before the production",
      [](const Given& g, RenderOptions& o) { o.mutations = number_of(g); }},
     {0, "save-mutated", "FILE", Kind::kText, 0, 0, "write the (mutated) rules to FILE",
-     [](const Given& g, RenderOptions& o) { o.save_mutated = g.value; }},
+     [](const Given& g, RenderOptions& o) { o.save_mutated = g.value; }, false, "l|ls|qv"},
     {0, "production", "FILE", Kind::kText, 0, 0,
      "write the production to FILE (- for standard output)",
      [](const Given& g, RenderOptions& o) { o.production_file = g.value; }, true},
@@ -105,17 +107,17 @@ const OptionSpec kOptions[] = {
      [](const Given&, RenderOptions& o) { o.make_only = true; }},
     {0, "picture", "FILE", Kind::kText, 0, 0,
      "also draw the path into FILE (.bmp, .pcx, .tga, .png or .svg)",
-     [](const Given& g, RenderOptions& o) { o.picture = g.value; }},
+     [](const Given& g, RenderOptions& o) { o.picture = g.value; }, false, "png|bmp|pcx|tga|svg"},
     {0, "plane", "xy|zy|zx", Kind::kPlane, 0, 0, "the plane the picture shows (default xy)",
      [](const Given& g, RenderOptions& o) { o.plane = number_of(g); }},
     {0, "size", "1|2|3|4|8", Kind::kSize, 0, 0,
      "the picture's drawing at full size or a fraction of it",
      [](const Given& g, RenderOptions& o) { o.picture_size = number_of(g); }},
     {0, "wav", "FILE", Kind::kText, 0, 0, "also render the MIDI file to FILE as audio",
-     [](const Given& g, RenderOptions& o) { o.wav = g.value; }},
+     [](const Given& g, RenderOptions& o) { o.wav = g.value; }, false, "wav"},
     {0, "soundfont", "SF2", Kind::kText, 0, 0,
      "the General MIDI SoundFont for --wav and --play (default: QUARVSF2, else the system's)",
-     [](const Given& g, RenderOptions& o) { o.soundfont = g.value; }},
+     [](const Given& g, RenderOptions& o) { o.soundfont = g.value; }, false, "sf2"},
     {0, "gain", "DB", Kind::kFloat, 0, 0,
      "--wav at a fixed gain of DB decibels on the synthesizer's own level (default: the "
      "loudest sample at -1 dBFS)",
@@ -148,7 +150,7 @@ const OptionSpec kOptions[] = {
      [](const Given& g, RenderOptions& o) { o.jobs = number_of(g); }},
     {0, "out-dir", "DIR", Kind::kText, 0, 0,
      "the folder of the variations, their index.csv and sheet.png",
-     [](const Given& g, RenderOptions& o) { o.out_dir = g.value; }},
+     [](const Given& g, RenderOptions& o) { o.out_dir = g.value; }, false, "/"},
     {0, "first", "K", Kind::kInt, 0, 99999, "render the variations from index K on (default 0)",
      [](const Given& g, RenderOptions& o) { o.first = number_of(g); }},
     {0, "count", "N", Kind::kInt, 1, 100000, "render N of them (default: to the last)",
@@ -169,12 +171,36 @@ std::string option_term(const OptionSpec& spec) {
     return term;
 }
 
+// What a shell offers for the option's value.
+std::string option_completion(const OptionSpec& spec) {
+    switch (spec.kind) {
+        case Kind::kText:
+            if (std::strcmp(spec.argument, "FILE") != 0 && spec.extensions == nullptr &&
+                std::strcmp(spec.argument, "SF2") != 0)
+                return "value";
+            if (spec.extensions == nullptr) return "files";
+            if (std::strcmp(spec.extensions, "/") == 0) return "folders";
+            return std::string("files:") + spec.extensions;
+        case Kind::kPlane:
+            return "words:xy zy zx";
+        case Kind::kSize:
+            return "words:1 2 3 4 8";
+        case Kind::kFlag:
+        case Kind::kHelp:
+        case Kind::kVersion:
+            return "";
+        default:
+            return "value";
+    }
+}
+
 }  // namespace
 
 base::UsagePage render_usage_page() {
     base::UsagePage page;
     page.program = "quarv-render";
     page.synopsis = "[options] RULEFILE";
+    page.title = "make a MIDI file from an L-system rule file, without a display";
     page.summary =
         "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File. "
         "A RULEFILE of - is read from standard input.";
@@ -185,14 +211,18 @@ base::UsagePage render_usage_page() {
         "File, by default the rule file's path with the extension mid. It needs no window "
         "and no sound device.\n\n"
         "The seed is printed on standard error (Seed: N) so that a piece can be made again: "
-        "the same seed and options give the same file. Every message starts with "
-        "quarv-render: and fits one line.\n\n"
+        "the same seed and options give the same file. A message is one line that starts "
+        "with quarv-render: and names the file and the reason; the batch contract's fixed "
+        "texts (File not found, production failed: ..., Interpret failed: ..., Arithmetic "
+        "error while interpreting., No objects. Done., Total time of piece is 0. Done., "
+        "Can't find FILE) start their line as they always did, for the scripts that look "
+        "for them.\n\n"
         "A RULEFILE of - reads the rule file from standard input and writes the MIDI file "
         "to standard output unless -o names one; -o - and --production - write standard "
         "output too. A binary file is never written to a terminal.";
     base::UsageSection options{"Options", {}};
     for (const OptionSpec& spec : kOptions)
-        options.items.push_back({option_term(spec), spec.usage});
+        options.items.push_back({option_term(spec), spec.usage, option_completion(spec)});
     page.sections.push_back(options);
     page.sections.push_back(
         {"Environment",
@@ -214,6 +244,8 @@ base::UsagePage render_usage_page() {
           {"2", "a bad command line, or an output that is one of the inputs"},
           {"130", "stopped by Ctrl-C"}}});
     page.see_also = {"quarv(1)", "fluidsynth(1)"};
+    page.operand_name = "rule file";
+    page.operand_complete = "files:l|ls|qv";
     return page;
 }
 

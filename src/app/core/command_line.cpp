@@ -144,6 +144,7 @@ base::UsagePage quarv_usage_page() {
     base::UsagePage page;
     page.program = "quarv";
     page.synopsis = "[options] [RULEFILE] [MAPFILE]";
+    page.title = "make music from L-systems in a window";
     page.summary =
         "Makes music from L-systems in a window. Option letters and values ignore case; a "
         "value follows its letter without a blank.";
