@@ -110,8 +110,6 @@ class MapsFile : public ::testing::Test {
         base::reset_settings();
         maps::maps_changed = 0;
         base::seeds = base::Seeds();
-        maps::active_transpose_stack = 0;
-        maps::active_factor_stacks = 0;
         path_ = temp_path(".map");
     }
     void TearDown() override { std::remove(path_.c_str()); }
@@ -215,11 +213,9 @@ TEST_F(MapsFile, ReadBackWhileAnotherMapIsCurrent) {
     maps::init_maps();
     maps::current_map = 5;
     ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
-    // The header's lines before mapnumber=0 go into map 5 and the active switches.
+    // The header's lines before mapnumber=0 go into map 5.
     EXPECT_EQ(maps::music_maps[5].transposeStack, 1);
     EXPECT_EQ(maps::music_maps[5].factorStacks, 1);
-    EXPECT_EQ(maps::active_transpose_stack, 1);
-    EXPECT_EQ(maps::active_factor_stacks, 1);
     EXPECT_EQ(maps::music_maps[0].transposeStack, 0);
     EXPECT_EQ(maps::music_maps[0].pspread, -2.5f);
     EXPECT_EQ(maps::current_map, 5);
@@ -368,6 +364,36 @@ TEST_F(MapsFile, GlobalsTempoAndSeed) {
         EXPECT_EQ(base::seeds.kept_seed, c.seed) << c.text;
         EXPECT_EQ(seed_read, c.seed_read) << c.text;
     }
+}
+
+TEST_F(MapsFile, HumanTouchReadAndWrittenOnlyWhenSet) {
+    struct Case {
+        const char* text;
+        int time_ms;
+        int velocity;
+    } cases[] = {
+        {"humanizetime=25\nhumanizevelocity=12\n", 25, 12},
+        {"Humanise Time = 1000\nhumanisevelocity=127\n", 1000, 127},
+        {"humanizetime=-1\nhumanizevelocity=128\n", 0, 0},  // out of range: ignored
+        {"humanizetime=1001\nhumanizevelocity=x\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        maps::init_maps();
+        ASSERT_EQ(read_text(c.text), 0) << c.text;
+        EXPECT_EQ(maps::humanize_time_ms, c.time_ms) << c.text;
+        EXPECT_EQ(maps::humanize_velocity, c.velocity) << c.text;
+    }
+
+    maps::init_maps();
+    ASSERT_EQ(maps::write_map_file(path_.c_str(), nullptr, false), 0);
+    EXPECT_EQ(slurp(path_).find("humanize"), std::string::npos);  // a file without a touch
+    maps::humanize_time_ms = 30;
+    maps::humanize_velocity = 0;
+    ASSERT_EQ(maps::write_map_file(path_.c_str(), nullptr, false), 0);
+    maps::init_maps();
+    ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
+    EXPECT_EQ(maps::humanize_time_ms, 30);
+    EXPECT_EQ(maps::humanize_velocity, 0);
 }
 
 TEST_F(MapsFile, LongLinesAreReadInPiecesOf254) {

@@ -7,8 +7,10 @@
 #include "base/random.h"
 #include "base/settings.h"
 #include "interp/event_list.h"
+#include "interp/humanize.h"
 #include "interp/interpret_limits.h"
 #include "interp/pass.h"
+#include "maps/map_model.h"
 
 namespace interp {
 
@@ -54,7 +56,12 @@ PassAlert limits_pass_alert(int result) {
 int run_note_pass(const PassInput& input, DrawHook draw) {
     free_all_lists();
     base::seed_random(base::seeds.seed_in_use);
-    return finish(interpret(kNotePass, input, draw));
+    const int result = finish(interpret(kNotePass, input, draw));
+    // The human touch goes on every piece that is kept, whoever plays or saves it.
+    if (result != kPassArithmetic)
+        humanize_notes({maps::humanize_time_ms, maps::humanize_velocity}, maps::tempo,
+                       base::seeds.seed_in_use);
+    return result;
 }
 
 PassAlert note_pass_alert(int result) {

@@ -32,7 +32,8 @@ PassAlert limits_pass_alert(int result);
 
 // The note pass of "Re-Interpret": the sixteen lists freed, the generator seeded with
 // the seed in use (so ~ turns as in the limits pass), then interpret(kNotePass) with
-// draw (null when drawing is off). Returns the pass result.
+// draw (null when drawing is off), then the maps' human touch on the notes at the maps'
+// tempo (none when both amounts are 0). Returns the pass result.
 int run_note_pass(const PassInput& input, DrawHook draw);
 
 // What to show after the note pass. kArithmetic: the piece is lost. kPlayAnyway (stopped):

@@ -159,6 +159,13 @@ static void apply(const std::string& key, const char* value, int* selected, bool
         // Playback and the tracks divide by the tempo.
         const int beats = read_integer(value);
         if (beats >= 1) tempo = beats;
+    } else if (same(key, "humanizetime") || same(key, "humanisetime")) {
+        // Values out of range are ignored, as a tempo below 1 is.
+        const int ms = read_integer(value);
+        if (ms >= 0 && ms <= kMostHumanizeTime) humanize_time_ms = ms;
+    } else if (same(key, "humanizevelocity") || same(key, "humanisevelocity")) {
+        const int steps = read_integer(value);
+        if (steps >= 0 && steps <= kMostHumanizeVelocity) humanize_velocity = steps;
     } else if (same(key, "transpose")) {
         map.transpose = read_integer(value);
     } else if (same(key, "pspread")) {
@@ -181,10 +188,8 @@ static void apply(const std::string& key, const char* value, int* selected, bool
         read_scalefn(map, word);
     } else if (same(key, "tstack") || same(key, "transposestack")) {
         map.transposeStack = read_switch(word);
-        active_transpose_stack = map.transposeStack;
     } else if (same(key, "fstacks") || same(key, "factorstacks")) {
         map.factorStacks = read_switch(word);
-        active_factor_stacks = map.factorStacks;
     } else if (same(key, "seed") || same(key, "randomseed")) {
         base::seeds.seed_in_use = read_unsigned(value);
         base::seeds.kept_seed = base::seeds.seed_in_use;

@@ -132,6 +132,13 @@ static void write_header(std::FILE* file, const char* path, const char* rule_fil
                  has_rules ? file_name_part(rule_file) : "(none)", mutated ? ": (mutated)" : "");
     std::fputs(kHeaderComments, file);
     std::fprintf(file, "\n# tempo in beats per minute\ntempo=%ld\n", static_cast<long>(tempo));
+    // Only a file with a human touch has the lines: other files stay as they were.
+    if (humanize_time_ms != 0 || humanize_velocity != 0)
+        std::fprintf(file,
+                     "\n# human touch: each note's start moves by up to humanizetime "
+                     "milliseconds\n# and its velocity by up to humanizevelocity\n"
+                     "humanizetime=%d\nhumanizevelocity=%d\n",
+                     humanize_time_ms, humanize_velocity);
     std::fputs(kTransposeStackComments, file);
     std::fprintf(file, "transposestack=%d\n", first.transposeStack != 0 ? 1 : 0);
     std::fputs(kFactorStacksComments, file);

@@ -30,12 +30,12 @@ char assignment_lines[kMapCount][3][80];
 int current_map = 0;
 int maps_changed = 0;
 int tempo = 120;
+int humanize_time_ms = 0;
+int humanize_velocity = 0;
 char scale_display[80] = "Major";
 char scalefn_display[80] = "slide to";
 const Scale* last_user_scale = nullptr;
 char user_scale_text[256];
-int active_transpose_stack = 0;
-int active_factor_stacks = 0;
 
 constexpr int kMajorIndex = 1;
 constexpr int kDefaultPitchVar = 0;      // x
@@ -66,6 +66,8 @@ void init_maps() {
     }
     current_map = 0;
     tempo = 120;
+    humanize_time_ms = 0;
+    humanize_velocity = 0;
     set_text(scale_display, sizeof scale_display, builtin_scales[kMajorIndex].name);
     set_text(scalefn_display, sizeof scalefn_display, scale_functions[0].name);
     last_user_scale = nullptr;

@@ -39,7 +39,7 @@ struct OptionSpec {
     long maximum;       // kInt: largest accepted value
     const char* usage;  // what the option does, one paragraph (--help wraps it)
     void (*store)(const Given& given, RenderOptions& o);  // null for kHelp and kVersion
-    bool standard_output = false;  // kText: "-" writes standard output
+    bool standard_output = false;                         // kText: "-" writes standard output
     // kText: the files a shell offers, by extension ("mid", "ini|map"); "/" for folders;
     // null for any file.
     const char* extensions = nullptr;
@@ -155,6 +155,13 @@ const OptionSpec kOptions[] = {
      [](const Given& g, RenderOptions& o) { o.first = number_of(g); }},
     {0, "count", "N", Kind::kInt, 1, 100000, "render N of them (default: to the last)",
      [](const Given& g, RenderOptions& o) { o.count = number_of(g); }},
+    {0, "humanize-time", "MS", Kind::kInt, 0, 1000,
+     "move each note's start by up to MS milliseconds either way (0 to 1000, drawn from the "
+     "seed)",
+     [](const Given& g, RenderOptions& o) { o.humanize_time_ms = number_of(g); }},
+    {0, "humanize-velocity", "N", Kind::kInt, 0, 127,
+     "move each note's velocity by up to N either way (0 to 127)",
+     [](const Given& g, RenderOptions& o) { o.humanize_velocity = number_of(g); }},
     {'q', "quiet", "", Kind::kFlag, 0, 0, "no progress and no seed on standard error, only errors",
      [](const Given&, RenderOptions& o) { o.quiet = true; }},
     {'h', "help", "", Kind::kHelp, 0, 0, "print this text and exit", nullptr},

@@ -49,6 +49,8 @@ struct RenderOptions {
     bool watch = false;             // --watch: render again on every save until Ctrl-C
     bool gain_given = false;        // --gain: a fixed gain instead of the normalised peak
     float gain_db = 0.0f;           // decibels on the synthesizer's own level
+    int humanize_time_ms = -1;      // --humanize-time, milliseconds; -1: the map file's
+    int humanize_velocity = -1;     // --humanize-velocity, steps; -1: the map file's
 };
 
 enum class ParseOutcome {

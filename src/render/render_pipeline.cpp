@@ -99,6 +99,11 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
             return -1;
         }
     }
+    // The options beat the map file; the note pass takes the touch and its tempo from the
+    // maps.
+    if (o.tempo > 0) maps::tempo = o.tempo;
+    if (o.humanize_time_ms >= 0) maps::humanize_time_ms = o.humanize_time_ms;
+    if (o.humanize_velocity >= 0) maps::humanize_velocity = o.humanize_velocity;
     rules::RuleSet& set = rules::rule_set;
     char path[rules::kFileNameSize];
     if (o.rule_file == "-") {
