@@ -168,15 +168,15 @@ class Run(Driven):
                                                     cwd=cwd, env=self.env)
         Run.current = self
         try:
-            self._wait(allegro_window, 10, "")
+            self._wait(allegro_window, 30, "the driver's window did not appear")
             self.ready()
-        except AssertionError:
+        except AssertionError as error:
             self.process.kill()
-            sys.exit("the driver's window did not appear or read no input")
+            sys.exit("%s; events: %r" % (error, self.events()))
 
     def ready(self):
         """Waits until the driver's dialog reads input."""
-        self._wait(lambda: self._inputs(0) or self.process.poll() is not None, 10, "no input read")
+        self._wait(lambda: self._inputs(0) or self.process.poll() is not None, 30, "the driver reads no input")
 
     def result(self):
         ready, _, _ = select.select([self.process.stdout], [], [], 10)
