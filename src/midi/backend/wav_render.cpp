@@ -110,6 +110,8 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
     if (r.settings == nullptr) return fail("cannot set up the synthesizer");
     fl->fluid_settings_setstr(r.settings, "player.timing-source", "sample");
     fl->fluid_settings_setint(r.settings, "synth.lock-memory", 0);
+    // Only the samples of the programs the piece plays are read from the SoundFont.
+    fl->fluid_settings_setint(r.settings, "synth.dynamic-sample-loading", 1);
     fl->fluid_settings_setnum(r.settings, "synth.sample-rate", kSampleRate);
     r.synth = fl->new_fluid_synth(r.settings);
     if (r.synth == nullptr) return fail("cannot set up the synthesizer");
