@@ -137,9 +137,12 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
 }
 
 static float block_peak(const float* left, const float* right, int frames, float peak) {
+    // Comparisons, not std::fmax: the same largest magnitude (a NaN never wins either way)
+    // without a call per sample.
     for (int i = 0; i < frames; ++i) {
-        peak = std::fmax(peak, std::fabs(left[i]));
-        peak = std::fmax(peak, std::fabs(right[i]));
+        const float l = std::fabs(left[i]), r = std::fabs(right[i]);
+        if (l > peak) peak = l;
+        if (r > peak) peak = r;
     }
     return peak;
 }
