@@ -193,6 +193,11 @@ TEST(RenderOptions, UsageTextAsPublished) {
         "  --humanize-time MS   move each note's start by up to MS milliseconds either way\n"
         "                       (0 to 1000, drawn from the seed)\n"
         "  --humanize-velocity N  move each note's velocity by up to N either way (0 to 127)\n"
+        "  --musicxml FILE      also write the piece as a MusicXML score (.musicxml, or .mxl\n"
+        "                       compressed)\n"
+        "  --grid N             the score's notes on a grid of 1/N notes: 1, 2, 4 ... 128\n"
+        "                       (default 16; 0: the finest, 128ths)\n"
+        "  --meter N/D          the score's time signature (default 4/4)\n"
         "  -q                   no progress and no seed on standard error\n"
         "  --help               this text\n"
         "  --version            the version\n");

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/version.h"
+#include "score/score_musicxml.h"
 
 namespace render {
 
@@ -150,6 +151,23 @@ const OptionSpec kOptions[] = {
     {"--humanize-velocity", "N", Kind::kInt, 0, 127,
      "move each note's velocity by up to N either way (0 to 127)",
      [](const Given& g, RenderOptions& o) { o.humanize_velocity = number_of(g); }},
+    {"--musicxml", "FILE", Kind::kText, 0, 0,
+     "also write the piece as a MusicXML score (.musicxml, or .mxl\ncompressed)",
+     [](const Given& g, RenderOptions& o) { o.musicxml = g.value; }},
+    {"--grid", "N", Kind::kInt, 0, 128,
+     "the score's notes on a grid of 1/N notes: 1, 2, 4 ... 128\n(default 16; 0: the finest, "
+     "128ths)",
+     [](const Given& g, RenderOptions& o) { o.grid = number_of(g); }},
+    {"--meter", "N/D", Kind::kText, 0, 0, "the score's time signature (default 4/4)",
+     [](const Given& g, RenderOptions& o) {
+         score::ScoreOptions meter;
+         if (score::read_meter(g.value, &meter)) {
+             o.meter_beats = meter.beats;
+             o.meter_beat_type = meter.beat_type;
+         } else {
+             o.meter_beats = -1;  // told by check_score
+         }
+     }},
     {"-q", "", Kind::kFlag, 0, 0, "no progress and no seed on standard error",
      [](const Given&, RenderOptions& o) { o.quiet = true; }},
     {"--help", "", Kind::kHelp, 0, 0, "this text", nullptr},
@@ -274,6 +292,28 @@ static bool read_value(Given* given, std::string* error) {
     }
 }
 
+// The grid and the meter are the score's, and take what notation writes.
+static bool check_score(const RenderOptions& o, std::string* error) {
+    if (o.grid >= 0 && !score::grid_allowed(o.grid)) {
+        *error =
+            "--grid takes 0, 1, 2, 4, 8, 16, 32, 64 or 128, not '" + std::to_string(o.grid) + "'";
+        return false;
+    }
+    if (o.meter_beats < 0) {
+        *error = "--meter takes N/D: N from 1 to 64 and D 1, 2, 4, 8 or 16";
+        return false;
+    }
+    if (o.musicxml.empty() && (o.grid >= 0 || o.meter_beats != 0)) {
+        *error = "--grid and --meter go with --musicxml";
+        return false;
+    }
+    if (!o.musicxml.empty() && o.variations > 0) {
+        *error = "--musicxml does not go with --variations";
+        return false;
+    }
+    return true;
+}
+
 // The options that belong to --variations come with it, and the files it names for one
 // piece have no place in a batch.
 static bool check_variations(const RenderOptions& o, std::string* error) {
@@ -357,7 +397,9 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
         *error = operands == 0 ? "no rule file given" : "more than one rule file given";
         return ParseOutcome::kUsageError;
     }
-    return check_variations(*options, error) ? ParseOutcome::kRun : ParseOutcome::kUsageError;
+    return check_variations(*options, error) && check_score(*options, error)
+               ? ParseOutcome::kRun
+               : ParseOutcome::kUsageError;
 }
 
 }  // namespace render
