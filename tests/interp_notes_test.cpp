@@ -3,26 +3,58 @@
 #include <vector>
 
 #include "interp/notes.h"
-#include "interp/pass_notes.h"
 #include "interp_fixture.h"
 
 namespace {
 
-using interp::VariableReading;
 using interp_test::Event;
 using interp_test::events_of;
 using interp_test::Interp;
 
-const VariableReading kAtMaximum = {3.0, -1.0, 3.0};
-const VariableReading kAtMinimum = {-1.0, -1.0, 3.0};
-const VariableReading kInMiddle = {1.0, -1.0, 3.0};
-const VariableReading kNoWidth = {5.0, 2.0, 2.0};
-const VariableReading kTinyWidth = {0.00001f, 0.0, 0.00001f};  // w = float 0.00001: neutral
-const VariableReading kSmallWidth = {2.0001, 2.0, 2.0001};
+// A variable's value and limits.
+struct Reading {
+    float value;
+    float minimum;
+    float maximum;
+};
+
+const Reading kAtMaximum = {3, -1, 3};
+const Reading kAtMinimum = {-1, -1, 3};
+const Reading kInMiddle = {1, -1, 3};
+const Reading kNoWidth = {5, 2, 2};
+const Reading kTinyWidth = {0.00001f, 0, 0.00001f};  // w = float 0.00001: neutral
+const Reading kSmallWidth = {2.0001f, 2, 2.0001f};
+
+// What the note formula gives a turtle whose x has the reading's value and limits, through
+// map 0 with x as its pitch, duration and volume variable.
+struct Formula {
+    uint32_t key;
+    uint32_t duration;
+    int32_t velocity;
+};
+
+Formula formula(const Reading& r, float factor = 1, int32_t transposition = 0) {
+    maps::MusicMap& map = maps::music_maps[0];
+    map.pitchVar = map.durationVar = map.volumeVar = 0;
+    interp::InterpretLimits limits;
+    interp::init_interpret_limits(limits, 1);
+    limits.minimum[0] = r.minimum;
+    limits.maximum[0] = r.maximum;
+    interp::NoteState notes;
+    interp::prepare_notes(notes, maps::music_maps, limits);
+    interp::NoteMap& m = notes.maps[0];
+    interp::make_keys(m);
+    interp::TurtleState t = interp::initial_turtle(90, 1);
+    t.x = r.value;
+    t.dfactor = t.vfactor = factor;
+    t.transposition = transposition;
+    return {interp::note_key(m, t, 10), interp::note_duration(m, t, 10),
+            interp::note_velocity(m, t, 10)};
+}
 
 struct FormulaCase {
     const char* what;
-    VariableReading v;
+    Reading v;
     float spread;
     float factor;  // dfactor or vfactor
     int32_t want;
@@ -39,19 +71,17 @@ TEST_F(Interp, PitchFormula) {
     };
     for (const FormulaCase& c : cases) {
         map.pspread = c.spread;
-        EXPECT_EQ(interp::pitch_value(map, c.v, 0), c.want) << c.what;
-        EXPECT_EQ(interp::pitch_value(map, c.v, 0) & 127, c.want & 127) << c.what;
+        EXPECT_EQ(formula(c.v).key, static_cast<uint32_t>(c.want & 127)) << c.what;
     }
     map.pspread = 1;
-    EXPECT_EQ(interp::pitch_value(map, kAtMinimum, 0) & 127, 45);
     map.transpose = -7;
-    EXPECT_EQ(interp::pitch_value(map, kNoWidth, 3), 56);
+    EXPECT_EQ(formula(kNoWidth, 1, 3).key, 56u);
     // With the default "slide to" on Major, n = 15 slides to 16 (the E above).
     maps::init_maps();
-    EXPECT_EQ(interp::pitch_value(maps::music_maps[0], kAtMaximum, 0), 76);
-    EXPECT_EQ(interp::pitch_value(maps::music_maps[0], kNoWidth, 0), 60);
+    EXPECT_EQ(formula(kAtMaximum).key, 76u);
+    EXPECT_EQ(formula(kNoWidth).key, 60u);
     maps::music_maps[0].scaleFn = maps::constant;
-    EXPECT_EQ(interp::pitch_value(maps::music_maps[0], kAtMaximum, 2), 62);
+    EXPECT_EQ(formula(kAtMaximum, 1, 2).key, 62u);
 }
 
 TEST_F(Interp, DurationFormula) {
@@ -74,13 +104,13 @@ TEST_F(Interp, DurationFormula) {
     };
     for (const FormulaCase& c : cases) {
         map.dspread = c.spread;
-        EXPECT_EQ(interp::duration_ticks(map, c.v, c.factor), c.want) << c.what;
+        EXPECT_EQ(formula(c.v, c.factor).duration, static_cast<uint32_t>(c.want)) << c.what;
     }
     map.dspread = 1;
     map.dmultiplier = 16;  // shown as 4.0: a half note
-    EXPECT_EQ(interp::duration_ticks(map, kInMiddle, 1), 192);
+    EXPECT_EQ(formula(kInMiddle).duration, 192u);
     map.dmultiplier = 0;
-    EXPECT_EQ(interp::duration_ticks(map, kInMiddle, 1), 0);
+    EXPECT_EQ(formula(kInMiddle).duration, 0u);
 }
 
 TEST_F(Interp, VolumeFormula) {
@@ -93,25 +123,37 @@ TEST_F(Interp, VolumeFormula) {
     };
     for (const FormulaCase& c : cases) {
         map.vspread = c.spread;
-        EXPECT_EQ(interp::volume_value(map, c.v, c.factor), c.want) << c.what;
+        EXPECT_EQ(formula(c.v, c.factor).velocity, c.want) << c.what;
     }
 }
 
-TEST_F(Interp, NothingIsNeutralAndVariablesReadTheirLimits) {
+TEST_F(Interp, NothingIsNeutralAndVariablesReadTheirFields) {
     interp::TurtleState t = interp::initial_turtle(90, 1);
     t.fdirection.z = 0.5f;
+    t.ldirection.y = -0.25f;
+    t.length = 3;
+    t.thickness = 4;
+    EXPECT_EQ(interp::variable_value(t, 7.0f, 5), 0.5f);
+    EXPECT_EQ(interp::variable_value(t, 7.0f, 10), -0.25f);
+    EXPECT_EQ(interp::variable_value(t, 7.0f, interp::kLengthLimit), 3.0f);
+    EXPECT_EQ(interp::variable_value(t, 7.0f, interp::kDrawLengthLimit), 7.0f);
+    EXPECT_EQ(interp::variable_value(t, 7.0f, interp::kThicknessLimit), 4.0f);
+    EXPECT_EQ(interp::variable_value(t, 7.0f, maps::kNothing), 0.0f);
+    maps::music_maps[0].pitchVar = maps::kNothing;
+    maps::music_maps[0].durationVar = interp::kDrawLengthLimit;
+    maps::music_maps[0].volumeVar = 5;
     interp::InterpretLimits limits;
     interp::init_interpret_limits(limits, 1);
     limits.minimum[5] = -1;
     limits.maximum[5] = 2;
-    const VariableReading fz = interp::read_variable(5, t, 7.0f, limits);
-    EXPECT_EQ(fz.value, 0.5);
-    EXPECT_EQ(fz.minimum, -1.0);
-    EXPECT_EQ(fz.maximum, 2.0);
-    EXPECT_EQ(interp::read_variable(13, t, 7.0f, limits).value, 7.0);
-    const VariableReading nothing = interp::read_variable(maps::kNothing, t, 7.0f, limits);
-    EXPECT_EQ(nothing.value, 0.0);
-    EXPECT_EQ(nothing.maximum - nothing.minimum, 0.0);
+    limits.maximum[interp::kDrawLengthLimit] = 20;
+    interp::NoteState notes;
+    interp::prepare_notes(notes, maps::music_maps, limits);
+    EXPECT_EQ(notes.maps[0].pitch.kind, interp::kNeutral);
+    EXPECT_EQ(notes.maps[0].duration.kind, interp::kDrawLength);
+    EXPECT_EQ(notes.maps[0].volume.kind, interp::kTurtleField);
+    EXPECT_EQ(notes.maps[0].volume.middle, 0.5);
+    EXPECT_EQ(notes.maps[0].volume.width, 3.0);
 }
 
 TEST_F(Interp, SingleMoveMakesOneEighthNoteOnChannelZero) {
@@ -260,12 +302,31 @@ interp::TurtleState random_turtle(std::mt19937& random) {
     return t;
 }
 
+// A note (or a rest) made by the formula alone, from notes prepared for it alone, into
+// list channel: what make_note must make with what it remembers and its inline paths.
+uint32_t formula_note(const interp::InterpretLimits& limits, interp::TurtleState& t,
+                      float drawlength, int channel, bool rest = false) {
+    interp::NoteState notes;
+    interp::prepare_notes(notes, maps::music_maps, limits);
+    interp::NoteMap& map = notes.maps[t.map];
+    interp::make_keys(map);
+    const uint32_t d = interp::note_duration(map, t, drawlength);
+    const uint32_t key = interp::note_key(map, t, drawlength);
+    if (!rest && key != 0)
+        interp::insert_note(
+            channel, static_cast<uint8_t>(((t.color % 127) + 127) % 127), static_cast<uint8_t>(key),
+            static_cast<uint8_t>(interp::note_velocity(map, t, drawlength) & 127), t.time, d);
+    t.time += d;
+    return d;
+}
+
 }  // namespace
 
-// The note pass works out the limits' widths and middles once; its notes, rests and
-// times must be make_note's and make_rest's for every kind of variable (positions,
-// directions, lengths, the draw length, "nothing", a neutral one), spread and scale.
-TEST_F(Interp, PassNotesAreMakeNotes) {
+// The note pass works out the limits' widths and middles once and remembers durations,
+// velocities, keys and programs; its notes, rests and times must be the formula's for
+// every kind of variable (positions, directions, lengths, the draw length, "nothing", a
+// neutral one), spread and scale.
+TEST_F(Interp, PassNotesAreTheFormulas) {
     interp::InterpretLimits limits;
     for (int i = 0; i < interp::kLimitVariables; ++i) {
         limits.minimum[i] = -2.5f + 0.3f * static_cast<float>(i);
@@ -287,7 +348,8 @@ TEST_F(Interp, PassNotesAreMakeNotes) {
         map.scale = &maps::builtin_scales[m % maps::kBuiltinScaleCount].scale;
         map.scaleFn = functions[m % 4];
     }
-    interp::prepare_pass_notes(limits);
+    interp::NoteState notes;
+    interp::prepare_notes(notes, maps::music_maps, limits);
     std::mt19937 random(11);
     std::vector<Event> made;
     for (int i = 0; i < 3000; ++i) {
@@ -296,11 +358,11 @@ TEST_F(Interp, PassNotesAreMakeNotes) {
         interp::TurtleState b = a;
         const float drawlength = a.length * static_cast<float>(i % 3);
         if (i % 5 == 0) {
-            EXPECT_EQ(interp::make_pass_rest(a, drawlength),
-                      interp::make_rest(b, drawlength, limits));
+            EXPECT_EQ(interp::make_rest(notes, a, drawlength),
+                      formula_note(limits, b, drawlength, 2, true));
         } else {
-            EXPECT_EQ(interp::make_pass_note(a, drawlength, 1),
-                      interp::make_note(b, drawlength, limits, 2));
+            EXPECT_EQ(interp::make_note(notes, a, drawlength, 1),
+                      formula_note(limits, b, drawlength, 2));
         }
         EXPECT_EQ(a.time, b.time) << i;
     }
@@ -347,12 +409,13 @@ TEST_F(Interp, PassNotesFollowMapsChangedBetweenPasses) {
             map.pitchVar = 0;
             map.volumeVar = maps::kNothing;
         }
-        interp::prepare_pass_notes(limits);
+        interp::NoteState notes;
+        interp::prepare_notes(notes, maps::music_maps, limits);
         for (int i = 0; i < 2; ++i) {
             turtle.vfactor = 1.0f + 0.5f * static_cast<float>(i);
             interp::TurtleState a = turtle;
             interp::TurtleState b = turtle;
-            EXPECT_EQ(interp::make_pass_note(a, 10.0f, 1), interp::make_note(b, 10.0f, limits, 2))
+            EXPECT_EQ(interp::make_note(notes, a, 10.0f, 1), formula_note(limits, b, 10.0f, 2))
                 << pass;
             turtle.time = a.time;
         }

@@ -419,7 +419,7 @@ interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInpu
     interp::init_interpret_limits(interp::interpret_limits, input.thickness);
     base::seed_random(base::seeds.seed_in_use);
     interp::Pass p;
-    interp::start_pass(p, interp::kLimitsPass, input, nullptr);
+    interp::start_pass(p, interp::kLimitsPass, input, nullptr, nullptr);
     *result = interp::kPassDone;
     for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
         if (!interp::turtle_finite(p.turtle)) {
@@ -488,7 +488,7 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
 
 // The note pass keeps the largest time only where the time can grow, and makes its
 // notes from what it worked out at its start: its notes and total time must be those of
-// performing every symbol with make_note and taking the largest time after each, also
+// performing every symbol alone and taking the largest time after each, also
 // when pops of empty stacks bring back times of an earlier pass.
 TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
     const char* const symbols[] = {"F",    "f",    "Z",      "g",      "F(2.5)", "+",   "-(40)",
@@ -523,7 +523,9 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
         interp::free_all_lists();
         interp::Pass p;
         base::seed_random(base::seeds.seed_in_use);
-        interp::start_pass(p, interp::kNotePass, in, nullptr);
+        interp::NoteState notes;
+        interp::prepare_notes(notes, maps::music_maps, interp::interpret_limits);
+        interp::start_pass(p, interp::kNotePass, in, nullptr, &notes);
         interp::Ticks largest = 0;
         int want_result = interp::kPassDone;
         for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {

@@ -110,8 +110,6 @@ class MapsFile : public ::testing::Test {
         base::reset_settings();
         maps::maps_changed = 0;
         base::seeds = base::Seeds();
-        maps::active_transpose_stack = 0;
-        maps::active_factor_stacks = 0;
         path_ = temp_path(".map");
     }
     void TearDown() override { std::remove(path_.c_str()); }
@@ -215,11 +213,9 @@ TEST_F(MapsFile, ReadBackWhileAnotherMapIsCurrent) {
     maps::init_maps();
     maps::current_map = 5;
     ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
-    // The header's lines before mapnumber=0 go into map 5 and the active switches.
+    // The header's lines before mapnumber=0 go into map 5.
     EXPECT_EQ(maps::music_maps[5].transposeStack, 1);
     EXPECT_EQ(maps::music_maps[5].factorStacks, 1);
-    EXPECT_EQ(maps::active_transpose_stack, 1);
-    EXPECT_EQ(maps::active_factor_stacks, 1);
     EXPECT_EQ(maps::music_maps[0].transposeStack, 0);
     EXPECT_EQ(maps::music_maps[0].pspread, -2.5f);
     EXPECT_EQ(maps::current_map, 5);

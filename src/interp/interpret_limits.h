@@ -3,6 +3,8 @@
 // limits view shows them and the drawing sizes its view from them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "interp/turtle_state.h"
@@ -15,6 +17,48 @@ namespace interp {
 
 constexpr int kLimitVariables = 15;  // x .. thickness, in the order of the map variables
 
+// The limit indexes of the variables the code names: the x of each direction vector, the
+// state length, the draw length and the thickness.
+constexpr int kForwardLimits = 3, kUpLimits = 6, kLeftLimits = 9;
+constexpr int kLengthLimit = 12, kDrawLengthLimit = 13, kThicknessLimit = 14;
+
+// Where each variable's value lives, in limits order: the byte offset of its float in
+// TurtleState, or kDrawLengthField for the draw length, which the turtle does not keep
+// (no stack saves it). The limits, the notes and the checks of the maps all read a
+// variable through this table.
+constexpr uint32_t kDrawLengthField = ~uint32_t{0};
+constexpr uint32_t vector_field(size_t vector, size_t component) {
+    return static_cast<uint32_t>(vector + component * sizeof(float));
+}
+constexpr uint32_t kVariableFields[kLimitVariables] = {
+    offsetof(TurtleState, x),
+    offsetof(TurtleState, y),
+    offsetof(TurtleState, z),
+    vector_field(offsetof(TurtleState, fdirection), 0),
+    vector_field(offsetof(TurtleState, fdirection), 1),
+    vector_field(offsetof(TurtleState, fdirection), 2),
+    vector_field(offsetof(TurtleState, udirection), 0),
+    vector_field(offsetof(TurtleState, udirection), 1),
+    vector_field(offsetof(TurtleState, udirection), 2),
+    vector_field(offsetof(TurtleState, ldirection), 0),
+    vector_field(offsetof(TurtleState, ldirection), 1),
+    vector_field(offsetof(TurtleState, ldirection), 2),
+    offsetof(TurtleState, length),
+    kDrawLengthField,
+    offsetof(TurtleState, thickness),
+};
+
+// The current value of variable index (0-14, the map variable order; any other index,
+// "nothing" among them, reads 0).
+inline float variable_value(const TurtleState& turtle, float drawlength, int index) {
+    if (index < 0 || index >= kLimitVariables) return 0.0f;
+    const uint32_t field = kVariableFields[index];
+    if (field == kDrawLengthField) return drawlength;
+    float value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&turtle) + field, sizeof value);
+    return value;
+}
+
 struct InterpretLimits {
     float minimum[kLimitVariables];
     float maximum[kLimitVariables];
@@ -24,10 +68,6 @@ extern InterpretLimits interpret_limits;
 
 // Positions and directions at 0, state and draw length at 10, thickness as given.
 void init_interpret_limits(InterpretLimits& limits, float thickness);
-
-// The current value of variable index (0-14, the map variable order; 15, "nothing",
-// reads 0).
-float variable_value(const TurtleState& turtle, float drawlength, int index);
 
 // Widens the limits to take in the current values.
 void update_limits(InterpretLimits& limits, const TurtleState& turtle, float drawlength);
@@ -46,7 +86,7 @@ inline void widen_position(InterpretLimits& limits, const TurtleState& t, float 
     widen_limit(limits, 0, t.x);
     widen_limit(limits, 1, t.y);
     widen_limit(limits, 2, t.z);
-    widen_limit(limits, 13, drawlength);
+    widen_limit(limits, kDrawLengthLimit, drawlength);
 }
 
 #ifdef __SSE2__
@@ -62,7 +102,7 @@ inline void widen_position(InterpretLimits& limits, __m128 position, float z, fl
     _mm_storel_pi(reinterpret_cast<__m64*>(&limits.maximum[0]), highs);
     _mm_storel_pi(reinterpret_cast<__m64*>(&limits.minimum[0]), lows);
     widen_limit(limits, 2, z);
-    widen_limit(limits, 13, drawlength);
+    widen_limit(limits, kDrawLengthLimit, drawlength);
 }
 #endif
 
@@ -88,9 +128,6 @@ inline void widen_vector(InterpretLimits& limits, int first, const Vec3& v) {
 #endif
     widen_limit(limits, first + 2, v.z);
 }
-
-// The limit indices of the x of the three direction vectors.
-constexpr int kForwardLimits = 3, kUpLimits = 6, kLeftLimits = 9;
 
 // A turn: the three direction vectors.
 inline void widen_directions(InterpretLimits& limits, const TurtleState& t) {

@@ -4,6 +4,7 @@
 #include "interp/pass.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@ char last_symbol = '\0';
 char interpret_report[kReportSize] = "";
 
 static Pass running;
+static NoteState note_state;
 
 const Pass& last_pass() {
     return running;
@@ -89,16 +91,18 @@ static uint64_t text_sum(const char* text, size_t length) {
     return sum;
 }
 
-// Whether a map reads an up or left vector component (variables 6 to 11).
-static bool maps_read_side_directions() {
-    for (const maps::MusicMap& map : maps::music_maps)
-        for (int variable : {map.pitchVar, map.durationVar, map.volumeVar})
-            if (variable >= 6 && variable <= 11) return true;
-    return false;
-}
-
+// The floats of each move the record must keep: kMoveFloats, or all directions when a map
+// reads a direction that is not among the first kMoveFloats from the position on. A
+// replay turns nothing, so every direction a note reads must come from the record.
 static int record_floats() {
-    return maps_read_side_directions() ? kMoveFloatsWithAllDirections : kMoveFloats;
+    for (const maps::MusicMap& map : maps::music_maps)
+        for (int variable : {map.pitchVar, map.durationVar, map.volumeVar}) {
+            if (variable < kForwardLimits || variable >= kLengthLimit) continue;
+            const uint32_t field = kVariableFields[variable];
+            if (field >= offsetof(TurtleState, x) + kMoveFloats * sizeof(float))
+                return kMoveFloatsWithAllDirections;
+        }
+    return kMoveFloats;
 }
 
 static bool same_input(const PassInput& input) {
@@ -116,8 +120,9 @@ static int run_pass(int pass, const PassInput& input, DrawHook draw) {
         list.elapsed = 0;
     }
     if (pass == kNotePass && !map_widths_finite()) return kPassArithmetic;
-    if (pass == kNotePass) prepare_pass_notes(interpret_limits);
-    start_pass(running, pass, input, pass == kNotePass ? draw : nullptr);
+    if (pass == kNotePass) prepare_notes(note_state, maps::music_maps, interpret_limits);
+    start_pass(running, pass, input, pass == kNotePass ? draw : nullptr,
+               pass == kNotePass ? &note_state : nullptr);
     // The production store keeps a NUL after its text.
     running.terminated = input.production == production::production_text() &&
                          input.length == static_cast<size_t>(production::production_length());

@@ -14,7 +14,6 @@
 #include "interp/move_record.h"
 #include "interp/notes.h"
 #include "interp/pass.h"
-#include "interp/pass_notes.h"
 #include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 
@@ -24,20 +23,19 @@ namespace interp {
 static const double kShrink = 0.9f;
 static const double kGrow = 1.0 / static_cast<double>(0.9f);
 
-void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw) {
+void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw, NoteState* notes) {
     p.cursor = ProductionCursor{input.production, input.length, 0};
     p.pass = pass;
     p.turtle = initial_turtle(input.basic_angle, input.thickness);
     p.drawlength = 10.0f;
-    maps::active_transpose_stack = maps::music_maps[0].transposeStack != 0;
-    maps::active_factor_stacks = maps::music_maps[0].factorStacks != 0;
-    p.transpose_stack_on = maps::active_transpose_stack != 0;
-    p.factor_stacks_on = maps::active_factor_stacks != 0;
+    p.transpose_stack_on = maps::music_maps[0].transposeStack != 0;
+    p.factor_stacks_on = maps::music_maps[0].factorStacks != 0;
     p.moved = false;
     p.fresh_from = kStackSlots;
     p.objects = 0;
     p.empty_pop = false;
     p.draw = draw;
+    p.notes = notes;
     p.replay = false;
     p.terminated = false;
     branch_stack.count = 0;
@@ -62,8 +60,7 @@ static inline void reached(const TurtleState& t) {
 }
 
 // The step of a move symbol, then its note, its line or its rest. kInLoop: run by the
-// pass loop, so the limits pass widens the limits by the new position and the note pass
-// makes its notes from what prepare_pass_notes worked out.
+// pass loop, so the limits pass widens the limits by the new position.
 template <int kPass, bool kInLoop, bool kReplay = false>
 __attribute__((always_inline)) static inline void move(Pass& p, float d, Move kind) {
     TurtleState& t = p.turtle;
@@ -103,17 +100,11 @@ __attribute__((always_inline)) static inline void move(Pass& p, float d, Move ki
         return;
     }
     if (!sounds) {
-        if (kInLoop)
-            make_pass_rest(t, p.drawlength);
-        else
-            make_rest(t, p.drawlength, interpret_limits);
+        make_rest(*p.notes, t, p.drawlength);
         if (kInLoop) reached(t);
         return;
     }
-    if (kInLoop)
-        make_pass_note(t, p.drawlength, t.channel);
-    else
-        make_note(t, p.drawlength, interpret_limits, t.channel);
+    make_note(*p.notes, t, p.drawlength, t.channel);
     if (kInLoop) reached(t);
     if (p.draw != nullptr)
         p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
@@ -322,8 +313,8 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             if (sym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
             if (sym == '\'') t.length = scaled(t.length, v > 0.0f ? v : kShrink);
             if (widen) {
-                widen_limit(interpret_limits, 12, t.length);
-                widen_limit(interpret_limits, 14, t.thickness);
+                widen_limit(interpret_limits, kLengthLimit, t.length);
+                widen_limit(interpret_limits, kThicknessLimit, t.thickness);
             }
             return kInLoop && !sizes_finite(t) ? kNotFinite : kPassDone;
         }

@@ -188,10 +188,8 @@ static void apply(const std::string& key, const char* value, int* selected, bool
         read_scalefn(map, word);
     } else if (same(key, "tstack") || same(key, "transposestack")) {
         map.transposeStack = read_switch(word);
-        active_transpose_stack = map.transposeStack;
     } else if (same(key, "fstacks") || same(key, "factorstacks")) {
         map.factorStacks = read_switch(word);
-        active_factor_stacks = map.factorStacks;
     } else if (same(key, "seed") || same(key, "randomseed")) {
         base::seeds.seed_in_use = read_unsigned(value);
         base::seeds.kept_seed = base::seeds.seed_in_use;

@@ -36,8 +36,6 @@ char scale_display[80] = "Major";
 char scalefn_display[80] = "slide to";
 const Scale* last_user_scale = nullptr;
 char user_scale_text[256];
-int active_transpose_stack = 0;
-int active_factor_stacks = 0;
 
 constexpr int kMajorIndex = 1;
 constexpr int kDefaultPitchVar = 0;      // x

@@ -60,10 +60,6 @@ extern char scale_display[80];    // the current scale's display name
 extern char scalefn_display[80];  // the current scale function's display name
 extern const Scale* last_user_scale;
 extern char user_scale_text[256];  // text of the scale definition dialog
-// The interpreter's stack switches in force; a pass takes them from map 0 when it
-// starts, and the map reader sets them with the switches it reads.
-extern int active_transpose_stack;  // 0/1
-extern int active_factor_stacks;    // 0/1
 
 // The human touch the notes get after the note pass (0: none, the notes as made).
 extern int humanize_time_ms;             // each note's start moves by up to this many milliseconds
