@@ -9,6 +9,8 @@ jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 
 bash scripts/build.sh build -DQUARV_WERROR=ON
+# The page's WebAssembly build, which the web tests check against the native one.
+bash scripts/web.sh --build-only
 (cd build && ctest --output-on-failure -j "$jobs")
 
 # The fuzz targets (clang, sanitizers): the kept corpus and every reproducer replayed,

@@ -81,8 +81,16 @@ Outcome reference(const std::string& axiom, const std::vector<std::string>& rule
             for (const std::string& rule : rules) {
                 size_t equals = rule.find('=', 1);
                 if (rule[0] != source[i] || equals == std::string::npos) continue;
-                std::string head = rule.substr(0, equals + 1);
-                size_t lt = head.find('<', 1), gt = head.find('>', 1), open = head.find('(', 1);
+                // The pieces in their order: "<" and ">" take the next character, a "<"
+                // after a ">" is ignored, and the first other "(" opens the probability.
+                size_t lt = std::string::npos, gt = std::string::npos, open = std::string::npos;
+                for (size_t k = 1; k < equals && open == std::string::npos; ++k) {
+                    if (rule[k] == '(') open = k;
+                    if (rule[k] == '<' && lt == std::string::npos && gt == std::string::npos)
+                        lt = k++;
+                    else if (rule[k] == '>' && gt == std::string::npos)
+                        gt = k++;
+                }
                 if (lt < equals && left != static_cast<unsigned char>(rule[lt + 1])) continue;
                 if (gt < equals && right != static_cast<unsigned char>(rule[gt + 1])) continue;
                 if (open < equals) {
@@ -118,7 +126,7 @@ TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
         {"F(2)G", {"F=FF"}, 1, "FF(2)G"},
         {"F(2)G", {"G>F=X"}, 1, "F(2)G"},
         {"F(2)G", {"F>G=Y"}, 1, "Y(2)G"},
-        {"F(2)(3)G", {"F>(=Y", "F>G=Z"}, 1, "F(2)(3)G"},
+        {"F(2)(3)G", {"F>(=Y", "F>G=Z"}, 1, "Y(2)(3)G"},  // one list is skipped
         {"F(2", {"F>2=X", "F>=Y"}, 1, "F(2"},
         {"A(1)B", {"B<A=C"}, 1, "A(1)C"},
         {"A(1)B", {"B<)=C", "B<1=D"}, 1, "A(1)B"},
@@ -126,6 +134,10 @@ TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
         {"(1)B", {"B<1=X", "B<(=Y"}, 1, "(1)B"},  // nothing owns the list
         {"A", {"A<A=X", "A=AA"}, 2, "AAX"},       // a pass starts without a left neighbour
         {"ABA", {"B<A>A=X"}, 1, "AXA"},
+        // A context's character is never a probability's "(", a piece out of order is
+        // ignored.
+        {"A(FCFA", {"F<(=X", "F>A<B=Y"}, 1, "A(XCYA"},
+        {"AB", {"B(1)<C=X"}, 1, "AX"},
         {"ABC", {"B<A>A=X", "B<C=Y", "B>C=Z"}, 1, "AZC"},
         {"F", {"F=F(2)"}, 2, "F(2)(2)"},  // "(" in a successor is no probability
         {"F", {"F=A<B>C"}, 1, "A<B>C"},
@@ -303,7 +315,7 @@ TEST_F(ProductionEngine, StopsWhenAPassChangesNothingAndDrewNoNumber) {
         int depth;
     } cases[] = {
         {"A", {"A(0.002)=B"}, 3000},       // unchanged for hundreds of passes, then B
-        {"XAX", {"X<A(0.01)>X=AA"}, 600},  // the draw sits behind context tests
+        {"XAX", {"X<A>X(0.01)=AA"}, 600},  // the draw sits behind context tests
         {"AB", {"A=B", "B=A"}, 1001},      // changes every pass, never settles
         {"F", {"F=F"}, 5},                 // settles at once
     };

@@ -19,7 +19,9 @@ constexpr size_t kGiveBackBytes = size_t{2} << 20;
 constexpr size_t kStepBytes = size_t{1} << 20;    // the room taken at a time
 constexpr size_t kSpareBytes = size_t{16} << 20;  // the record's room beyond the notes'
 constexpr size_t kNoteBytes = 32;                 // the two event nodes of a note
-constexpr size_t kMostBytes = size_t{1} << 36;
+// Where addresses are 32 bits wide (WebAssembly) the range is memory taken at once.
+constexpr size_t kMostBytes =
+    sizeof(size_t) >= 8 ? static_cast<size_t>(uint64_t{1} << 36) : size_t{1} << 27;
 constexpr size_t kFewestBytes = size_t{64} << 20;
 
 char* range = nullptr;  // aligned to kGiveBackBytes

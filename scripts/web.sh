@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Quarv in the browser: installs what is missing (Debian packages, and the npm packages
+# pinned in web/package-lock.json), builds the page into build-web/ and serves it on
+# http://127.0.0.1:8080/ (another port with --port N). --build-only only builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+port=8080
+serve=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --port) port=${2:?--port takes a number}; shift 2 ;;
+    --port=*) port=${1#--port=}; shift ;;
+    --build-only) serve=0; shift ;;
+    -h|--help) echo "usage: bash scripts/web.sh [--build-only] [--port N]"; exit 0 ;;
+    *) echo "web.sh: unknown option '$1'" >&2; exit 2 ;;
+  esac
+done
+
+packages=(emscripten cmake make timgm6mb-soundfont)
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+
+# The npm packages exactly as the lock file has them, again whenever it changes.
+if [ ! -f web/node_modules/.package-lock.json ] ||
+   ! cmp -s <(sed -n '/"packages"/,$p' web/package-lock.json | tail -n +3) \
+             <(sed -n '/"packages"/,$p' web/node_modules/.package-lock.json | tail -n +3); then
+  (cd web && npm ci --no-audit --no-fund)
+fi
+
+# Debian's emcc finds its JavaScript modules (acorn) among Debian's node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+emcmake cmake -S web -B build-web >/dev/null
+cmake --build build-web -j "$jobs"
+
+# The site: the page, the module, the synthesizer, the SoundFont and the examples.
+site=build-web/site
+rm -rf "$site"
+mkdir -p "$site/vendor" "$site/examples"
+cp web/index.html web/style.css web/*.js "$site/"
+cp build-web/quarv.js build-web/quarv.wasm "$site/"
+cp web/node_modules/spessasynth_lib/dist/index.js "$site/vendor/spessasynth_lib.js"
+cp web/node_modules/spessasynth_lib/dist/spessasynth_processor.min.js "$site/vendor/"
+cp web/node_modules/spessasynth_core/dist/index.js "$site/vendor/spessasynth_core.js"
+cp web/node_modules/stb-vorbis/dist/index.js "$site/vendor/stb_vorbis.js"
+cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$site/vendor/TimGM6mb.sf2"
+cp examples/* "$site/examples/"
+(cd examples && ls) | node -e '
+  const names = require("fs").readFileSync(0, "utf8").split("\n").filter(Boolean);
+  process.stdout.write(JSON.stringify(names) + "\n");' > "$site/examples/index.json"
+echo "Built the page into $site"
+
+[ "$serve" -eq 1 ] || exit 0
+exec node web/serve.mjs "$site" "$port"
