@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core midicsv sox python3
   musescore3
   clang libclang-rt-dev
+  bash-completion zsh man-db dpkg-dev fakeroot file timidity parallel
   emscripten chromium
 )
 
