@@ -143,6 +143,39 @@ TEST_F(InterpEventList, TimesPastThirtyTwoBitsKeepTheirPlaces) {
     EXPECT_EQ(list.last->status, 0x82);
 }
 
+// A list whose first event lies beyond one delta starts with nodes of no event: the
+// start-of-list rule (a pair at the first event's time goes in front of it) still holds,
+// for notes put the general way and for the inline path's notes at the tail.
+TEST_F(InterpEventList, StartOfListRulesHoldPastThirtyTwoBits) {
+    const interp::Ticks g = interp::Ticks{1} << 32;
+    struct Note {
+        interp::Ticks t;
+        uint32_t d;
+        uint8_t key;
+    };
+    // Relative to the start time: two pairs at it (the later in front), a note of no
+    // length there, a note inside the list and one after it.
+    const Note notes[] = {{0, 20, 45}, {0, 20, 76}, {0, 0, 50}, {10, 5, 60}, {40, 3, 70}};
+    auto events_from = [&](interp::Ticks start) {
+        interp::free_all_lists();
+        for (const Note& n : notes) interp::insert_note(4, 1, n.key, 90, start + n.t, n.d);
+        std::vector<Event> got;
+        for (Event e : events_of(interp::midinotelist[4])) {
+            if (e.status == interp::kNoEvent) continue;
+            e.time -= start;
+            got.push_back(e);
+        }
+        return got;
+    };
+    const std::vector<Event> below = events_from(1000);
+    ASSERT_EQ(below.size(), 15u);
+    EXPECT_EQ(below[1].data1, 50);
+    EXPECT_EQ(below[3].data1, 76);
+    EXPECT_EQ(below[5].data1, 45);
+    for (interp::Ticks start : {g - 4, g + 7, 3 * g + 12345})
+        EXPECT_EQ(events_from(start), below) << start;
+}
+
 TEST_F(InterpEventList, StartOfListRules) {
     MidiNoteList& list = interp::midinotelist[3];
     ReferenceList ref;

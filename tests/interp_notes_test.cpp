@@ -116,10 +116,19 @@ TEST_F(Interp, DurationFormula) {
 TEST_F(Interp, VolumeFormula) {
     maps::MusicMap& map = maps::music_maps[0];
     const FormulaCase cases[] = {
-        {"maximum", kAtMaximum, 1, 1, 79},    {"minimum", kAtMinimum, 1, 1, 49},
-        {"middle", kInMiddle, 1, 1, 64},      {"no width", kNoWidth, 1, 1, 64},
-        {"vfactor 2", kAtMaximum, 1, 2, 127}, {"vfactor 0.5", kAtMaximum, 1, 0.5f, 39},
-        {"spread -1", kAtMaximum, -1, 1, 49}, {"spread 8 at min", kAtMinimum, 8, 1, -56},
+        {"maximum", kAtMaximum, 1, 1, 79},
+        {"minimum", kAtMinimum, 1, 1, 49},
+        {"middle", kInMiddle, 1, 1, 64},
+        {"no width", kNoWidth, 1, 1, 64},
+        {"vfactor 2", kAtMaximum, 1, 2, 127},
+        {"vfactor 0.5", kAtMaximum, 1, 0.5f, 39},
+        {"spread -1", kAtMaximum, -1, 1, 49},
+        {"spread 8 at min", kAtMinimum, 8, 1, -56},
+        // Products and levels past 32 bits are bounded as they are; below, only the low
+        // seven bits of the truncation matter.
+        {"vfactor 4e7", kNoWidth, 1, 4e7f, 127},
+        {"level past 32 bits", kAtMaximum, 1e9f, 1, 127},
+        {"far below", kAtMinimum, 1e9f, 1, -14999999936 % 128},
     };
     for (const FormulaCase& c : cases) {
         map.vspread = c.spread;
@@ -228,6 +237,42 @@ TEST_F(Interp, PiecesPutTheirEventsInOrder) {
         EXPECT_EQ(interp::list_enabled(0), !c.channel0.empty()) << c.production;
         EXPECT_EQ(interp::list_enabled(1), !c.channel1.empty()) << c.production;
         EXPECT_EQ(interp::total_time, c.total_time) << c.production;
+    }
+}
+
+// Values no 32-bit integer holds: a loud note stays loud, and a channel, program, key or
+// map is the documented remainder of the value as written, not of a rounded or wrapped one.
+TEST_F(Interp, WideValuesKeepTheirBoundsAndRemainders) {
+    struct Case {
+        const char* production;
+        int channel;
+        int program;
+        int key;
+        int velocity;
+    } cases[] = {
+        {"v(40000000)F", 0, 0, 60, 127},
+        {"{(4294967296)F", 15, 0, 60, 64},
+        {"*(4294967297)F", 0, 0, 60, 64},  // single precision would round it to 2^32
+        {"\\(3000000000)F", 15, 0, 60, 64},
+        {"{(-5000000000)F", 1, 0, 60, 64},
+        {"c(3000000000)F", 0, 31, 60, 64},
+        {"c(3000000000)cF", 0, 100, 60, 64},
+        {"c(100000000000000000000)F", 0, 38, 60, 64},
+        {"t(3000000005)F", 0, 0, 65, 64},
+        {"t(-3000000000)F", 0, 0, 60, 64},
+    };
+    for (const Case& c : cases) {
+        interp::reset_turtle_stacks();
+        ASSERT_EQ(notes(c.production), interp::kPassDone) << c.production;
+        const std::vector<Event> got = events_of(interp::midinotelist[c.channel]);
+        ASSERT_EQ(got.size(), 3u) << c.production;
+        EXPECT_EQ(got[0].data1, c.program) << c.production;
+        EXPECT_EQ(got[1].data1, c.key) << c.production;
+        EXPECT_EQ(got[1].data2, c.velocity) << c.production;
+    }
+    for (const char* production : {"m(3000000003)", "m(-3000000007)"}) {
+        ASSERT_EQ(limits(production), interp::kPassDone);
+        EXPECT_EQ(final_state().map, 3) << production;
     }
 }
 

@@ -81,8 +81,16 @@ Outcome reference(const std::string& axiom, const std::vector<std::string>& rule
             for (const std::string& rule : rules) {
                 size_t equals = rule.find('=', 1);
                 if (rule[0] != source[i] || equals == std::string::npos) continue;
-                std::string head = rule.substr(0, equals + 1);
-                size_t lt = head.find('<', 1), gt = head.find('>', 1), open = head.find('(', 1);
+                // The pieces in their order: "<" and ">" take the next character, a "<"
+                // after a ">" is ignored, and the first other "(" opens the probability.
+                size_t lt = std::string::npos, gt = std::string::npos, open = std::string::npos;
+                for (size_t k = 1; k < equals && open == std::string::npos; ++k) {
+                    if (rule[k] == '(') open = k;
+                    if (rule[k] == '<' && lt == std::string::npos && gt == std::string::npos)
+                        lt = k++;
+                    else if (rule[k] == '>' && gt == std::string::npos)
+                        gt = k++;
+                }
                 if (lt < equals && left != static_cast<unsigned char>(rule[lt + 1])) continue;
                 if (gt < equals && right != static_cast<unsigned char>(rule[gt + 1])) continue;
                 if (open < equals) {
@@ -118,7 +126,7 @@ TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
         {"F(2)G", {"F=FF"}, 1, "FF(2)G"},
         {"F(2)G", {"G>F=X"}, 1, "F(2)G"},
         {"F(2)G", {"F>G=Y"}, 1, "Y(2)G"},
-        {"F(2)(3)G", {"F>(=Y", "F>G=Z"}, 1, "F(2)(3)G"},
+        {"F(2)(3)G", {"F>(=Y", "F>G=Z"}, 1, "Y(2)(3)G"},  // one list is skipped
         {"F(2", {"F>2=X", "F>=Y"}, 1, "F(2"},
         {"A(1)B", {"B<A=C"}, 1, "A(1)C"},
         {"A(1)B", {"B<)=C", "B<1=D"}, 1, "A(1)B"},
@@ -126,6 +134,10 @@ TEST_F(ProductionEngine, RewritesAsTheExamplesShow) {
         {"(1)B", {"B<1=X", "B<(=Y"}, 1, "(1)B"},  // nothing owns the list
         {"A", {"A<A=X", "A=AA"}, 2, "AAX"},       // a pass starts without a left neighbour
         {"ABA", {"B<A>A=X"}, 1, "AXA"},
+        // A context's character is never a probability's "(", a piece out of order is
+        // ignored.
+        {"A(FCFA", {"F<(=X", "F>A<B=Y"}, 1, "A(XCYA"},
+        {"AB", {"B(1)<C=X"}, 1, "AX"},
         {"ABC", {"B<A>A=X", "B<C=Y", "B>C=Z"}, 1, "AZC"},
         {"F", {"F=F(2)"}, 2, "F(2)(2)"},  // "(" in a successor is no probability
         {"F", {"F=A<B>C"}, 1, "A<B>C"},
@@ -195,9 +207,19 @@ TEST_F(ProductionEngine, LengthLimitIsMaximumSizeMinusTen) {
         int size;
         int result;
     } cases[] = {
-        {"F", 3, 18, 0},    {"F", 3, 17, -1},    {"FFFF", 0, 14, 0}, {"FFFF", 0, 13, -1},
-        {"FFFF", 2, 26, 0}, {"FFFF", 2, 25, -1}, {"", 0, 10, 0},     {"", 0, 9, -1},
-        {"", 0, 0, -1},     {"F", 5, 0, -1},
+        {"F", 3, 18, 0},
+        {"F", 3, 17, -1},
+        {"FFFF", 0, 14, 0},
+        {"FFFF", 0, 13, -1},
+        {"FFFF", 2, 26, 0},
+        {"FFFF", 2, 25, -1},
+        {"", 0, 10, 0},
+        {"", 0, 9, -1},
+        {"", 0, 0, -1},
+        {"F", 5, 0, -1},
+        // A run of symbols that copy themselves, copied at once, fits or fails as they would.
+        {"F++++++++++++++++++++", 1, 32, 0},
+        {"F++++++++++++++++++++", 1, 31, -1},
     };
     for (const Case& c : cases) {
         Outcome got = make(c.axiom, {"F=FF"}, c.depth, 1, c.size);
@@ -217,16 +239,20 @@ TEST_F(ProductionEngine, LengthLimitIsMaximumSizeMinusTen) {
 TEST_F(ProductionEngine, AgreesWithTheStepByStepRewriting) {
     std::mt19937 pick(12345);
     auto one_of = [&](const std::string& s) { return s[pick() % s.size()]; };
+    // Half of the systems write mostly symbols that copy themselves, in runs that the
+    // engine copies at once.
+    bool runs = false;
     auto word = [&](int max) {
         std::string w;
         for (int n = pick() % (max + 1); n > 0; --n) {
-            w += one_of("FGAB+-[]");
+            w += runs && pick() % 16 != 0 ? one_of("+-[]") : one_of("FGAB+-[]");
             if (pick() % 4 == 0) w += std::string("(") + one_of("0123") + ")";
             if (pick() % 15 == 0) w += one_of("()");
         }
         return w;
     };
-    for (int system = 0; system < 500; ++system) {
+    for (int system = 0; system < 1000; ++system) {
+        runs = system % 2 == 1;
         std::vector<std::string> rules;
         for (int n = 1 + pick() % 6; n > 0; --n) {
             std::string rule(1, one_of("FGAB()"));
@@ -281,7 +307,8 @@ TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) 
 }
 
 // A pass that gives back its source without drawing a number ends the production: the
-// polls count the source symbols of the passes really made.
+// polls count the source symbols of the passes really made (a run of symbols that copy
+// themselves, copied at once, polls once).
 TEST_F(ProductionEngine, StopsWhenAPassChangesNothingAndDrewNoNumber) {
     base::set_stop_poll(count_polls);
     production::set_progress_hook(keep_progress);
@@ -291,7 +318,7 @@ TEST_F(ProductionEngine, StopsWhenAPassChangesNothingAndDrewNoNumber) {
     Outcome got = make(axiom, {"A=B", "B=C", "D(0.5)=E"}, 1000000);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.production, std::string(1000, 'C'));
-    EXPECT_EQ(polls, 3 * 1000) << "A to B, B to C, then one pass that changes nothing";
+    EXPECT_EQ(polls, 2 * 1000 + 1) << "A to B, B to C, then one pass that changes nothing";
     EXPECT_EQ(progress,
               (std::vector<std::string>{
                   "\nMaking Production: Level 1\n", "\nMaking Production: Level 2\n",
@@ -303,7 +330,7 @@ TEST_F(ProductionEngine, StopsWhenAPassChangesNothingAndDrewNoNumber) {
         int depth;
     } cases[] = {
         {"A", {"A(0.002)=B"}, 3000},       // unchanged for hundreds of passes, then B
-        {"XAX", {"X<A(0.01)>X=AA"}, 600},  // the draw sits behind context tests
+        {"XAX", {"X<A>X(0.01)=AA"}, 600},  // the draw sits behind context tests
         {"AB", {"A=B", "B=A"}, 1001},      // changes every pass, never settles
         {"F", {"F=F"}, 5},                 // settles at once
     };

@@ -115,6 +115,16 @@ TEST_F(FollowRemake, ABrokenSaveKeepsTheLastPieceAndTellsWhy) {
     EXPECT_EQ(alerts, "") << "a message reached the user's hook";
 }
 
+TEST_F(FollowRemake, ASavedPieceDoesNotInheritTheStacksOfTheLast) {
+    load("0\n90\n1\n[F\n@\n");
+    ASSERT_EQ(follow::follow_remake(follow::kRuleFileSaved, {}).result,
+              follow::FollowResult::kRemade);
+    save("0\n90\n1\n]F\n@\n");
+    follow::FollowOutcome out = follow::follow_remake(follow::kRuleFileSaved, {});
+    EXPECT_EQ(out.result, follow::FollowResult::kFailed);
+    EXPECT_EQ(out.text, "plant.ls: Interpret failed: Pop from empty stack");
+}
+
 TEST_F(FollowRemake, UnsavedRulesInMemoryAreNotLoadedOver) {
     load(kPlant);
     rules::rule_set.rules = {"F=F[+F]"};

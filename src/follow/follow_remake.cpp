@@ -14,6 +14,7 @@
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
+#include "interp/turtle_stacks.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "production/production_engine.h"
@@ -70,6 +71,9 @@ static int read_rules(std::string* error) {
 static int remake(const FollowHooks& hooks, FollowOutcome* out, std::string* error) {
     production::set_progress_hook(hooks.progress);
     out->production = true;
+    // The piece of a save is what the files give, as in a fresh start: a pop from an
+    // empty stack finds nothing an earlier piece pushed.
+    interp::reset_turtle_stacks();
     captured.clear();
     int made = production::run_production(std::atoi(rules::rule_set.depth_text));
     if (made == -1) {

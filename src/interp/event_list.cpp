@@ -133,19 +133,48 @@ static MidiEventNode* bridge_to(MidiNoteList& list, MidiEventNode* e, Ticks* s, 
     return e;
 }
 
+// The absolute time of the list's first event, past the nodes of no event it may start
+// with (a list whose first event lies beyond one delta); the list is not empty.
+static inline Ticks first_event_time(const MidiNoteList& list) {
+    const MidiEventNode* n = list.first;
+    Ticks time = n->delta;
+    while (n->status == kNoEvent && n->next != 0) {
+        n = event_pool + n->next;
+        time += n->delta;
+    }
+    return time;
+}
+
 // insert_note's inline path may append to the tail unless the list is empty or all its
 // events lie at one time.
 static inline void update_append(MidiNoteList& list) {
     list.append_ref =
-        list.last != nullptr && list.first->delta < list.last_time ? ref_of(list.last) : 0;
+        list.last != nullptr && first_event_time(list) < list.last_time ? ref_of(list.last) : 0;
     list.append_limit = list.append_ref != 0 ? fast_end : 0;
+}
+
+// Whether an event chain at time t lands at the very start of the list: no event lies
+// before t. Then it goes in front of the first event, after the nodes of no event that
+// lie before it and end at t or earlier: the last of them is *e (null: none) at time *s.
+static inline bool at_list_start(const MidiNoteList& list, Ticks t, MidiEventNode** e, Ticks* s) {
+    *e = nullptr;
+    *s = 0;
+    if (list.first == nullptr || list.first->status != kNoEvent)
+        return list.first == nullptr || list.first->delta >= t;
+    for (MidiEventNode* n = list.first; n != nullptr; n = next_event(n)) {
+        if (n->delta > t - *s) return true;
+        if (n->status != kNoEvent) return *s + n->delta == t;
+        *s += n->delta;
+        *e = n;
+    }
+    return true;
 }
 
 // Links the chain head..tail (absolute time t, inner deltas kept) after e, which lies at
 // time s, or in front of the list when e is null.
 static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, MidiEventNode* head,
                               MidiEventNode* tail, Ticks t) {
-    const bool at_front = e == nullptr;
+    const bool at_front = e == nullptr || e->status == kNoEvent;
     MidiEventNode* after = e != nullptr ? next_event(e) : list.first;
     if (after == nullptr) e = bridge_to(list, e, &s, t);
     head->delta = static_cast<uint32_t>(t - s);
@@ -188,12 +217,9 @@ void insert_event(MidiNoteList& list, MidiEventNode* node, Ticks t) {
 
 void insert_event_chain(MidiNoteList& list, MidiEventNode* head, Ticks t) {
     MidiEventNode* tail = chain_tail(head);
-    if (list.first == nullptr || list.first->delta >= t) {
-        link_after(list, nullptr, 0, head, tail, t);
-        return;
-    }
+    MidiEventNode* e;
     Ticks s;
-    MidiEventNode* e = last_at_or_before(list, t, &s);
+    if (!at_list_start(list, t, &e, &s)) e = last_at_or_before(list, t, &s);
     link_after(list, e, s, head, tail, t);
 }
 
@@ -210,10 +236,10 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     const Ticks end = t + d;
 
     // The note on, as insert_event_chain puts it.
-    MidiEventNode* e = nullptr;
-    Ticks s = 0;
-    if (list.first != nullptr && list.first->delta < t) e = last_at_or_before(list, t, &s);
-    const bool at_front = e == nullptr;
+    MidiEventNode* e;
+    Ticks s;
+    if (!at_list_start(list, t, &e, &s)) e = last_at_or_before(list, t, &s);
+    const bool at_front = e == nullptr || e->status == kNoEvent;
     const EventRef after = e != nullptr ? e->next : ref_of(list.first);
     if (after == 0) e = bridge_to(list, e, &s, t);
     on->delta = static_cast<uint32_t>(t - s);

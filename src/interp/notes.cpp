@@ -2,6 +2,7 @@
 // notes of maps that are not inline, new durations, velocities and programs.
 #include "interp/notes.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -44,6 +45,20 @@ void prepare_notes(NoteState& notes, const maps::MusicMap (&music)[maps::kMapCou
     notes.fields_map = notes.steady_map = nullptr;
     notes.fields_index = notes.steady_index = -1;
     take_colour(notes, 0);
+}
+
+int32_t wide_velocity(double e, float vfactor) {
+    // A level of no number (a spread of 0 times an infinite width) stays the 32-bit
+    // truncation's INT32_MIN.
+    const double sum = e + 64.0;
+    const double level = sum == sum ? std::trunc(sum) : static_cast<double>(INT32_MIN);
+    const double product = static_cast<double>(vfactor) * level;
+    if (product >= 128.0) return 127;
+    if (product > -2147483649.0) return static_cast<int32_t>(product);
+    if (product != product) return INT32_MIN;
+    // Far below: a value with the low seven bits of the truncated product, all that is
+    // kept of a velocity under 0.
+    return static_cast<int32_t>(std::fmod(std::trunc(product), 128.0));
 }
 
 int32_t new_velocity(NoteMap& map, const TurtleState& t) {

@@ -156,11 +156,17 @@ inline uint32_t note_duration(const NoteMap& map, const TurtleState& t, float dr
     return static_cast<uint32_t>(duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth));
 }
 
+// velocity_of for a level or a product out of the 32-bit range.
+int32_t wide_velocity(double e, float vfactor);
+
 // The velocity of a note whose volume variable has the spread value e: at most 127, not
-// bounded below.
+// bounded below. A level or product that a 32-bit truncation cannot hold is bounded as it
+// is, so that a loud note stays loud instead of wrapping into a silent one.
 inline int32_t velocity_of(double e, float vfactor) {
     const int32_t level = note_truncate(e + 64.0);
     const int32_t velocity = note_truncate(static_cast<double>(vfactor) * level);
+    if (__builtin_expect((level == INT32_MIN) | (velocity == INT32_MIN), 0))
+        return wide_velocity(e, vfactor);
     return __builtin_expect(velocity > 127, 0) ? 127 : velocity;
 }
 

@@ -1,6 +1,7 @@
 // Parameter text and its value.
 #include "interp/parameter.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace interp {
@@ -39,7 +40,7 @@ static double numeric_prefix(const char* text) {
     return negative ? -value : value;
 }
 
-Parameter read_parameter_text(ProductionCursor& cursor) {
+WideParameter read_wide_parameter_text(ProductionCursor& cursor) {
     char text[kParameterChars + 1];
     int n = 0;
     char c = cursor.advance();
@@ -54,15 +55,32 @@ Parameter read_parameter_text(ProductionCursor& cursor) {
         if (n < kParameterChars) text[n++] = c;
         c = cursor.advance();
     }
-    if (n == 0) return {0.0f, false};
+    if (n == 0) return {0.0, false};
     text[n] = '\0';
-    return {static_cast<float>(numeric_prefix(text)), true};
+    return {numeric_prefix(text), true};
+}
+
+Parameter read_parameter_text(ProductionCursor& cursor) {
+    const WideParameter wide = read_wide_parameter_text(cursor);
+    return {static_cast<float>(wide.value), wide.given};
 }
 
 ReadParameter read_parameter_text(const char* s, const char* end) {
     ProductionCursor cursor{s, static_cast<size_t>(end - s), 0};
     const Parameter parameter = read_parameter_text(cursor);
     return {parameter, s + cursor.pos};
+}
+
+ReadWideParameter read_wide_parameter_text(const char* s, const char* end) {
+    ProductionCursor cursor{s, static_cast<size_t>(end - s), 0};
+    const WideParameter parameter = read_wide_parameter_text(cursor);
+    return {parameter, s + cursor.pos};
+}
+
+int32_t integer_parameter(double value, int32_t modulus) {
+    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+    const double remainder = std::fmod(std::trunc(value), static_cast<double>(modulus));
+    return static_cast<int32_t>(value > 0.0 ? remainder + modulus : remainder - modulus);
 }
 
 }  // namespace interp

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace interp {
 
@@ -27,10 +28,23 @@ struct Parameter {
     bool given;   // some parameter text was written
 };
 
+// A parameter's value as written, for the symbols that take an integer from it: single
+// precision would round 4294967297 to 4294967296.
+struct WideParameter {
+    double value;  // 0 when absent
+    bool given;
+};
+
+// The integer of a parameter that a symbol uses modulo modulus: its value truncated
+// toward zero when 32 bits hold that, else a value of the same sign, beyond the modulus,
+// with the same remainder.
+int32_t integer_parameter(double value, int32_t modulus);
+
 // Reads the parameter after the current symbol and leaves the character that ended it
 // as the current symbol. A sign counts only right after "("; ")" and any digits or
 // points after it are consumed too; the value is the longest numeric prefix of the text.
 Parameter read_parameter_text(ProductionCursor& cursor);  // the symbol has parameter text
+WideParameter read_wide_parameter_text(ProductionCursor& cursor);
 
 // Whether c, right after a symbol, begins its parameter text.
 inline bool starts_parameter(char c) {
@@ -43,6 +57,13 @@ inline Parameter read_parameter(ProductionCursor& cursor) {
     if (!starts_parameter(c)) return {0.0f, false};
     --cursor.pos;
     return read_parameter_text(cursor);
+}
+
+inline WideParameter read_wide_parameter(ProductionCursor& cursor) {
+    const char c = cursor.advance();
+    if (!starts_parameter(c)) return {0.0, false};
+    --cursor.pos;
+    return read_wide_parameter_text(cursor);
 }
 
 // The pass loop's read position: two pointers that stay in registers, where the Pass's
@@ -62,6 +83,11 @@ struct ReadParameter {
     const char* s;
 };
 ReadParameter read_parameter_text(const char* s, const char* end);
+struct ReadWideParameter {
+    WideParameter parameter;
+    const char* s;
+};
+ReadWideParameter read_wide_parameter_text(const char* s, const char* end);
 
 // The pass loop's read position over a text with a NUL right after it (the production's
 // own): no symbol is read past the first NUL, so a read needs no test against the end.
@@ -83,6 +109,18 @@ inline Parameter read_parameter(Cursor& cursor) {
         return {0.0f, false};
     }
     const ReadParameter read = read_parameter_text(cursor.s, cursor.end);
+    cursor.s = read.s;
+    return read.parameter;
+}
+
+// read_wide_parameter for the pass loop's cursors.
+template <typename Cursor>
+inline WideParameter read_wide_parameter(Cursor& cursor) {
+    if (!starts_parameter(cursor.next())) {
+        cursor.advance();
+        return {0.0, false};
+    }
+    const ReadWideParameter read = read_wide_parameter_text(cursor.s, cursor.end);
     cursor.s = read.s;
     return read.parameter;
 }

@@ -45,6 +45,12 @@ static float scaled(float value, double factor) {
     return static_cast<float>(static_cast<double>(value) * factor);
 }
 
+// A colour counts modulo 127 as a program and modulo 255 as a drawing colour, a
+// transposition modulo 128 as the low seven bits of a key: the periods of the integers
+// that c, t and T take from a parameter.
+constexpr int32_t kColourPeriod = 127 * 255;
+constexpr int32_t kKeyPeriod = 128;
+
 // The channel of a parameter n of 1 or more: channels 0 to 15, wrapping above 16.
 static int32_t channel_of(int32_t n) {
     return (n - 1) % 16;
@@ -331,7 +337,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '{': {
             if (!push_state(branch_stack, t)) return kPassStackFull;
             if (widen) saved_state(p);
-            const int32_t n = truncate_to_int(read_parameter(c).value);
+            const int32_t n = integer_parameter(read_wide_parameter(c).value, kChannelCount);
             t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
             t.bracemode = 1;
             return kPassDone;
@@ -360,7 +366,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '\\':
         case '*': {
             if (sym == '\\') push_value(time_stack, t.time);
-            const int32_t n = truncate_to_int(read_parameter(c).value);
+            const int32_t n = integer_parameter(read_wide_parameter(c).value, kChannelCount);
             if (n >= 1) t.channel = channel_of(n);
             return kPassDone;
         }
@@ -369,20 +375,21 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             if (kInLoop) reached(t);
             break;
         case 'c': {
-            const Parameter prm = read_parameter(c);
-            t.color = prm.given ? truncate_to_int(prm.value) : ((t.color + 1) % 255) + 1;
+            const WideParameter prm = read_wide_parameter(c);
+            t.color =
+                prm.given ? integer_parameter(prm.value, kColourPeriod) : ((t.color + 1) % 255) + 1;
             return kPassDone;
         }
         case 'm': {
-            const int32_t n = truncate_to_int(read_parameter(c).value);
+            const int32_t n = integer_parameter(read_wide_parameter(c).value, maps::kMapCount);
             t.map = ((n % maps::kMapCount) + maps::kMapCount) % maps::kMapCount;
             return kPassDone;
         }
         case 't':
-            t.transposition = truncate_to_int(read_parameter(c).value);
+            t.transposition = integer_parameter(read_wide_parameter(c).value, kKeyPeriod);
             return kPassDone;
         case 'T': {
-            const int32_t n = truncate_to_int(read_parameter(c).value);
+            const int32_t n = integer_parameter(read_wide_parameter(c).value, kKeyPeriod);
             if (!p.transpose_stack_on) return kPassDone;
             if (n != 0) {
                 push_value(transposition_stack, t.transposition);

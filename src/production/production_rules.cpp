@@ -9,10 +9,30 @@
 
 namespace production {
 
-// The character after the first c in [begin, end), or kNoContext when c is not there.
-static int context_after(const char* begin, const char* end, char c) {
-    const void* at = std::memchr(begin, c, static_cast<size_t>(end - begin));
-    return at != nullptr ? static_cast<unsigned char>(static_cast<const char*>(at)[1]) : kNoContext;
+// The pieces between the predecessor and the "=", read in their order: a left context, a
+// right context, a probability. A context's character is only that (F<(=X has the left
+// context "(" and no probability), and a piece out of order counts as the other
+// characters do (in F>A<B=Y the "<B" is ignored).
+struct RulePieces {
+    int left = kNoContext;
+    int right = kNoContext;
+    const char* open = nullptr;  // the probability's "("
+};
+
+static RulePieces read_pieces(const char* head, const char* equals) {
+    RulePieces pieces;
+    for (const char* p = head; p < equals; ++p) {
+        if (*p == '(') {
+            pieces.open = p;
+            break;
+        }
+        if (*p == '<' && pieces.left == kNoContext && pieces.right == kNoContext) {
+            pieces.left = static_cast<unsigned char>(*++p);
+        } else if (*p == '>' && pieces.right == kNoContext) {
+            pieces.right = static_cast<unsigned char>(*++p);
+        }
+    }
+    return pieces;
 }
 
 // Appends text and its padding to the pool; returns the offset of the text.
@@ -32,9 +52,10 @@ static CompiledRule compile(const char* text, const char* equals, std::vector<ch
     rule.successor = nullptr;
     rule.successor_length = static_cast<long>(std::strlen(successor));
     *offset = add_text(pool, successor, rule.successor_length);
-    rule.left = context_after(head, equals, '<');
-    rule.right = context_after(head, equals, '>');
-    const char* open = static_cast<const char*>(std::memchr(head, '(', equals - head));
+    const RulePieces pieces = read_pieces(head, equals);
+    rule.left = pieces.left;
+    rule.right = pieces.right;
+    const char* open = pieces.open;
     rule.stochastic = open != nullptr;
     rule.probability = open != nullptr ? std::atof(open + 1) : 1.0;
     const char* close = open != nullptr ? std::strchr(open + 1, ')') : nullptr;
@@ -64,8 +85,12 @@ bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
         }
         // The pool no longer grows: its addresses hold from here on.
         const char* pool = index->texts.data();
-        for (size_t r = 0; r < index->rules.size(); ++r)
+        bool left_contexts = false;
+        for (size_t r = 0; r < index->rules.size(); ++r) {
             index->rules[r].successor = pool + offsets[r];
+            left_contexts = left_contexts || index->rules[r].left != kNoContext;
+        }
+        int stops = 0;
         for (int c = 0; c < 256; ++c) {
             index->identity[c] = pool + identity_offsets[c];
             SymbolRules& group = index->by_symbol[c];
@@ -78,10 +103,15 @@ bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
                 group.fixed = plain ? first.successor : nullptr;
                 group.fixed_length = plain ? first.successor_length : 0;
             }
-            bool quick =
-                group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && c != '(';
+            const bool kept = left_contexts && c == '(';
+            const bool quick =
+                group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && !kept;
             group.quick = quick ? group.fixed : nullptr;
+            // A zero inside the source (a file's axiom may hold one) ends every run.
+            group.copies_itself = quick && group.fixed_length == 1 && group.fixed[0] == c && c != 0;
+            if (!group.copies_itself && c != 0) index->run_stops[stops++] = static_cast<char>(c);
         }
+        index->run_stops[stops] = '\0';
     } catch (const std::bad_alloc&) {
         return false;
     }

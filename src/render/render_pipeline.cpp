@@ -15,6 +15,7 @@
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"
+#include "interp/turtle_stacks.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "midi/backend/wav_render.h"
@@ -61,6 +62,8 @@ static void reset_state() {
     maps::init_maps();
     interp::free_all_lists();
     interp::reset_channel_tables();
+    // A pop from an empty stack finds what an earlier push left: only this render's.
+    interp::reset_turtle_stacks();
     midi::reset_save_options();
     rules::free_rules(rules::rule_set);
     rules::rule_set = rules::RuleSet();
