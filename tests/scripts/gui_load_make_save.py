@@ -5,7 +5,6 @@ Load, Make & Interpret with the production dialog's Continue, and the piece save
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
@@ -35,8 +34,9 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     q.click(*icon_centre("load make interpret"), opens=True)
     q.key("Return", opens=True)   # the file selector
     q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
+    since = len(q.events())
     q.key("Return")   # the map editor: Done
-    time.sleep(2)  # Auto Play opens the player: close it
+    q.wait_event("&Tempo", since)  # Auto Play opens the player: close it
     q.key("x")
     view = q.window_shot("interpreted")
     icons = enabled_icons(view)
