@@ -1,3 +1,5 @@
+// Tests of the remake after a followed file is saved: the seed in use, broken saves,
+// and a fresh start for every piece.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// Tests of the production engine's rewriting.
 #include "production/production_engine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The Make Production and ReMake commands: the production dialog, then the engine with
+// its progress, failure and abort messages.
 #include "production/gui/production_commands.h"
 
 #include <allegro.h>
