@@ -263,6 +263,26 @@ TEST(MidiFileWriterErrors, UnseekableOutput) {
     close(fds[0]);
 }
 
+// A chunk's length has 32 bits: a track that would pass them fails instead of wrapping.
+// (The fill pretends to have written that much.)
+TEST(MidiFileWriterErrors, TrackLongerThanALengthHolds) {
+    for (uint64_t pretended : {uint64_t{0xFFFFFFFF} - 4, uint64_t{0xFFFFFFFF} - 3}) {
+        static uint64_t bytes;
+        bytes = pretended;
+        std::FILE* file = std::tmpfile();
+        MidiFileWriter writer;
+        writer.Mf_putc = put_to_file;
+        writer.user = file;
+        writer.Mf_mf_writetrack = [](MidiFileWriter& w, int) { w.bytes_written = bytes; };
+        const bool fits = pretended + kEndOfTrack.size() <= 0xFFFFFFFF;
+        EXPECT_EQ(midi::mfmf_write(writer, 0, 1, 96, file), fits ? 0 : -1) << pretended;
+        EXPECT_STREQ(
+            writer.error,
+            fits ? nullptr : "track too long for a MIDI file (more than 4294967295 bytes)");
+        std::fclose(file);
+    }
+}
+
 // A channel above 15 is reported on standard error and the file goes on.
 TEST_F(MidiFileWriterTest, ChannelAboveFifteenIsReportedOnly) {
     ::testing::internal::CaptureStderr();
