@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const app::CommandLine line =
         app::parse_command_line(static_cast<int>(arguments.size()), argv.data(), settings);
     if (!line.error.empty()) {
-        fuzz::expect(line.error.rfind("option -", 0) == 0, "error text: " + line.error);
+        fuzz::expect(line.error.rfind("option -", 0) == 0 ||
+                         line.error.rfind("unknown option ", 0) == 0 ||
+                         line.error.rfind("more than one rule file given: ", 0) == 0,
+                     "error text: " + line.error);
         return 0;
     }
     fuzz::expect(settings.max_production_size >= 0, "negative production size");

@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core midicsv sox python3
   clang libclang-rt-dev
+  bash-completion zsh man-db dpkg-dev fakeroot file timidity parallel
   emscripten chromium
 )
 

@@ -60,33 +60,58 @@ TEST(CommandLine, FollowFilesOption) {
     EXPECT_EQ(parse({"-w", "-q"}).settings.follow_files, 1);
 }
 
-// --help is asked for in any case and among other arguments; it changes no setting, and
-// neither a single "-h" nor a longer word counts.
-TEST(CommandLine, HelpOption) {
+// --help and --version in any case and among other arguments, or their letters; they
+// change no setting.
+TEST(CommandLine, HelpAndVersionOptions) {
     struct Case {
         std::vector<const char*> args;
-        bool help;
+        bool help, version;
     };
     const Case cases[] = {
-        {{"--help"}, true},       {{"-Q", "--HELP"}, true}, {{"--Help", "-S64"}, true},
-        {{"-h"}, false},          {{"--helpme"}, false},    {{"help"}, false},
-        {{"-S64", "-G3"}, false},
+        {{"--help"}, true, false},
+        {{"-Q", "--HELP"}, true, false},
+        {{"--Help", "-S64"}, true, false},
+        {{"-h"}, true, false},
+        {{"-H"}, true, false},
+        {{"--version"}, false, true},
+        {{"-V"}, false, true},
+        {{"-v", "-q"}, false, true},
+        {{"-S64", "-G3"}, false, false},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
+        EXPECT_TRUE(p.line.error.empty()) << c.args[0] << ": " << p.line.error;
         EXPECT_EQ(p.line.show_help, c.help) << c.args[0];
+        EXPECT_EQ(p.line.show_version, c.version) << c.args[0];
     }
     Parsed p = parse({"--help"});
     EXPECT_EQ(p.settings.max_production_size, base::Settings().max_production_size);
     EXPECT_NE(std::string(app::quarv_usage()).find("-G1..-G5"), std::string::npos);
+    EXPECT_EQ(app::quarv_version_line(), "quarv 0.7b");
 }
 
-TEST(CommandLine, IgnoredArguments) {
-    Parsed p = parse({"file.ls", "-X7", "-", "S9"});
-    base::Settings fresh;
-    EXPECT_EQ(p.settings.max_production_size, fresh.max_production_size);
-    EXPECT_EQ(p.settings.midi_driver, fresh.midi_driver);
-    EXPECT_FALSE(p.line.ask_graphics_mode);
+// An operand is the rule file to load, or by its extension the map file to read; an
+// unknown option or a second rule file stops the reading with one line.
+TEST(CommandLine, FilesAndUnknownOptions) {
+    Parsed files = parse({"-W", "plant.ls", "Song.INI"});
+    EXPECT_TRUE(files.line.error.empty()) << files.line.error;
+    EXPECT_EQ(files.line.rule_file, "plant.ls");
+    EXPECT_EQ(files.settings.map_file_in_use, 1);
+    EXPECT_STREQ(files.settings.map_file_name, "Song.INI");
+    EXPECT_EQ(parse({"--", "-odd.ls"}).line.rule_file, "-odd.ls");
+    EXPECT_EQ(parse({"tune.map"}).line.rule_file, "");
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"-X7"}, "unknown option -X7"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--helpme"}, "unknown option --helpme"},
+        {{"-"}, "unknown option -"},
+        {{"a.ls", "b.qv"}, "more than one rule file given: a.ls and b.qv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).line.error, c.error) << c.args[0];
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 TEST(HelpFile, QuarvHelpAloneElseCurrentDirectoryThenProgramFolder) {
     using Paths = std::vector<std::string>;
     EXPECT_EQ(help::help_file_paths(nullptr, "/opt/quarv"),
-              (Paths{"help.dat", "/opt/quarv/help.dat"}));
+              (Paths{"help.dat", "/opt/quarv/help.dat", "/opt/quarv/../share/quarv/help.dat"}));
     EXPECT_EQ(help::help_file_paths(nullptr, ""), (Paths{"help.dat"}));
     // A named file that is missing must not be replaced by a help.dat lying about.
     EXPECT_EQ(help::help_file_paths("/tmp/none.dat", "/opt/quarv"), (Paths{"/tmp/none.dat"}));

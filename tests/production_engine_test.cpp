@@ -207,9 +207,19 @@ TEST_F(ProductionEngine, LengthLimitIsMaximumSizeMinusTen) {
         int size;
         int result;
     } cases[] = {
-        {"F", 3, 18, 0},    {"F", 3, 17, -1},    {"FFFF", 0, 14, 0}, {"FFFF", 0, 13, -1},
-        {"FFFF", 2, 26, 0}, {"FFFF", 2, 25, -1}, {"", 0, 10, 0},     {"", 0, 9, -1},
-        {"", 0, 0, -1},     {"F", 5, 0, -1},
+        {"F", 3, 18, 0},
+        {"F", 3, 17, -1},
+        {"FFFF", 0, 14, 0},
+        {"FFFF", 0, 13, -1},
+        {"FFFF", 2, 26, 0},
+        {"FFFF", 2, 25, -1},
+        {"", 0, 10, 0},
+        {"", 0, 9, -1},
+        {"", 0, 0, -1},
+        {"F", 5, 0, -1},
+        // A run of symbols that copy themselves, copied at once, fits or fails as they would.
+        {"F++++++++++++++++++++", 1, 32, 0},
+        {"F++++++++++++++++++++", 1, 31, -1},
     };
     for (const Case& c : cases) {
         Outcome got = make(c.axiom, {"F=FF"}, c.depth, 1, c.size);
@@ -229,16 +239,20 @@ TEST_F(ProductionEngine, LengthLimitIsMaximumSizeMinusTen) {
 TEST_F(ProductionEngine, AgreesWithTheStepByStepRewriting) {
     std::mt19937 pick(12345);
     auto one_of = [&](const std::string& s) { return s[pick() % s.size()]; };
+    // Half of the systems write mostly symbols that copy themselves, in runs that the
+    // engine copies at once.
+    bool runs = false;
     auto word = [&](int max) {
         std::string w;
         for (int n = pick() % (max + 1); n > 0; --n) {
-            w += one_of("FGAB+-[]");
+            w += runs && pick() % 16 != 0 ? one_of("+-[]") : one_of("FGAB+-[]");
             if (pick() % 4 == 0) w += std::string("(") + one_of("0123") + ")";
             if (pick() % 15 == 0) w += one_of("()");
         }
         return w;
     };
-    for (int system = 0; system < 500; ++system) {
+    for (int system = 0; system < 1000; ++system) {
+        runs = system % 2 == 1;
         std::vector<std::string> rules;
         for (int n = 1 + pick() % 6; n > 0; --n) {
             std::string rule(1, one_of("FGAB()"));
@@ -293,7 +307,8 @@ TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) 
 }
 
 // A pass that gives back its source without drawing a number ends the production: the
-// polls count the source symbols of the passes really made.
+// polls count the source symbols of the passes really made (a run of symbols that copy
+// themselves, copied at once, polls once).
 TEST_F(ProductionEngine, StopsWhenAPassChangesNothingAndDrewNoNumber) {
     base::set_stop_poll(count_polls);
     production::set_progress_hook(keep_progress);
@@ -303,7 +318,7 @@ TEST_F(ProductionEngine, StopsWhenAPassChangesNothingAndDrewNoNumber) {
     Outcome got = make(axiom, {"A=B", "B=C", "D(0.5)=E"}, 1000000);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.production, std::string(1000, 'C'));
-    EXPECT_EQ(polls, 3 * 1000) << "A to B, B to C, then one pass that changes nothing";
+    EXPECT_EQ(polls, 2 * 1000 + 1) << "A to B, B to C, then one pass that changes nothing";
     EXPECT_EQ(progress,
               (std::vector<std::string>{
                   "\nMaking Production: Level 1\n", "\nMaking Production: Level 2\n",

@@ -148,54 +148,96 @@ TEST(RenderOptions, HelpAndVersion) {
     EXPECT_EQ(render::render_version_line(), "quarv-render 0.7b");
 }
 
-// The usage text is made from the option table: its columns and its continued line
-// must come out as they always read.
-TEST(RenderOptions, UsageTextAsPublished) {
-    EXPECT_STREQ(
-        render::render_usage(),
-        "usage: quarv-render [options] RULEFILE\n"
-        "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File.\n"
-        "  -o FILE              MIDI file to write (default: RULEFILE with the extension mid)\n"
-        "  -m FILE              map file to read first\n"
-        "  -d N                 recursion depth (0 or more) instead of the rule file's\n"
-        "  -a DEG               basic angle in degrees instead of the rule file's\n"
-        "  -t T                 thickness instead of the rule file's\n"
-        "  -s SEED              seed (unsigned 32-bit) for mutation, production and passes\n"
-        "  -S KB                maximum production size in kilobytes (default 2048)\n"
-        "  --tempo BPM          tempo in beats per minute (1 or more)\n"
-        "  --split              one track per channel and program\n"
-        "  --no-text            no title line in the MIDI file\n"
-        "  --loops N            write the piece N times in a row (1 or more)\n"
-        "  --mutate N           mutate the rules N times before the production\n"
-        "  --save-mutated FILE  write the (mutated) rules to FILE\n"
-        "  --production FILE    write the production to FILE\n"
-        "  --make-only          stop after the production: no interpretation, no MIDI file\n"
-        "  --picture FILE       also draw the path into FILE (.bmp, .pcx, .tga, .png or .svg)\n"
-        "  --plane xy|zy|zx     the plane the picture shows (default xy)\n"
-        "  --size 1|2|3|4|8     the picture's drawing at full size or a fraction of it\n"
-        "  --wav FILE           also render the MIDI file to FILE as audio\n"
-        "  --soundfont SF2      the General MIDI SoundFont for --wav (default: QUARVSF2 or\n"
-        "                       the system's)\n"
-        "  --gain DB            --wav at a fixed gain of DB decibels on the synthesizer's own\n"
-        "                       level (default: the loudest sample at -1 dBFS)\n"
-        "  --play               play the MIDI file through the software synthesizer (audio\n"
-        "                       output from QUARVAUDIO, file:PATH for a WAV file)\n"
-        "  --seq CLIENT:PORT    play it to an ALSA sequencer port instead (implies --play)\n"
-        "  --watch              render again on every save of RULEFILE or the map file, until\n"
-        "                       Ctrl-C; with --play the piece goes on from where it was\n"
-        "  --picture-scale K    bitmap pictures at K times the window's size (1 to 8)\n"
-        "  --variations N       render N pieces, seeds S to S+N-1, into --out-dir; --picture\n"
-        "                       and --wav then take a format (png, svg, wav)\n"
-        "  -j JOBS              variations rendered at once (default: one per processor)\n"
-        "  --out-dir DIR        the folder of the variations, their index.csv and sheet.png\n"
-        "  --first K            render the variations from index K on (default 0)\n"
-        "  --count N            render N of them (default: to the last)\n"
-        "  --humanize-time MS   move each note's start by up to MS milliseconds either way\n"
-        "                       (0 to 1000, drawn from the seed)\n"
-        "  --humanize-velocity N  move each note's velocity by up to N either way (0 to 127)\n"
-        "  -q                   no progress and no seed on standard error\n"
-        "  --help               this text\n"
-        "  --version            the version\n");
+// --help is made from the option table: it must fit a terminal, give every option its
+// long form, and end with the environment and the exit statuses.
+TEST(RenderOptions, HelpFitsAndEndsWithEnvironmentAndStatuses) {
+    const std::string help = render::render_usage();
+    ASSERT_EQ(help.rfind("usage: quarv-render [options] RULEFILE\n", 0), 0u);
+    size_t start = 0;
+    while (start < help.size()) {
+        const size_t end = help.find('\n', start);
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+    const size_t environment = help.find("\nEnvironment:\n");
+    const size_t statuses = help.find("\nExit status:\n");
+    ASSERT_NE(environment, std::string::npos);
+    ASSERT_NE(statuses, std::string::npos);
+    EXPECT_LT(environment, statuses);
+    EXPECT_NE(help.find("QUARVSF2", environment), std::string::npos);
+    EXPECT_NE(help.find("  130  ", statuses), std::string::npos);
+    for (const char* form :
+         {"-o, --output FILE", "-m, --map FILE", "-d, --depth N", "-a, --angle DEG",
+          "-t, --thickness T", "-s, --seed SEED", "-S, --max-size KB", "-j, --jobs JOBS",
+          "-q, --quiet", "-h, --help", "-V, --version", "    --tempo BPM"})
+        EXPECT_NE(help.find(std::string("\n  ") + form + " "), std::string::npos) << form;
+}
+
+// The long form of each short option reaches the same field; short flags cluster, and a
+// value option ends a cluster with its value attached or in the next argument.
+TEST(RenderOptions, LongFormsAndClusters) {
+    Parsed l = parse({"--output", "o.mid", "--map=m.ini", "--depth", "3", "--angle=30",
+                      "--thickness", "2", "--seed", "9", "--max-size", "64", "--quiet", "tree.ls"});
+    Parsed s = parse({"-o", "o.mid", "-mm.ini", "-d", "3", "-a30", "-t", "2", "-s", "9", "-S64",
+                      "-q", "tree.ls"});
+    ASSERT_EQ(l.outcome, ParseOutcome::kRun) << l.error;
+    ASSERT_EQ(s.outcome, ParseOutcome::kRun) << s.error;
+    for (const Parsed* p : {&l, &s}) {
+        EXPECT_EQ(p->options.midi_file, "o.mid");
+        EXPECT_EQ(p->options.map_file, "m.ini");
+        EXPECT_EQ(p->options.depth, 3);
+        EXPECT_FLOAT_EQ(p->options.angle, 30.0f);
+        EXPECT_FLOAT_EQ(p->options.thickness, 2.0f);
+        EXPECT_EQ(p->options.seed, 9u);
+        EXPECT_EQ(p->options.max_production_kb, 64);
+        EXPECT_TRUE(p->options.quiet);
+    }
+    Parsed jobs = parse({"--variations", "4", "--out-dir", "v", "--jobs", "2", "tree.ls"});
+    EXPECT_EQ(jobs.options.jobs, 2);
+    Parsed cluster = parse({"-qs", "5", "tree.ls"});
+    ASSERT_EQ(cluster.outcome, ParseOutcome::kRun) << cluster.error;
+    EXPECT_TRUE(cluster.options.quiet);
+    EXPECT_EQ(cluster.options.seed, 5u);
+    EXPECT_EQ(parse({"-qd7", "tree.ls"}).options.depth, 7);
+    EXPECT_EQ(parse({"-qh"}).outcome, ParseOutcome::kHelp);
+    EXPECT_EQ(parse({"-h"}).outcome, ParseOutcome::kHelp);
+    EXPECT_EQ(parse({"-V"}).outcome, ParseOutcome::kVersion);
+    Parsed unknown = parse({"-qz", "tree.ls"});
+    EXPECT_EQ(unknown.error, "unknown option -z");
+    Parsed missing = parse({"tree.ls", "--depth"});
+    EXPECT_EQ(missing.error, "--depth needs a value: a whole number of 0 or more");
+}
+
+// "-" as the rule file is standard input, and the MIDI file then goes to standard
+// output unless -o names one; standard output takes one file that nothing reads back.
+TEST(RenderOptions, StandardStreams) {
+    struct Case {
+        std::vector<const char*> args;
+        bool run;
+        const char* midi;  // the MIDI file option after parsing
+    };
+    const Case cases[] = {
+        {{"-"}, true, "-"},
+        {{"-o", "x.mid", "-"}, true, "x.mid"},
+        {{"-o", "-", "tree.ls"}, true, "-"},
+        {{"--make-only", "--production", "-", "-"}, true, ""},
+        {{"--production", "-", "-"}, false, ""},        // both to standard output
+        {{"--wav", "a.wav", "-"}, false, ""},           // --wav reads the MIDI file back
+        {{"-o", "-", "--play", "tree.ls"}, false, ""},  // so does --play
+        {{"--watch", "-"}, false, ""},                  // standard input is read once
+        {{"--variations", "2", "--out-dir", "v", "-"}, false, ""},
+        {{"-m", "-", "tree.ls"}, false, ""},  // only the rule file reads it
+        {{"--picture", "-", "tree.ls"}, false, ""},
+        {{"--", "-"}, true, "-"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.outcome == ParseOutcome::kRun, c.run) << c.args[0] << " " << p.error;
+        if (c.run) {
+            EXPECT_EQ(p.options.rule_file, c.args.back() == std::string("-") ? "-" : "tree.ls");
+            EXPECT_EQ(p.options.midi_file, c.midi) << c.args[0];
+        }
+    }
 }
 
 TEST(RenderOptions, BadCommandLinesAreUsageErrors) {
@@ -220,7 +262,7 @@ TEST(RenderOptions, BadCommandLinesAreUsageErrors) {
         {"--loops", "0", "a.ls"},      // at least one loop
         {"--mutate", "-3", "a.ls"},    // mutations 0 or more
         {"--split=yes", "a.ls"},       // flags take no value
-        {"-qv", "a.ls"},               // nor attached letters
+        {"-qv", "a.ls"},               // a cluster of known flags only
         {"--plane", "xz", "a.ls"},     // the three planes only
         {"--size", "5", "a.ls"},       // sizes 1, 2, 3, 4, 8
         {"--picture", "", "a.ls"},     // a picture needs a name

@@ -55,12 +55,12 @@ TEST(ShellFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
         {"map in place", write_file, &map, 2u},
         {"map renamed", write_and_rename, &map, 2u},
     };
+    // Both end the save: the close of the write or the rename says the file is whole.
     long long t = follow::monotonic_ms();
     for (const Case& c : cases) {
         c.save(*c.file, "changed\n");
         t += 1000;
-        EXPECT_EQ(follow::poll_watch(watch, t), 0u) << c.what << ": reported before settling";
-        EXPECT_EQ(follow::poll_watch(watch, t + follow::kSettleMs), c.bits) << c.what;
+        EXPECT_EQ(follow::poll_watch(watch, t), c.bits) << c.what;
         EXPECT_EQ(follow::poll_watch(watch, t + 10000), 0u) << c.what << ": reported twice";
     }
     // Another file of the folder is none of the watch's business.
@@ -70,23 +70,40 @@ TEST(ShellFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
     EXPECT_EQ(watch.fd, -1);
 }
 
-TEST(ShellFileWatch, ChangesWithinTheSettlingTimeCountAsOne) {
+// A write in place that has not ended holds back every save until it is closed, or until
+// it has been quiet for the settling time (a writer that never closes); what changed
+// meanwhile comes in the same report.
+TEST(ShellFileWatch, AnUnendedWriteWaitsForItsCloseOrTheSettlingTime) {
     Folder dir;
     std::string rules = dir.file("plant.ls"), map = dir.file("plant.ini");
     write_file(rules, "F\n");
     follow::FileWatch watch;
     std::string error;
     ASSERT_EQ(follow::start_watch(watch, {rules, map}, &error), 0) << error;
-    long long t = follow::monotonic_ms();
-    write_file(rules, "F");  // an editor that truncates, then writes in two goes
-    EXPECT_EQ(follow::poll_watch(watch, t), 0u);
-    write_file(map, "tempo=90\n");
-    EXPECT_EQ(follow::poll_watch(watch, t + 100), 0u);
-    EXPECT_EQ(follow::poll_watch(watch, t + 100 + follow::kSettleMs - 1), 0u);
-    EXPECT_EQ(follow::poll_watch(watch, t + 100 + follow::kSettleMs), 3u);
+    for (bool closed : {true, false}) {
+        long long t = follow::monotonic_ms() + (closed ? 0 : 100000);
+        std::FILE* out = std::fopen(rules.c_str(), "w");  // truncates, then writes in two goes
+        ASSERT_NE(out, nullptr);
+        std::fputs("F", out);
+        std::fflush(out);
+        EXPECT_EQ(follow::poll_watch(watch, t), 0u) << "closed " << closed;
+        write_file(map, "tempo=90\n");
+        std::fputs("F\n", out);
+        std::fflush(out);
+        EXPECT_EQ(follow::poll_watch(watch, t + 100), 0u) << "closed " << closed;
+        if (closed) {
+            std::fclose(out);
+            EXPECT_EQ(follow::poll_watch(watch, t + 100), 3u);
+        } else {
+            EXPECT_EQ(follow::poll_watch(watch, t + 100 + follow::kSettleMs - 1), 0u);
+            EXPECT_EQ(follow::poll_watch(watch, t + 100 + follow::kSettleMs), 3u);
+            std::fclose(out);
+            EXPECT_EQ(follow::poll_watch(watch, t + 200 + follow::kSettleMs), 1u) << "the close";
+        }
+    }
 }
 
-TEST(ShellFileWatch, WaitReturnsASettledSaveAndAMissingFolderFails) {
+TEST(ShellFileWatch, WaitReturnsARenamedSaveAtOnceAndAMissingFolderFails) {
     Folder dir;
     std::string rules = dir.file("plant.ls");
     write_file(rules, "F\n");
@@ -97,7 +114,7 @@ TEST(ShellFileWatch, WaitReturnsASettledSaveAndAMissingFolderFails) {
     write_and_rename(rules, "FF\n");
     long long before = follow::monotonic_ms();
     EXPECT_EQ(follow::wait_watch(watch, 5000), 1u);
-    EXPECT_GE(follow::monotonic_ms() - before, follow::kSettleMs - 1);
+    EXPECT_LT(follow::monotonic_ms() - before, follow::kSettleMs);
 
     EXPECT_EQ(follow::start_watch(watch, {dir.file("no-such-folder/plant.ls")}, &error), -1);
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;

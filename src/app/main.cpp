@@ -25,6 +25,7 @@
 #include "maps/map_model.h"
 #include "midi/gui/player_window.h"
 #include "midi/gui/save_midi_command.h"
+#include "rules/gui/rule_commands.h"
 #include "rules/rule_set.h"
 
 static void show_data_file_failure() {
@@ -73,23 +74,27 @@ int main(int argc, char** argv) {
     interp::reset_channel_tables();
     app::CommandLine line = app::parse_command_line(argc, argv, base::settings);
     if (!line.error.empty()) {
-        std::fprintf(stderr, "quarv: %s\n", line.error.c_str());
+        std::fprintf(stderr, "quarv: %s\nTry 'quarv --help'.\n", line.error.c_str());
         return 2;
     }
     if (line.show_help) {
         std::fputs(app::quarv_usage(), stdout);
         return 0;
     }
+    if (line.show_version) {
+        std::printf("%s\n", app::quarv_version_line().c_str());
+        return 0;
+    }
     // A missing map file leaves the default maps quietly; one that is there but cannot be
     // read (a folder, a FIFO) is told on the console before the screen opens.
     if (base::settings.map_file_in_use && maps::read_map_file(base::settings.map_file_name) != 0 &&
         access(base::settings.map_file_name, F_OK) == 0)
-        std::fprintf(stderr, "%s\n", maps::map_file_error());
+        std::fprintf(stderr, "quarv: %s\n", maps::map_file_error());
     gui::read_configuration();
 
     set_uformat(U_ASCII);
     if (gui::start_gui_library() != 0) {
-        std::fprintf(stderr, "Can't open the display: %s\n", gui::gui_library_error());
+        std::fprintf(stderr, "quarv: Can't open the display: %s\n", gui::gui_library_error());
         allegro_exit();
         return 1;
     }
@@ -136,6 +141,12 @@ int main(int argc, char** argv) {
     show_mouse(screen);
 
     app::run_startup_box();
+    // A rule file named on the command line comes in as Load Rules brings it.
+    if (!line.rule_file.empty()) {
+        char path[sizeof rules::rule_set.rule_file_path];
+        std::snprintf(path, sizeof path, "%s", line.rule_file.c_str());
+        rules::load_rules_from(path);
+    }
     app::run_main_window();
 
     interp::free_all_lists();

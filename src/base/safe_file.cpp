@@ -197,8 +197,43 @@ static int open_temporary(SafeSave& save, const char* suffix) {
     return -1;
 }
 
+// Standard output, whatever it is: a pipe cannot seek, which writers of chunk lengths
+// need, and reopening /dev/stdout would truncate a file opened for appending.
+static int begin_standard_output(SafeSave& save) {
+    open_save();
+    save.standard_output = true;
+    save.stream = std::tmpfile();
+    if (save.stream == nullptr) {
+        save.error = errno;
+        close_save(save);
+        return -1;
+    }
+    errno = 0;
+    return 0;
+}
+
+// Copies the finished file to standard output; 0, or the errno value of the failure.
+static int copy_to_standard_output(std::FILE* file) {
+    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) return errno;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (size_t done = 0; done < n;) {
+            const ssize_t written = write(STDOUT_FILENO, buffer + done, n - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) return errno;
+            done += static_cast<size_t>(written);
+        }
+    }
+    return std::ferror(file) ? EIO : 0;
+}
+
 int begin_save(SafeSave& save, const char* path, const char* suffix) {
     save = SafeSave{};
+    if (std::strcmp(path, kStandardOutputPath) == 0) {
+        save.target = path;
+        return begin_standard_output(save);
+    }
     save.target = replaced_file(path);
     struct stat info;
     const bool exists = stat(save.target.c_str(), &info) == 0;
@@ -248,9 +283,14 @@ int commit_save(SafeSave& save) {
     if (save.stream == nullptr) return -1;
     // The writer stopped at its first failed write; errno still tells why.
     if (std::ferror(save.stream)) note_error(save, errno);
+    if (save.error == 0 && save.standard_output) {
+        const int error = copy_to_standard_output(save.stream);
+        if (error != 0) note_error(save, error);
+    }
     if (save.error == 0 && std::fflush(save.stream) != 0) note_error(save, errno);
     // Devices need no sync and many cannot (EINVAL).
-    if (save.error == 0 && fsync(fileno(save.stream)) != 0 && !save.temporary.empty())
+    if (save.error == 0 && !save.standard_output && fsync(fileno(save.stream)) != 0 &&
+        !save.temporary.empty())
         note_error(save, errno);
     if (std::fclose(save.stream) != 0) note_error(save, errno);
     save.stream = nullptr;

@@ -12,11 +12,12 @@ namespace base {
 
 // One save in progress. Fields are the helper's; the writer uses stream only.
 struct SafeSave {
-    std::FILE* stream = nullptr;  // where the bytes go: the temporary file, or the device
-    std::string target;           // the path the save replaces
-    std::string temporary;        // the temporary file; empty when writing a device in place
-    int error = 0;                // errno of the first failure, 0 while none
-    int slot = -1;                // the entry in the table the signal handler cleans up
+    std::FILE* stream = nullptr;   // where the bytes go: the temporary file, or the device
+    std::string target;            // the path the save replaces
+    std::string temporary;         // the temporary file; empty when writing a device in place
+    int error = 0;                 // errno of the first failure, 0 while none
+    int slot = -1;                 // the entry in the table the signal handler cleans up
+    bool standard_output = false;  // the bytes gather in an unnamed file, then go to stdout
 };
 
 // "Can't read PATH: REASON" / "Can't write PATH: REASON" for the errno value error.
@@ -32,7 +33,13 @@ std::string write_error_text(const char* path, int error);
 // cancel_save, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary file before they
 // take their course, and a file size limit (SIGXFSZ) fails the write instead of ending
 // the program.
+// kStandardOutputPath writes the program's standard output (a pipe, a file, a socket):
+// the writer gets an unnamed temporary file, which it may seek in, and commit_save copies
+// it to standard output.
 int begin_save(SafeSave& save, const char* path, const char* suffix = "");
+
+// The path that names the program's standard output to begin_save.
+constexpr const char* kStandardOutputPath = "/dev/stdout";
 
 // Flushes, syncs and closes the stream, then renames the temporary file over the target.
 // The temporary file takes the mode of the file it replaces, or that of a new file.

@@ -75,8 +75,15 @@ static void read_events(FileWatch& watch, long long now_ms) {
             if (event->len == 0) continue;
             for (size_t i = 0; i < watch.names.size(); ++i) {
                 if (watch.folders[i] == event->wd && watch.names[i] == event->name) {
-                    watch.pending |= 1u << i;
+                    const unsigned bit = 1u << i;
+                    watch.pending |= bit;
                     watch.last_event_ms = now_ms;
+                    // A renamed file is whole, a closed one written; a new or modified one
+                    // may still be half written.
+                    if ((event->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) != 0)
+                        watch.writing &= ~bit;
+                    else
+                        watch.writing |= bit;
                 }
             }
         }
@@ -86,9 +93,11 @@ static void read_events(FileWatch& watch, long long now_ms) {
 unsigned poll_watch(FileWatch& watch, long long now_ms) {
     if (watch.fd < 0) return 0;
     read_events(watch, now_ms);
-    if (watch.pending == 0 || now_ms - watch.last_event_ms < kSettleMs) return 0;
+    if (watch.pending == 0) return 0;
+    if (watch.writing != 0 && now_ms - watch.last_event_ms < kSettleMs) return 0;
     unsigned changed = watch.pending;
     watch.pending = 0;
+    watch.writing = 0;
     return changed;
 }
 
@@ -99,9 +108,9 @@ unsigned wait_watch(FileWatch& watch, int timeout_ms) {
         long long now = monotonic_ms();
         unsigned changed = poll_watch(watch, now);
         if (changed != 0 || now >= end) return changed;
-        // Wake for the next event, or when the changes seen so far have settled.
+        // Wake for the next event, or when the write going on has settled.
         long long wake = end;
-        if (watch.pending != 0 && watch.last_event_ms + kSettleMs < wake)
+        if (watch.writing != 0 && watch.last_event_ms + kSettleMs < wake)
             wake = watch.last_event_ms + kSettleMs;
         pollfd waiting = {watch.fd, POLLIN, 0};
         int wait = static_cast<int>(wake - now);

@@ -1,6 +1,8 @@
 // Watching files for saves: inotify on the folders that hold them, so that editors that
 // write a new file and rename it over the old one are seen as well as those that write
-// in place. Changes that come within kSettleMs of each other count as one save.
+// in place. A rename over the file (the new file is complete) or the close of an in-place
+// write ends a save, which is reported at once; a write that has not ended counts once its
+// file has been quiet for kSettleMs, and changes within it count as one save.
 #pragma once
 
 #include <string>
@@ -8,7 +10,7 @@
 
 namespace follow {
 
-constexpr int kSettleMs = 150;  // milliseconds without a new event before a save counts
+constexpr int kSettleMs = 150;  // milliseconds without a new event before an unended write counts
 
 struct FileWatch {
     int fd = -1;                     // the inotify descriptor; -1 while not watching
@@ -16,6 +18,7 @@ struct FileWatch {
     std::vector<std::string> names;  // their name parts, as inotify reports them
     std::vector<int> folders;        // watch descriptor of each file's folder
     unsigned pending = 0;            // bit i: file i changed since the last report
+    unsigned writing = 0;            // bit i: file i is written in place, no close seen yet
     long long last_event_ms = 0;     // monotonic milliseconds of the latest change
 };
 
@@ -29,7 +32,8 @@ void stop_watch(FileWatch& watch);
 long long monotonic_ms();
 
 // Reads the events that have come, without waiting. Returns a set of bits, bit i for file
-// i, once changes have been quiet for kSettleMs at now_ms; 0 while none or still settling.
+// i, once no file is still being written, or once changes have been quiet for kSettleMs at
+// now_ms; 0 while none or still settling.
 unsigned poll_watch(FileWatch& watch, long long now_ms);
 
 // As poll_watch, but waits up to timeout_ms for events to come and settle.

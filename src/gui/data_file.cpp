@@ -40,8 +40,12 @@ int load_data_file(const char* argv0) {
     if (named != nullptr) {
         data_file = try_load(named);
     } else {
-        data_file = try_load("quarv.dat");
-        if (data_file == nullptr) data_file = try_load(executable_folder(argv0) + "/quarv.dat");
+        const std::string folder = executable_folder(argv0);
+        // Here, beside the program (a build folder), then where an install puts it.
+        for (const std::string& path : {std::string("quarv.dat"), folder + "/quarv.dat",
+                                        folder + "/../share/quarv/quarv.dat"}) {
+            if (data_file == nullptr) data_file = try_load(path);
+        }
     }
     return data_file != nullptr ? 0 : -1;
 }

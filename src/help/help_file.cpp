@@ -10,7 +10,11 @@ std::vector<std::string> help_file_paths(const char* quarvhelp, const std::strin
     // A named file is the user's choice: falling back to another one would hide a wrong name.
     if (quarvhelp != nullptr) return {quarvhelp};
     std::vector<std::string> paths = {"help.dat"};
-    if (!program_folder.empty()) paths.push_back(program_folder + "/help.dat");
+    if (!program_folder.empty()) {
+        paths.push_back(program_folder + "/help.dat");
+        // An installed program: PREFIX/bin/quarv and PREFIX/share/quarv/help.dat.
+        paths.push_back(program_folder + "/../share/quarv/help.dat");
+    }
     return paths;
 }
 

@@ -33,7 +33,8 @@ enum HelpObject {
 };
 
 // The files to try, in order: only the one QUARVHELP names when it is set (quarvhelp not
-// null), else help.dat in the current directory, then help.dat in program_folder.
+// null), else help.dat in the current directory, in program_folder, and in the
+// share/quarv folder beside program_folder (an installed program).
 std::vector<std::string> help_file_paths(const char* quarvhelp, const std::string& program_folder);
 
 // Writes the credits topic into buffer (size bytes): the version line "Quarv version

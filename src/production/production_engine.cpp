@@ -141,9 +141,22 @@ static char* rewrite_symbol(Pass& pass, long i, char* out, const char* out_end,
     return out + length;
 }
 
+// Whether the symbols that copy themselves come in runs long enough (16 on average) that
+// finding a run's end and copying it at once beats a move per symbol, judged on the
+// source's first kilobyte. A plant's + and [ come one or two at a time between its
+// rewritten symbols; a string that mostly stays as it is comes in runs of thousands.
+static bool in_long_runs(const char* source, long length) {
+    const long sample = std::min(length, 1024L);
+    long stops = 0;
+    for (long i = 0; i < sample; ++i)
+        stops += !rule_index.by_symbol[static_cast<unsigned char>(source[i])].copies_itself;
+    return stops * 16 < sample;
+}
+
 // One pass into target (target_size bytes). Symbols with a short fixed successor are
 // copied in one fixed-width move while out is far enough from both the length limit and
-// the end of the buffer; a call of memcpy per symbol would cost more than the rest.
+// the end of the buffer; a call of memcpy per symbol would cost more than the rest. Where
+// the symbols that copy themselves come in long runs, each run is one memcpy.
 template <bool kPolled>
 static PassResult rewrite(Pass& pass, char* target, long target_size, long limit,
                           long* target_length) {
@@ -153,8 +166,21 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
     const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
     const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
     const long source_length = pass.source_length;  // held in a register, not reloaded
+    const bool runs = in_long_runs(source, source_length);
     for (long i = 0; i < source_length; ++i) {
         if (kPolled && base::stop_requested()) return kPassStopped;
+        if (runs && rule_index.by_symbol[static_cast<unsigned char>(source[i])].copies_itself) {
+            // The source ends in a zero, which stops the run too.
+            const long run = static_cast<long>(std::strcspn(source + i, rule_index.run_stops));
+            if (out_end - out < run) {  // the symbol that would not fit fails the pass
+                fail("Ran out of string space");
+                return kPassFailed;
+            }
+            std::memcpy(out, source + i, run);
+            out += run;
+            i += run - 1;
+            continue;
+        }
         const char* quick = rule_index.by_symbol[static_cast<unsigned char>(source[i])].quick;
         if (quick != nullptr && out < quick_end) {
             std::memcpy(out, quick, kSuccessorPadding);

@@ -16,7 +16,8 @@ void set_progress_hook(ProgressHook hook);
 
 // Seeds the generator (a clock seed when the random-seed flag is set, else the kept seed),
 // then makes depth passes (none for depth 0 or below) over rules::rule_set with buffers of
-// the maximum production size. Polls base::stop_requested() once per source symbol.
+// the maximum production size. Polls base::stop_requested() once per source symbol (once
+// per run of symbols copied at once).
 // Returns 0 when done, 1 when stopped (the production is the last complete pass) and -1
 // when failed (error_text() says why; the production is the empty string).
 int make_production(int depth);

@@ -85,8 +85,12 @@ bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
         }
         // The pool no longer grows: its addresses hold from here on.
         const char* pool = index->texts.data();
-        for (size_t r = 0; r < index->rules.size(); ++r)
+        bool left_contexts = false;
+        for (size_t r = 0; r < index->rules.size(); ++r) {
             index->rules[r].successor = pool + offsets[r];
+            left_contexts = left_contexts || index->rules[r].left != kNoContext;
+        }
+        int stops = 0;
         for (int c = 0; c < 256; ++c) {
             index->identity[c] = pool + identity_offsets[c];
             SymbolRules& group = index->by_symbol[c];
@@ -99,10 +103,15 @@ bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
                 group.fixed = plain ? first.successor : nullptr;
                 group.fixed_length = plain ? first.successor_length : 0;
             }
-            bool quick =
-                group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && c != '(';
+            const bool kept = left_contexts && c == '(';
+            const bool quick =
+                group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && !kept;
             group.quick = quick ? group.fixed : nullptr;
+            // A zero inside the source (a file's axiom may hold one) ends every run.
+            group.copies_itself = quick && group.fixed_length == 1 && group.fixed[0] == c && c != 0;
+            if (!group.copies_itself && c != 0) index->run_stops[stops++] = static_cast<char>(c);
         }
+        index->run_stops[stops] = '\0';
     } catch (const std::bad_alloc&) {
         return false;
     }

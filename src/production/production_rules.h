@@ -12,7 +12,7 @@ constexpr int kNoContext = -1;
 
 // Every successor text is followed by this many readable bytes, so that short successors
 // can be copied in one fixed-width move.
-constexpr long kSuccessorPadding = 16;
+constexpr long kSuccessorPadding = 32;
 
 struct CompiledRule {
     const char* successor;  // padded copy of the successor
@@ -29,9 +29,12 @@ struct SymbolRules {
     // no context and no probability, the successor is known without a test.
     const char* fixed;  // padded; null when the rules must be tested
     long fixed_length;  // characters of fixed
-    // fixed when it has at most kSuccessorPadding characters, else null; null for "(" too,
-    // whose position the engine keeps for the left-context search.
+    // fixed when it has at most kSuccessorPadding characters, else null; null for "(" too
+    // when a rule has a left context: the engine then keeps its position for the search.
     const char* quick;
+    // The symbol is its own successor and needs no bookkeeping: a run of such symbols is
+    // copied as it stands.
+    bool copies_itself;
     int first;  // index of the symbol's first rule in RuleIndex::rules
     int count;  // number of rules of the symbol
 };
@@ -41,6 +44,8 @@ struct RuleIndex {
     SymbolRules by_symbol[256];       // indexed by the symbol as unsigned char
     const char* identity[256];        // each symbol as a padded one-character text
     std::vector<char> texts;          // the padded texts
+    // The symbols that do not copy themselves, zero-terminated: where a run ends.
+    char run_stops[256];
 };
 
 // Parses the rules of set. A rule without "=" is left out: it never applies. False when

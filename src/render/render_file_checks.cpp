@@ -25,7 +25,9 @@ std::string render_midi_path(const RenderOptions& options) {
 
 static bool same_file(const std::string& a, const std::string& b) {
     struct stat first, second;
-    if (a.empty() || b.empty() || stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0)
+    // "-" is a standard stream, never a file of the command line.
+    if (a.empty() || b.empty() || a == "-" || b == "-" || stat(a.c_str(), &first) != 0 ||
+        stat(b.c_str(), &second) != 0)
         return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

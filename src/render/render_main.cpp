@@ -1,9 +1,12 @@
 // quarv-render: the batch command line. Reads the options, installs hooks that print to
 // standard error, and runs the pipeline once; the exit status is the pipeline's, or 2
-// for a bad command line.
+// for a bad command line. Every message is one line starting with "quarv-render: ",
+// except the batch contract's fixed messages ("File not found", "Interpret failed: Stack
+// full!", ...), which callers compare: they stand at the start of their line as always.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/report.h"
@@ -19,14 +22,46 @@
 
 namespace {
 
+constexpr const char* kProgram = "quarv-render";
+
+// An alert's text and the file's "Can't read PATH: REASON" under it go on one line; a
+// report that follows a message (the turtle's state after an arithmetic error) keeps its
+// own lines.
+std::string one_line(const char* text) {
+    std::string line = text;
+    size_t end = line.find('\n');
+    while (end != std::string::npos && line.compare(end + 1, 6, "Can't ") == 0) {
+        const char before = end > 0 ? line[end - 1] : ' ';
+        line.replace(end, 1, before == '.' || before == '!' ? " " : ": ");
+        end = line.find('\n', end);
+    }
+    return line;
+}
+
+// The messages of the batch contract, as its callers see them.
+bool fixed_message(const char* text) {
+    static const char* const kFixed[] = {
+        "File not found",     "production failed: ",
+        "Interpret failed: ", "Arithmetic error while interpreting.",
+        "No objects. Done.",  "Total time of piece is 0. Done.",
+        "Can't find ",
+    };
+    for (const char* fixed : kFixed)
+        if (std::strncmp(text, fixed, std::strlen(fixed)) == 0) return true;
+    return false;
+}
+
 void print_message(const char* text) {
     render::clear_progress_line();
-    std::fprintf(stderr, "%s\n", text);
+    if (fixed_message(text))
+        std::fprintf(stderr, "%s\n", one_line(text).c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", kProgram, one_line(text).c_str());
 }
 
 void print_fatal(const char* text) {
     render::clear_progress_line();
-    std::fprintf(stderr, "%s\nExiting..\n", text);
+    std::fprintf(stderr, "%s: %s\n", kProgram, one_line(text).c_str());
 }
 
 void print_seed(uint32_t seed) {
@@ -75,6 +110,17 @@ bool outputs_named_well(const render::RenderOptions& options) {
     return true;
 }
 
+// A MIDI file on a terminal is of no use to anyone and can leave it in a strange state:
+// standard output must be a file or a pipe for it (a production is text and may go there).
+bool binary_output_allowed(const render::RenderOptions& options) {
+    if (options.midi_file != "-" || options.make_only || !isatty(STDOUT_FILENO)) return true;
+    std::fprintf(stderr,
+                 "%s: standard output is a terminal: not writing the MIDI file there (redirect "
+                 "it, or name a file with -o)\n",
+                 kProgram);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,17 +134,18 @@ int main(int argc, char** argv) {
             std::printf("%s\n", render::render_version_line().c_str());
             return 0;
         case render::ParseOutcome::kUsageError:
-            std::fprintf(stderr, "quarv-render: %s\n%s", error.c_str(), render::render_usage());
+            std::fprintf(stderr, "%s: %s\n%s\n", kProgram, error.c_str(),
+                         render::render_try_help().c_str());
             return 2;
         case render::ParseOutcome::kRun:
             break;
     }
-    if (!outputs_named_well(options)) return 2;
+    if (!outputs_named_well(options) || !binary_output_allowed(options)) return 2;
     base::set_message_hook(print_message);
     base::set_fatal_hook(print_fatal);
     if (options.variations > 0) return render::render_variations(options);
     if (render::check_outputs_against_inputs(options, &error) != 0) {
-        std::fprintf(stderr, "quarv-render: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         return 2;
     }
     render::RenderObserver observer{};

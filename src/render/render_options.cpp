@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/safe_file.h"
 #include "base/version.h"
 
 namespace render {
@@ -27,15 +28,21 @@ struct Given {
     float real;         // kFloat
 };
 
-// An option, described once: the parser, the checks and the usage text all read it.
+// An option, described once: adding an option is one row of kOptions, which the parser,
+// the checks, --help, the manual page and the shell completions all read.
 struct OptionSpec {
-    const char* name;      // as typed: "-d" or "--tempo"
+    char letter;           // the short form "-d", or 0 for none
+    const char* name;      // the long form without its dashes: "depth"
     const char* argument;  // the value's name in the usage text, "" for flags
     Kind kind;
     long minimum;       // kInt: smallest accepted value
     long maximum;       // kInt: largest accepted value
-    const char* usage;  // the usage line's description; "\n" continues it on the next line
+    const char* usage;  // what the option does, one paragraph (--help wraps it)
     void (*store)(const Given& given, RenderOptions& o);  // null for kHelp and kVersion
+    bool standard_output = false;                         // kText: "-" writes standard output
+    // kText: the files a shell offers, by extension ("mid", "ini|map"); "/" for folders;
+    // null for any file.
+    const char* extensions = nullptr;
 };
 
 constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
@@ -46,142 +53,211 @@ int number_of(const Given& given) {
 
 // In the order of the usage text.
 const OptionSpec kOptions[] = {
-    {"-o", "FILE", Kind::kText, 0, 0,
-     "MIDI file to write (default: RULEFILE with the extension mid)",
-     [](const Given& g, RenderOptions& o) { o.midi_file = g.value; }},
-    {"-m", "FILE", Kind::kText, 0, 0, "map file to read first",
-     [](const Given& g, RenderOptions& o) { o.map_file = g.value; }},
-    {"-d", "N", Kind::kInt, 0, INT_MAX, "recursion depth (0 or more) instead of the rule file's",
+    {'o', "output", "FILE", Kind::kText, 0, 0,
+     "MIDI file to write (default: RULEFILE with the extension mid; standard output for a RULEFILE "
+     "of -); - writes standard output",
+     [](const Given& g, RenderOptions& o) { o.midi_file = g.value; }, true, "mid"},
+    {'m', "map", "FILE", Kind::kText, 0, 0, "map file to read first",
+     [](const Given& g, RenderOptions& o) { o.map_file = g.value; }, false, "ini|map"},
+    {'d', "depth", "N", Kind::kInt, 0, INT_MAX,
+     "recursion depth (0 or more) instead of the rule file's",
      [](const Given& g, RenderOptions& o) {
          o.depth_given = true;
          o.depth = number_of(g);
      }},
-    {"-a", "DEG", Kind::kFloat, 0, 0, "basic angle in degrees instead of the rule file's",
+    {'a', "angle", "DEG", Kind::kFloat, 0, 0, "basic angle in degrees instead of the rule file's",
      [](const Given& g, RenderOptions& o) {
          o.angle_given = true;
          o.angle = g.real;
      }},
-    {"-t", "T", Kind::kFloat, 0, 0, "thickness instead of the rule file's",
+    {'t', "thickness", "T", Kind::kFloat, 0, 0, "thickness instead of the rule file's",
      [](const Given& g, RenderOptions& o) {
          o.thickness_given = true;
          o.thickness = g.real;
      }},
-    {"-s", "SEED", Kind::kSeed, 0, 0, "seed (unsigned 32-bit) for mutation, production and passes",
+    {'s', "seed", "SEED", Kind::kSeed, 0, 0,
+     "seed (unsigned 32-bit) for mutation, production and passes",
      [](const Given& g, RenderOptions& o) {
          o.seed_given = true;
          o.seed = static_cast<uint32_t>(g.number);
      }},
-    {"-S", "KB", Kind::kInt, 0, kMaxKilobytes,
+    {'S', "max-size", "KB", Kind::kInt, 0, kMaxKilobytes,
      "maximum production size in kilobytes (default 2048)",
      [](const Given& g, RenderOptions& o) {
          o.size_given = true;
          o.max_production_kb = number_of(g);
      }},
-    {"--tempo", "BPM", Kind::kInt, 1, INT_MAX, "tempo in beats per minute (1 or more)",
+    {0, "tempo", "BPM", Kind::kInt, 1, INT_MAX, "tempo in beats per minute (1 or more)",
      [](const Given& g, RenderOptions& o) { o.tempo = number_of(g); }},
-    {"--split", "", Kind::kFlag, 0, 0, "one track per channel and program",
+    {0, "split", "", Kind::kFlag, 0, 0, "one track per channel and program",
      [](const Given&, RenderOptions& o) { o.split_by_program = true; }},
-    {"--no-text", "", Kind::kFlag, 0, 0, "no title line in the MIDI file",
+    {0, "no-text", "", Kind::kFlag, 0, 0, "no title line in the MIDI file",
      [](const Given&, RenderOptions& o) { o.no_text = true; }},
-    {"--loops", "N", Kind::kInt, 1, INT_MAX, "write the piece N times in a row (1 or more)",
+    {0, "loops", "N", Kind::kInt, 1, INT_MAX, "write the piece N times in a row (1 or more)",
      [](const Given& g, RenderOptions& o) { o.loop_count = number_of(g); }},
-    {"--mutate", "N", Kind::kInt, 0, INT_MAX, "mutate the rules N times before the production",
+    {0, "mutate", "N", Kind::kInt, 0, INT_MAX, "mutate the rules N times before the production",
      [](const Given& g, RenderOptions& o) { o.mutations = number_of(g); }},
-    {"--save-mutated", "FILE", Kind::kText, 0, 0, "write the (mutated) rules to FILE",
-     [](const Given& g, RenderOptions& o) { o.save_mutated = g.value; }},
-    {"--production", "FILE", Kind::kText, 0, 0, "write the production to FILE",
-     [](const Given& g, RenderOptions& o) { o.production_file = g.value; }},
-    {"--make-only", "", Kind::kFlag, 0, 0,
+    {0, "save-mutated", "FILE", Kind::kText, 0, 0, "write the (mutated) rules to FILE",
+     [](const Given& g, RenderOptions& o) { o.save_mutated = g.value; }, false, "l|ls|qv"},
+    {0, "production", "FILE", Kind::kText, 0, 0,
+     "write the production to FILE (- for standard output)",
+     [](const Given& g, RenderOptions& o) { o.production_file = g.value; }, true},
+    {0, "make-only", "", Kind::kFlag, 0, 0,
      "stop after the production: no interpretation, no MIDI file",
      [](const Given&, RenderOptions& o) { o.make_only = true; }},
-    {"--picture", "FILE", Kind::kText, 0, 0,
+    {0, "picture", "FILE", Kind::kText, 0, 0,
      "also draw the path into FILE (.bmp, .pcx, .tga, .png or .svg)",
-     [](const Given& g, RenderOptions& o) { o.picture = g.value; }},
-    {"--plane", "xy|zy|zx", Kind::kPlane, 0, 0, "the plane the picture shows (default xy)",
+     [](const Given& g, RenderOptions& o) { o.picture = g.value; }, false, "png|bmp|pcx|tga|svg"},
+    {0, "plane", "xy|zy|zx", Kind::kPlane, 0, 0, "the plane the picture shows (default xy)",
      [](const Given& g, RenderOptions& o) { o.plane = number_of(g); }},
-    {"--size", "1|2|3|4|8", Kind::kSize, 0, 0,
+    {0, "size", "1|2|3|4|8", Kind::kSize, 0, 0,
      "the picture's drawing at full size or a fraction of it",
      [](const Given& g, RenderOptions& o) { o.picture_size = number_of(g); }},
-    {"--wav", "FILE", Kind::kText, 0, 0, "also render the MIDI file to FILE as audio",
-     [](const Given& g, RenderOptions& o) { o.wav = g.value; }},
-    {"--soundfont", "SF2", Kind::kText, 0, 0,
-     "the General MIDI SoundFont for --wav (default: QUARVSF2 or\nthe system's)",
-     [](const Given& g, RenderOptions& o) { o.soundfont = g.value; }},
-    {"--gain", "DB", Kind::kFloat, 0, 0,
-     "--wav at a fixed gain of DB decibels on the synthesizer's own\nlevel (default: the "
+    {0, "wav", "FILE", Kind::kText, 0, 0, "also render the MIDI file to FILE as audio",
+     [](const Given& g, RenderOptions& o) { o.wav = g.value; }, false, "wav"},
+    {0, "soundfont", "SF2", Kind::kText, 0, 0,
+     "the General MIDI SoundFont for --wav and --play (default: QUARVSF2, else the system's)",
+     [](const Given& g, RenderOptions& o) { o.soundfont = g.value; }, false, "sf2"},
+    {0, "gain", "DB", Kind::kFloat, 0, 0,
+     "--wav at a fixed gain of DB decibels on the synthesizer's own level (default: the "
      "loudest sample at -1 dBFS)",
      [](const Given& g, RenderOptions& o) {
          o.gain_given = true;
          o.gain_db = g.real;
      }},
-    {"--play", "", Kind::kFlag, 0, 0,
-     "play the MIDI file through the software synthesizer (audio\noutput from QUARVAUDIO, "
-     "file:PATH for a WAV file)",
+    {0, "play", "", Kind::kFlag, 0, 0,
+     "play the MIDI file through the software synthesizer (audio output from QUARVAUDIO)",
      [](const Given&, RenderOptions& o) { o.play = true; }},
-    {"--seq", "CLIENT:PORT", Kind::kText, 0, 0,
+    {0, "seq", "CLIENT:PORT", Kind::kText, 0, 0,
      "play it to an ALSA sequencer port instead (implies --play)",
      [](const Given& g, RenderOptions& o) {
          o.seq_port = g.value;
          o.play = true;
      }},
-    {"--watch", "", Kind::kFlag, 0, 0,
-     "render again on every save of RULEFILE or the map file, until\nCtrl-C; with --play the "
-     "piece goes on from where it was",
+    {0, "watch", "", Kind::kFlag, 0, 0,
+     "render again on every save of RULEFILE or the map file, until Ctrl-C; with --play "
+     "the piece goes on from where it was",
      [](const Given&, RenderOptions& o) { o.watch = true; }},
-    {"--picture-scale", "K", Kind::kInt, 1, 8,
+    {0, "picture-scale", "K", Kind::kInt, 1, 8,
      "bitmap pictures at K times the window's size (1 to 8)",
      [](const Given& g, RenderOptions& o) { o.picture_scale = number_of(g); }},
-    {"--variations", "N", Kind::kInt, 1, 100000,
-     "render N pieces, seeds S to S+N-1, into --out-dir; --picture\nand --wav then take a "
-     "format (png, svg, wav)",
+    {0, "variations", "N", Kind::kInt, 1, 100000,
+     "render N pieces, seeds S to S+N-1, into --out-dir; --picture and --wav then take a "
+     "format (png, bmp, pcx, tga, svg; wav)",
      [](const Given& g, RenderOptions& o) { o.variations = number_of(g); }},
-    {"-j", "JOBS", Kind::kInt, 1, 256, "variations rendered at once (default: one per processor)",
+    {'j', "jobs", "JOBS", Kind::kInt, 1, 256,
+     "variations rendered at once (default: one per processor)",
      [](const Given& g, RenderOptions& o) { o.jobs = number_of(g); }},
-    {"--out-dir", "DIR", Kind::kText, 0, 0,
+    {0, "out-dir", "DIR", Kind::kText, 0, 0,
      "the folder of the variations, their index.csv and sheet.png",
-     [](const Given& g, RenderOptions& o) { o.out_dir = g.value; }},
-    {"--first", "K", Kind::kInt, 0, 99999, "render the variations from index K on (default 0)",
+     [](const Given& g, RenderOptions& o) { o.out_dir = g.value; }, false, "/"},
+    {0, "first", "K", Kind::kInt, 0, 99999, "render the variations from index K on (default 0)",
      [](const Given& g, RenderOptions& o) { o.first = number_of(g); }},
-    {"--count", "N", Kind::kInt, 1, 100000, "render N of them (default: to the last)",
+    {0, "count", "N", Kind::kInt, 1, 100000, "render N of them (default: to the last)",
      [](const Given& g, RenderOptions& o) { o.count = number_of(g); }},
-    {"--humanize-time", "MS", Kind::kInt, 0, 1000,
-     "move each note's start by up to MS milliseconds either way\n(0 to 1000, drawn from the seed)",
+    {0, "humanize-time", "MS", Kind::kInt, 0, 1000,
+     "move each note's start by up to MS milliseconds either way (0 to 1000, drawn from the "
+     "seed)",
      [](const Given& g, RenderOptions& o) { o.humanize_time_ms = number_of(g); }},
-    {"--humanize-velocity", "N", Kind::kInt, 0, 127,
+    {0, "humanize-velocity", "N", Kind::kInt, 0, 127,
      "move each note's velocity by up to N either way (0 to 127)",
      [](const Given& g, RenderOptions& o) { o.humanize_velocity = number_of(g); }},
-    {"-q", "", Kind::kFlag, 0, 0, "no progress and no seed on standard error",
+    {'q', "quiet", "", Kind::kFlag, 0, 0, "no progress and no seed on standard error, only errors",
      [](const Given&, RenderOptions& o) { o.quiet = true; }},
-    {"--help", "", Kind::kHelp, 0, 0, "this text", nullptr},
-    {"--version", "", Kind::kVersion, 0, 0, "the version", nullptr},
+    {'h', "help", "", Kind::kHelp, 0, 0, "print this text and exit", nullptr},
+    {'V', "version", "", Kind::kVersion, 0, 0, "print the version and exit", nullptr},
 };
 
 const char* const kPlaneNames[] = {"xy", "zy", "zx"};
 
-constexpr size_t kUsageColumn = 21;  // where the descriptions start, after the two-space indent
+// "-o, --output FILE" or "    --tempo BPM": the long forms line up under each other.
+std::string option_term(const OptionSpec& spec) {
+    std::string term = spec.letter != 0 ? std::string("-") + spec.letter + ", " : "    ";
+    term += std::string("--") + spec.name;
+    if (*spec.argument != '\0') term = term + " " + spec.argument;
+    return term;
+}
 
-std::string make_usage() {
-    std::string text =
-        "usage: quarv-render [options] RULEFILE\n"
-        "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File.\n";
-    for (const OptionSpec& spec : kOptions) {
-        std::string left = spec.name;
-        if (*spec.argument != '\0') left = left + " " + spec.argument;
-        left.resize(std::max(left.size() + 2, kUsageColumn), ' ');
-        text += "  " + left;
-        for (const char* c = spec.usage; *c != '\0'; ++c) {
-            text += *c;
-            if (*c == '\n') text += std::string(2 + kUsageColumn, ' ');
-        }
-        text += '\n';
+// What a shell offers for the option's value.
+std::string option_completion(const OptionSpec& spec) {
+    switch (spec.kind) {
+        case Kind::kText:
+            if (std::strcmp(spec.argument, "FILE") != 0 && spec.extensions == nullptr &&
+                std::strcmp(spec.argument, "SF2") != 0)
+                return "value";
+            if (spec.extensions == nullptr) return "files";
+            if (std::strcmp(spec.extensions, "/") == 0) return "folders";
+            return std::string("files:") + spec.extensions;
+        case Kind::kPlane:
+            return "words:xy zy zx";
+        case Kind::kSize:
+            return "words:1 2 3 4 8";
+        case Kind::kFlag:
+        case Kind::kHelp:
+        case Kind::kVersion:
+            return "";
+        default:
+            return "value";
     }
-    return text;
 }
 
 }  // namespace
 
+base::UsagePage render_usage_page() {
+    base::UsagePage page;
+    page.program = "quarv-render";
+    page.synopsis = "[options] RULEFILE";
+    page.title = "make a MIDI file from an L-system rule file, without a display";
+    page.summary =
+        "Makes the production of RULEFILE, interprets it and writes a Standard MIDI File. "
+        "A RULEFILE of - is read from standard input.";
+    page.purpose =
+        "quarv-render runs the chain of the Quarv window's Load, Make & Interpret and Save "
+        "Midi without a display: it reads the map file (if any) and the rule file, makes the "
+        "production, runs the limits pass and the note pass, and writes a Standard MIDI "
+        "File, by default the rule file's path with the extension mid. It needs no window "
+        "and no sound device.\n\n"
+        "The seed is printed on standard error (Seed: N) so that a piece can be made again: "
+        "the same seed and options give the same file. A message is one line that starts "
+        "with quarv-render: and names the file and the reason; the batch contract's fixed "
+        "texts (File not found, production failed: ..., Interpret failed: ..., Arithmetic "
+        "error while interpreting., No objects. Done., Total time of piece is 0. Done., "
+        "Can't find FILE) start their line as they always did, for the scripts that look "
+        "for them.\n\n"
+        "A RULEFILE of - reads the rule file from standard input and writes the MIDI file "
+        "to standard output unless -o names one; -o - and --production - write standard "
+        "output too. A binary file is never written to a terminal.";
+    base::UsageSection options{"Options", {}};
+    for (const OptionSpec& spec : kOptions)
+        options.items.push_back({option_term(spec), spec.usage, option_completion(spec)});
+    page.sections.push_back(options);
+    page.sections.push_back(
+        {"Environment",
+         {{"QUARVSF2",
+           "the General MIDI SoundFont of --wav and --play when --soundfont names none"},
+          {"QUARVAUDIO",
+           "FluidSynth's audio driver for --play (alsa, pulseaudio, ...); file:PATH writes "
+           "the audio to the WAV file PATH"},
+          {"QUARVLIBDIR",
+           "a folder to open FluidSynth, the ALSA library and Allegro from instead of the "
+           "system's"},
+          {"TMPDIR", "where a rule file read from standard input is kept while it is read"}}});
+    page.sections.push_back(
+        {"Exit status",
+         {{"0", "the MIDI file (or with --make-only the production) was written"},
+          {"1",
+           "a file could not be read or written, the production or a pass failed, or a "
+           "variation failed"},
+          {"2", "a bad command line, or an output that is one of the inputs"},
+          {"130", "stopped by Ctrl-C"}}});
+    page.see_also = {"quarv(1)", "fluidsynth(1)"};
+    page.operand_name = "rule file";
+    page.operand_complete = "files:l|ls|qv";
+    return page;
+}
+
 const char* render_usage() {
-    static const std::string usage = make_usage();
+    static const std::string usage = base::format_help(render_usage_page());
     return usage.c_str();
 }
 
@@ -189,9 +265,23 @@ std::string render_version_line() {
     return std::string("quarv-render ") + base::kVersion;
 }
 
-static const OptionSpec* find_option(const std::string& name) {
+std::string render_try_help() {
+    return "Try 'quarv-render --help'.";
+}
+
+std::string output_path(const std::string& path) {
+    return path == "-" ? base::kStandardOutputPath : path;
+}
+
+static const OptionSpec* find_long(const std::string& name) {
     for (const OptionSpec& spec : kOptions)
         if (name == spec.name) return &spec;
+    return nullptr;
+}
+
+static const OptionSpec* find_short(char letter) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.letter == letter) return &spec;
     return nullptr;
 }
 
@@ -223,55 +313,73 @@ static bool read_seed(const char* text, long* value) {
     return true;
 }
 
-static std::string describe_int_range(const OptionSpec& spec) {
-    if (spec.maximum == INT_MAX)
-        return "a whole number of " + std::to_string(spec.minimum) + " or more";
-    return "a whole number from " + std::to_string(spec.minimum) + " to " +
-           std::to_string(spec.maximum);
+// What an option's value must be, for the error that names it.
+static std::string wanted_value(const OptionSpec& spec) {
+    switch (spec.kind) {
+        case Kind::kInt:
+            if (spec.maximum == INT_MAX)
+                return "a whole number of " + std::to_string(spec.minimum) + " or more";
+            return "a whole number from " + std::to_string(spec.minimum) + " to " +
+                   std::to_string(spec.maximum);
+        case Kind::kFloat:
+            return "a number";
+        case Kind::kPlane:
+            return "xy, zy or zx";
+        case Kind::kSize:
+            return "1, 2, 3, 4 or 8";
+        case Kind::kSeed:
+            return "a seed from 0 to 4294967295";
+        case Kind::kText:
+            if (std::strcmp(spec.argument, "FILE") == 0) return "a file name";
+            if (std::strcmp(spec.argument, "DIR") == 0) return "a folder name";
+            if (std::strcmp(spec.argument, "SF2") == 0) return "a SoundFont file name";
+            return std::string("a value ") + spec.argument;
+        default:
+            return "no value";
+    }
 }
 
 // Checks the value of one option; on failure *error says what the option wants.
-static bool read_value(Given* given, std::string* error) {
+// typed is the option as the command line spelt it ("-d" or "--depth").
+static bool read_value(Given* given, const std::string& typed, std::string* error) {
     const OptionSpec& spec = *given->spec;
     const char* value = given->value;
+    bool ok = false;
     switch (spec.kind) {
         case Kind::kText:
-            if (*value != '\0') return true;
-            *error = std::string(spec.name) + " needs a file name";
-            return false;
+            ok = *value != '\0';
+            if (ok && std::strcmp(value, "-") == 0 && !spec.standard_output) {
+                *error = typed + " takes " + wanted_value(spec) +
+                         ", not '-': only -o and --production write standard output";
+                return false;
+            }
+            break;
         case Kind::kInt:
-            if (read_long(value, &given->number) && given->number >= spec.minimum &&
-                given->number <= spec.maximum)
-                return true;
-            *error = std::string(spec.name) + " takes " + describe_int_range(spec) + ", not '" +
-                     value + "'";
-            return false;
+            ok = read_long(value, &given->number) && given->number >= spec.minimum &&
+                 given->number <= spec.maximum;
+            break;
         case Kind::kFloat:
-            if (read_float(value, &given->real)) return true;
-            *error = std::string(spec.name) + " takes a number, not '" + value + "'";
-            return false;
+            ok = read_float(value, &given->real);
+            break;
         case Kind::kPlane:
             for (long plane = 0; plane < 3; ++plane)
                 if (std::strcmp(value, kPlaneNames[plane]) == 0) {
                     given->number = plane;
-                    return true;
+                    ok = true;
                 }
-            *error = std::string(spec.name) + " takes xy, zy or zx, not '" + value + "'";
-            return false;
+            break;
         case Kind::kSize:
-            if (read_long(value, &given->number) &&
-                (given->number == 8 || (given->number >= 1 && given->number <= 4)))
-                return true;
-            *error = std::string(spec.name) + " takes 1, 2, 3, 4 or 8, not '" + value + "'";
-            return false;
+            ok = read_long(value, &given->number) &&
+                 (given->number == 8 || (given->number >= 1 && given->number <= 4));
+            break;
         case Kind::kSeed:
-            if (read_seed(value, &given->number)) return true;
-            *error =
-                std::string(spec.name) + " takes a seed from 0 to 4294967295, not '" + value + "'";
-            return false;
+            ok = read_seed(value, &given->number);
+            break;
         default:
-            return true;
+            ok = true;
     }
+    if (!ok) *error = typed + " takes " + wanted_value(spec) + ", not '" + value + "'";
+    return ok;
 }
 
 // The options that belong to --variations come with it, and the files it names for one
@@ -302,6 +410,37 @@ static bool check_variations(const RenderOptions& o, std::string* error) {
     return true;
 }
 
+// Standard input holds one rule file, read once; standard output takes one file, which
+// nothing reads back.
+static bool check_standard_streams(RenderOptions& o, std::string* error) {
+    if (o.rule_file == "-") {
+        if (o.watch || o.variations > 0) {
+            *error = std::string(o.watch ? "--watch" : "--variations") +
+                     " reads RULEFILE more than once: it takes a file name, not -";
+            return false;
+        }
+        if (o.midi_file.empty() && !o.make_only) o.midi_file = "-";
+    }
+    const bool midi_out = o.midi_file == "-" && !o.make_only;
+    if (midi_out && o.production_file == "-") {
+        *error = "-o and --production cannot both write standard output";
+        return false;
+    }
+    if (midi_out && (o.play || o.watch || !o.wav.empty())) {
+        *error =
+            "--wav, --play and --watch read the MIDI file back: it needs -o FILE, not "
+            "standard output";
+        return false;
+    }
+    return true;
+}
+
+// A usage error about the option typed as shown.
+static ParseOutcome usage_error(std::string* error, const std::string& text) {
+    *error = text;
+    return ParseOutcome::kUsageError;
+}
+
 ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptions* options,
                                   std::string* error) {
     int operands = 0;
@@ -316,48 +455,52 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
             options_end = true;
             continue;
         }
-        // --name=value, -xVALUE or a name whose value is the next argument.
-        std::string name = arg;
-        const char* attached = nullptr;
-        if (arg[1] == '-') {
-            size_t equals = arg.find('=');
-            if (equals != std::string::npos) {
-                name = arg.substr(0, equals);
-                attached = argv[i] + equals + 1;
+        // --name, --name=value or --name value; a cluster of short flags (-qh), a short
+        // option with its value attached (-d7) or in the next argument (-d 7).
+        size_t letter = 1;
+        while (true) {
+            std::string typed;
+            const char* attached = nullptr;
+            Given given{nullptr, nullptr, 0, 0.0f};
+            if (arg[1] == '-') {
+                const size_t equals = arg.find('=');
+                typed = arg.substr(0, equals);
+                if (equals != std::string::npos) attached = argv[i] + equals + 1;
+                given.spec = find_long(typed.substr(2));
+            } else {
+                typed = std::string("-") + arg[letter];
+                given.spec = find_short(arg[letter]);
+                if (letter + 1 < arg.size()) attached = argv[i] + letter + 1;
             }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            attached = argv[i] + 2;
-        }
-        Given given{find_option(name), nullptr, 0, 0.0f};
-        if (given.spec == nullptr) {
-            *error = "unknown option " + arg;
-            return ParseOutcome::kUsageError;
-        }
-        const Kind kind = given.spec->kind;
-        if (kind == Kind::kFlag || kind == Kind::kHelp || kind == Kind::kVersion) {
+            if (given.spec == nullptr) return usage_error(error, "unknown option " + typed);
+            const Kind kind = given.spec->kind;
+            const bool flag = kind == Kind::kFlag || kind == Kind::kHelp || kind == Kind::kVersion;
+            if (flag) {
+                if (kind == Kind::kHelp) return ParseOutcome::kHelp;
+                if (kind == Kind::kVersion) return ParseOutcome::kVersion;
+                given.spec->store(given, *options);
+                if (attached == nullptr) break;
+                if (arg[1] == '-') return usage_error(error, typed + " takes no value");
+                ++letter;  // the next flag of the cluster
+                continue;
+            }
             if (attached != nullptr) {
-                *error = name + " takes no value";
-                return ParseOutcome::kUsageError;
+                given.value = attached;
+            } else if (i + 1 < argc) {
+                given.value = argv[++i];
+            } else {
+                return usage_error(error, typed + " needs a value: " + wanted_value(*given.spec));
             }
-            if (kind == Kind::kHelp) return ParseOutcome::kHelp;
-            if (kind == Kind::kVersion) return ParseOutcome::kVersion;
-        } else if (attached != nullptr) {
-            given.value = attached;
-        } else if (i + 1 < argc) {
-            given.value = argv[++i];
-        } else {
-            *error = name + " needs a value";
-            return ParseOutcome::kUsageError;
+            if (!read_value(&given, typed, error)) return ParseOutcome::kUsageError;
+            given.spec->store(given, *options);
+            break;
         }
-        if (!read_value(&given, error)) return ParseOutcome::kUsageError;
-        given.spec->store(given, *options);
     }
-    if (operands != 1) {
-        *error = operands == 0 ? "no rule file given" : "more than one rule file given";
-        return ParseOutcome::kUsageError;
-    }
-    return check_variations(*options, error) ? ParseOutcome::kRun : ParseOutcome::kUsageError;
+    if (operands != 1)
+        return usage_error(error, operands == 0 ? "no RULEFILE given (- reads standard input)"
+                                                : "more than one RULEFILE given");
+    if (!check_variations(*options, error)) return ParseOutcome::kUsageError;
+    return check_standard_streams(*options, error) ? ParseOutcome::kRun : ParseOutcome::kUsageError;
 }
 
 }  // namespace render

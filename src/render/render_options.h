@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "base/usage_page.h"
+
 namespace render {
 
 struct RenderOptions {
-    std::string rule_file;          // the one operand
-    std::string midi_file;          // -o; empty: the rule file path with the extension "mid"
+    std::string rule_file;          // the one operand; "-": standard input
+    std::string midi_file;          // -o; empty: the rule file path with the extension "mid";
+                                    // "-": standard output (also for a rule file "-")
     std::string map_file;           // -m; empty: the default maps
     bool depth_given = false;       // -d
     int depth = 0;                  // recursion depth, 0 or more
@@ -27,7 +30,7 @@ struct RenderOptions {
     int loop_count = 1;             // --loops
     int mutations = 0;              // --mutate: Mutate rules commands before the production
     std::string save_mutated;       // --save-mutated; empty: not written
-    std::string production_file;    // --production; empty: not written
+    std::string production_file;    // --production; empty: not written; "-": standard output
     bool make_only = false;         // --make-only
     bool quiet = false;             // -q
     std::string picture;            // --picture; empty: no picture
@@ -54,16 +57,29 @@ enum class ParseOutcome {
     kRun,         // options complete: run the pipeline
     kHelp,        // --help: print render_usage() on standard output, exit 0
     kVersion,     // --version: print render_version_line(), exit 0
-    kUsageError,  // the error text says what is wrong; print it with the usage, exit 2
+    kUsageError,  // the error text (one line) names the option and what it takes; exit 2
 };
 
 // Reads arguments 1..argc-1 into *options (which should start default-constructed).
+// Every option has a long form (--depth 3, --depth=3); most have a short one too
+// (-d 3, -d3), and short flags cluster (-qh). A rule file "-" is standard input and then
+// sends the MIDI file to standard output unless -o names a file.
 // Options take their value as the next argument; long options also as --name=value.
 ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptions* options,
                                   std::string* error);
 
-// The usage text, several lines, ending with a newline.
+// The options, environment variables and exit statuses, from the option table: --help
+// and the manual page are both made from it.
+base::UsagePage render_usage_page();
+
+// The --help text, several lines of at most 80 columns, ending with a newline.
 const char* render_usage();
+
+// The line after a usage error: "Try 'quarv-render --help'."
+std::string render_try_help();
+
+// The path a file option's value names: "-" is standard output.
+std::string output_path(const std::string& path);
 
 // "quarv-render 0.7b".
 std::string render_version_line();

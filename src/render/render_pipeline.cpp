@@ -88,6 +88,9 @@ static void report_alert(const interp::PassAlert& alert) {
     base::report_message(text.c_str());
 }
 
+// What a rule file read from standard input is called in the MIDI file's title line.
+constexpr const char* kStandardInputName = "stdin";
+
 static int load_inputs(const RenderOptions& o, bool* seed_read) {
     *seed_read = false;
     if (!o.map_file.empty()) {
@@ -106,15 +109,18 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
     if (o.humanize_velocity >= 0) maps::humanize_velocity = o.humanize_velocity;
     rules::RuleSet& set = rules::rule_set;
     char path[rules::kFileNameSize];
-    if (o.rule_file.size() >= sizeof path) {
+    if (o.rule_file == "-") {
+        if (rules::load_rule_stream(set, stdin, kStandardInputName) != 0) return -1;
+    } else if (o.rule_file.size() >= sizeof path) {
         base::report_message("File not found");
         return -1;
-    }
-    std::snprintf(path, sizeof path, "%s", o.rule_file.c_str());
-    if (rules::load_rule_file(set, path) != 0) {
-        // An empty path after cleaning fails without a message of its own.
-        if (path[0] == '\0') base::report_message("File not found");
-        return -1;
+    } else {
+        std::snprintf(path, sizeof path, "%s", o.rule_file.c_str());
+        if (rules::load_rule_file(set, path) != 0) {
+            // An empty path after cleaning fails without a message of its own.
+            if (path[0] == '\0') base::report_message("File not found");
+            return -1;
+        }
     }
     if (o.depth_given) std::snprintf(set.depth_text, sizeof set.depth_text, "%d", o.depth);
     if (o.angle_given) {
@@ -166,7 +172,7 @@ static int make(const RenderOptions& o, const RenderObserver* observer) {
         return -1;
     }
     if (!o.production_file.empty() &&
-        production::save_production_file(o.production_file.c_str()) != 0)
+        production::save_production_file(output_path(o.production_file).c_str()) != 0)
         return -1;
     return 0;
 }
@@ -205,8 +211,8 @@ static int note_pass(const RenderOptions& o, const RenderObserver* observer,
 }
 
 // -o, else the rule file's path with the extension "mid".
-static const char* midi_path(const RenderOptions& o) {
-    return o.midi_file.empty() ? rules::rule_set.midi_file_name : o.midi_file.c_str();
+static std::string midi_path(const RenderOptions& o) {
+    return o.midi_file.empty() ? rules::rule_set.midi_file_name : output_path(o.midi_file);
 }
 
 static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
@@ -221,9 +227,9 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     info.title.angle = set.basic_angle;
     info.title.map_file = o.map_file.empty() ? nullptr : o.map_file.c_str();
     info.tempo = o.tempo > 0 ? o.tempo : maps::tempo;
-    const char* path = midi_path(o);
+    const std::string path = midi_path(o);
     tell_begin(observer, RenderStage::kMidiFile, 0, 0);
-    const int result = midi::write_midi_file(path, info);
+    const int result = midi::write_midi_file(path.c_str(), info);
     tell_end(observer, RenderStage::kMidiFile);
     return result;
 }
@@ -235,7 +241,7 @@ static int render_audio(const RenderOptions& o) {
     midi::WavLevel level;
     level.normalise = !o.gain_given;
     level.gain_db = o.gain_db;
-    if (midi::render_wav(midi_path(o), o.wav.c_str(), soundfont, level) == 0) return 0;
+    if (midi::render_wav(midi_path(o).c_str(), o.wav.c_str(), soundfont, level) == 0) return 0;
     base::report_message(midi::render_wav_error());
     return -1;
 }

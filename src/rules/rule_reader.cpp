@@ -138,12 +138,8 @@ static void report_bad_number(RuleSet& set, const char* path) {
     base::report_message(text.c_str());
 }
 
-int load_rule_file(RuleSet& set, char* path) {
-    trim_path(path);
-    if (path[0] == '\0') return -1;
-    free_rules(set);
-    std::FILE* in = open_rule_file(path);
-    if (in == nullptr) return -1;
+// Reads an open rule file in as Load Rules does; name stands for it in messages and names.
+static int load_opened(RuleSet& set, std::FILE* in, const char* path) {
     int depth = read_rule_stream(set, in);
     if (depth == kReadBadNumber) {
         std::fclose(in);
@@ -162,6 +158,20 @@ int load_rule_file(RuleSet& set, char* path) {
     replace_extension(set.rule_file_path, base::settings.map_file_name, "ini",
                       sizeof base::settings.map_file_name);
     return 0;
+}
+
+int load_rule_file(RuleSet& set, char* path) {
+    trim_path(path);
+    if (path[0] == '\0') return -1;
+    free_rules(set);
+    std::FILE* in = open_rule_file(path);
+    if (in == nullptr) return -1;
+    return load_opened(set, in, path);
+}
+
+int load_rule_stream(RuleSet& set, std::FILE* in, const char* name) {
+    free_rules(set);
+    return load_opened(set, in, name);
 }
 
 int read_edited_rules(RuleSet& set, const char* path) {

@@ -29,6 +29,10 @@ const char* read_error_text();
 // rules-changed flags, sets the text forms, the rule file names and the current map file name.
 int load_rule_file(RuleSet& set, char* path);
 
+// Load Rules from a stream already open (standard input), which it closes; name stands
+// for the file in the rule file names and in messages. Returns as load_rule_file.
+int load_rule_stream(RuleSet& set, std::FILE* in, const char* name);
+
 // Takes back the rules of an edited temporary file: empties the table, reads the file,
 // sets the rules-changed flag and the text forms (the depth text shows -1 when memory ran
 // out). Returns -1 when the file cannot be opened (the caller shows "file error") or

@@ -39,7 +39,8 @@ class Screenshot:
 class Quarv:
     """One run of quarv in a fresh temporary folder (or the one given)."""
 
-    def __init__(self, name, args=(), files=(), workdir=None, env=None, screen="1024x768x24"):
+    def __init__(self, name, args=(), files=(), workdir=None, env=None, screen="1024x768x24",
+                 program=None):
         self.name = name
         self.workdir = workdir or tempfile.mkdtemp(prefix="quarv-gui-")
         for f in files:
@@ -52,7 +53,7 @@ class Quarv:
         self.env.update(env or {})
         self._wait(lambda: subprocess.run(["xdotool", "getmouselocation"], env=self.env,
                                           capture_output=True).returncode == 0, 10, "Xvfb did not start")
-        self.proc = subprocess.Popen([os.path.join(BUILD_DIR, "quarv")] + list(args), cwd=self.workdir,
+        self.proc = subprocess.Popen([program or os.path.join(BUILD_DIR, "quarv")] + list(args), cwd=self.workdir,
                                      env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
         self.shots = 0

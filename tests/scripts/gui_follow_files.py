@@ -100,6 +100,9 @@ with Quarv("follow", args=["-MCAPT", "-W"], files=[os.path.join(DATA, "gui_plant
     q._wait(lambda: sum(1 for _, m in read_sessions(midi_log)[1].messages if m.startswith("9")) > 10, 20,
             "the player plays nothing")
     written = now()
+    # What the player sent before the save, by count: the save is read at once, and the
+    # log's milliseconds can stamp the first messages after it at the moment before.
+    sent_before = len(read_sessions(midi_log)[1].messages)
     save_in_place(THIRD)
     wait_status("gui_plant.ls saved: ", 2)
     replaced = now()
@@ -114,7 +117,7 @@ with Quarv("follow", args=["-MCAPT", "-W"], files=[os.path.join(DATA, "gui_plant
     # It goes on from the tick it stood at: after the rewind's pans the seek sends the
     # new piece's program changes up to there, and every note before that tick has one.
     session = read_sessions(midi_log)[1]
-    after = [m for ms, m in session.messages if ms >= session.log_time(written)]
+    after = [m for _, m in session.messages[sent_before:]]
     at = next(i for i, m in enumerate(after) if m.endswith(" 0A 43"))
     while after[at].endswith(" 0A 43"):
         at += 1

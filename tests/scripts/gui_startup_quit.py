@@ -8,6 +8,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import BUILD_DIR, Quarv, enabled_icons  # noqa: E402
 
+QUARV_SOURCE = os.environ.get("QUARV_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+
 AT_START = {"load rules", "load make interpret", "edit file", "edit memory", "quit"}
 
 with Quarv("startup", args=["-q"]) as q:
@@ -42,11 +44,28 @@ for display in (None, ":98765"):
         env["DISPLAY"] = display
     run = subprocess.run([QUARV, "-q"], env=env, capture_output=True, text=True, timeout=30)
     assert run.returncode == 1, (display, run.returncode, run.stderr)
-    assert run.stderr.startswith("Can't open the display: "), (display, run.stderr)
+    assert run.stderr.startswith("quarv: Can't open the display: "), (display, run.stderr)
 
 run = subprocess.run([QUARV, "--help"], env={"PATH": os.environ.get("PATH", "")},
                      capture_output=True, text=True, timeout=30)
 assert run.returncode == 0, run
-assert run.stdout.startswith("usage: quarv [options]\n") and "-G1..-G5" in run.stdout, run.stdout
+assert run.stdout.startswith("usage: quarv [options]") and "-G1..-G5" in run.stdout, run.stdout
+assert max(len(line) for line in run.stdout.splitlines()) <= 80, run.stdout
+for args, out, err in [(["--version"], "quarv 0.7b\n", ""),
+                       (["--bogus"], "", "quarv: unknown option --bogus\nTry 'quarv --help'.\n")]:
+    run = subprocess.run([QUARV] + args, capture_output=True, text=True, timeout=30)
+    assert (run.returncode, run.stdout, run.stderr) == (2 if err else 0, out, err), (args, run)
+
+# A rule file on the command line is loaded as Load Rules loads it: the commands that
+# need rules are on once the start-up box is gone.
+with Quarv("rulefile", args=["-q", "plant.ls"], files=[os.path.join(QUARV_SOURCE, "examples", "plant.ls")]) as q:
+    q.wait_window()
+    q.press("Return", until="dialog main")
+    icons = enabled_icons(q.window_shot("loaded"))
+    assert {"make production", "mutate", "save rules"} <= icons, icons
+    q.key("Escape")
+    q.wait_alert("Really want to quit?")
+    q.key("y")
+    assert q.wait_exit() == 0
 
 print("1 passed, 0 failed")

@@ -141,33 +141,56 @@ with scratch() as d:
     rc, out, err = run(["-q", "huge.ls"], d)
     check("length=inf" in err and "thickness=" in err, f"arithmetic report: {err!r}")
 
-    # Bad command lines: status 2, the reason and the usage, nothing run.
+    # Bad command lines: status 2, one line naming the option (or the operand) and what it
+    # wants, then the pointer to --help; nothing run.
     usage_cases = [
-        ["plant.ls", "--bogus"],
-        [],
-        ["a.ls", "b.ls"],
-        ["-d", "-1", "plant.ls"],
-        ["-d"],
-        ["--loops", "0", "plant.ls"],
-        ["--tempo", "fast", "plant.ls"],
-        ["-s", "-5", "plant.ls"],
-        ["--plane", "yx", "plant.ls"],
-        ["--size", "6", "plant.ls"],
+        (["plant.ls", "--bogus"], "unknown option --bogus"),
+        ([], "no RULEFILE given"),
+        (["a.ls", "b.ls"], "more than one RULEFILE"),
+        (["-d", "-1", "plant.ls"], "-d takes a whole number of 0 or more, not '-1'"),
+        (["-d"], "-d needs a value: a whole number of 0 or more"),
+        (["--depth=x", "plant.ls"], "--depth takes a whole number"),
+        (["--loops", "0", "plant.ls"], "--loops takes a whole number of 1 or more"),
+        (["--tempo", "fast", "plant.ls"], "--tempo takes a whole number"),
+        (["-s", "-5", "plant.ls"], "-s takes a seed"),
+        (["--plane", "yx", "plant.ls"], "--plane takes xy, zy or zx"),
+        (["--size", "6", "plant.ls"], "--size takes 1, 2, 3, 4 or 8"),
+        (["-qx", "plant.ls"], "unknown option -x"),
+        (["--wav", "-", "plant.ls"], "--wav takes a file name, not '-'"),
+        (["-o", "-", "--production", "-", "plant.ls"], "cannot both write standard output"),
+        (["-o", "-", "--play", "plant.ls"], "needs -o FILE"),
+        (["--watch", "-"], "--watch reads RULEFILE more than once"),
     ]
-    for args in usage_cases:
+    for args, text in usage_cases:
         rc, out, err = run(args, d)
         check(rc == 2, f"{args}: status {rc}, expected 2")
-        check("usage: quarv-render" in err, f"{args}: no usage on standard error: {err!r}")
+        lines = err.split("\n")
+        check(len(lines) == 3 and lines[0].startswith("quarv-render: ") and text in lines[0] and
+              lines[1:] == ["Try 'quarv-render --help'.", ""],
+              f"{args}: not one line with {text!r} and the pointer to --help: {err!r}")
         check(not os.path.exists(os.path.join(d, "plant.mid")), f"{args}: ran anyway")
+
+    # Other messages are one line that names the program, the file and the reason; the
+    # contract's fixed texts keep the start of their line.
+    for args, line in [
+        (["nothere.ls"], "File not found: Can't read nothere.ls: No such file or directory\n"),
+        (["-o", "no/such/x.mid", "plant.ls"], "quarv-render: Unable to open file for writing. "
+         "Can't write no/such/x.mid: No such file or directory\n"),
+    ]:
+        rc, out, err = run(["-q"] + args, d)
+        check(rc == 1 and err == line, f"{args}: {rc} {err!r}")
 
     rc, out, err = run(["--picture", "plant.gif", "plant.ls"], d)
     check(rc == 2 and "--picture takes" in err, f"picture type: {rc} {err!r}")
     check(not os.path.exists(os.path.join(d, "plant.mid")), "unknown picture type: ran anyway")
 
-    rc, out, err = run(["--help"], d)
-    check(rc == 0 and "usage: quarv-render" in out and err == "", f"--help: {rc} {out!r} {err!r}")
-    rc, out, err = run(["--version"], d)
-    check(rc == 0 and out == "quarv-render 0.7b\n", f"--version: {rc} {out!r}")
+    for flag in ("--help", "-h", "-qh"):
+        rc, out, err = run([flag], d)
+        check(rc == 0 and out.startswith("usage: quarv-render") and err == "",
+              f"{flag}: {rc} {out!r} {err!r}")
+    for flag in ("--version", "-V"):
+        rc, out, err = run([flag], d)
+        check(rc == 0 and out == "quarv-render 0.7b\n", f"{flag}: {rc} {out!r}")
 
     # The seed is told unless -q; -q leaves standard error empty on success.
     rc, out, err = run(["-s", "5", "plant.ls"], d)

@@ -8,8 +8,10 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "base/version.h"
 #include "midi/driver_id.h"
 
 namespace app {
@@ -39,12 +41,51 @@ static std::string bad_value(const char* arg, const char* wanted) {
            (arg + 2) + "'";
 }
 
+static bool map_file_name(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && (strcasecmp(dot, ".ini") == 0 || strcasecmp(dot, ".map") == 0);
+}
+
+// An operand: the map file by its extension, else the rule file; false for a second one.
+static bool take_operand(const char* arg, base::Settings& settings, CommandLine& result) {
+    if (map_file_name(arg)) {
+        settings.map_file_in_use = 1;
+        std::snprintf(settings.map_file_name, sizeof settings.map_file_name, "%s", arg);
+        return true;
+    }
+    if (!result.rule_file.empty()) {
+        result.error = "more than one rule file given: " + result.rule_file + " and " + arg;
+        return false;
+    }
+    result.rule_file = arg;
+    return true;
+}
+
 CommandLine parse_command_line(int argc, const char* const* argv, base::Settings& settings) {
     CommandLine result;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (strcasecmp(arg, "--help") == 0) result.show_help = true;
-        if (arg[0] != '-' || arg[1] == '\0') continue;
+        if (options_end || arg[0] != '-') {
+            if (!take_operand(arg, settings, result)) return result;
+            continue;
+        }
+        if (std::strcmp(arg, "--") == 0) {
+            options_end = true;
+            continue;
+        }
+        if (strcasecmp(arg, "--help") == 0) {
+            result.show_help = true;
+            continue;
+        }
+        if (strcasecmp(arg, "--version") == 0) {
+            result.show_version = true;
+            continue;
+        }
+        if (arg[1] == '\0' || arg[1] == '-') {
+            result.error = std::string("unknown option ") + arg;
+            return result;
+        }
         char option = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
         const char* value = arg + 2;
         long number = 0;
@@ -85,30 +126,82 @@ CommandLine parse_command_line(int argc, const char* const* argv, base::Settings
             case 'W':
                 settings.follow_files = 1;
                 break;
-            default:
+            case 'H':
+                result.show_help = true;
                 break;
+            case 'V':
+                result.show_version = true;
+                break;
+            default:
+                result.error = std::string("unknown option ") + arg;
+                return result;
         }
     }
     return result;
 }
 
-static const char kUsage[] =
-    "usage: quarv [options]\n"
-    "Makes music from L-systems in a window. Option letters and values ignore case; the\n"
-    "value follows its letter without a blank.\n"
-    "  -SKB      maximum production size in kilobytes (default 2048)\n"
-    "  -G1..-G5  screen of 640x480, 800x600, 1024x768, 1280x1024 or 1600x1200\n"
-    "  -G        choose the graphics mode in a dialog\n"
-    "  -I        read the map file quarv.ini at start-up; -IFILE reads FILE\n"
-    "  -Q        start without sound\n"
-    "  -MID      MIDI driver by number or four-letter id (FLSY, ASEQ, CAPT, AMID, DIGI)\n"
-    "  -DID      digital sound driver by number or id (0: none, -1: detect)\n"
-    "  -W        follow files: load, remake and draw again on every save of the rules or map\n"
-    "  --help    this text\n"
-    "QUARVDATA, QUARVHELP and QUARVCFG name the data, help and configuration files.\n";
+base::UsagePage quarv_usage_page() {
+    base::UsagePage page;
+    page.program = "quarv";
+    page.synopsis = "[options] [RULEFILE] [MAPFILE]";
+    page.title = "make music from L-systems in a window";
+    page.summary =
+        "Makes music from L-systems in a window. Option letters and values ignore case; a "
+        "value follows its letter without a blank.";
+    page.purpose =
+        "quarv opens an 8-bit 640x480 window in which a rule file is loaded, rewritten into "
+        "a production string and walked by a three-dimensional turtle whose moves become "
+        "MIDI notes: the piece plays in a piano-roll player, is drawn as the turtle's path "
+        "and is saved as a Standard MIDI File. quarv-render does the same without a "
+        "display.\n\n"
+        "A RULEFILE on the command line is loaded at start-up as Load Rules loads it; a "
+        "MAPFILE (a name ending in .ini or .map) is read at start-up as with -IMAPFILE. "
+        "quarv -W RULEFILE loads the rules and follows every save of them.";
+    page.sections.push_back(
+        {"Options",
+         {{"-SKB", "maximum production size in kilobytes (default 2048)"},
+          {"-G1..-G5", "screen of 640x480, 800x600, 1024x768, 1280x1024 or 1600x1200"},
+          {"-G", "choose the graphics mode in a dialog"},
+          {"-I", "read the map file quarv.ini at start-up; -IFILE reads FILE"},
+          {"-Q", "start without sound"},
+          {"-MID", "MIDI driver by number or four-letter id (FLSY, ASEQ, CAPT, AMID, DIGI)"},
+          {"-DID", "digital sound driver by number or id (0: none, -1: detect)"},
+          {"-W", "follow files: load, remake and draw again on every save of the rules or map"},
+          {"-h, --help", "print this text and exit"},
+          {"-V, --version", "print the version and exit"}}});
+    page.sections.push_back(
+        {"Environment",
+         {{"QUARVDATA",
+           "the data file (default: quarv.dat here, else beside the program, "
+           "else in the installed share/quarv)"},
+          {"QUARVHELP", "the help file (default: help.dat, found as the data file is)"},
+          {"QUARVCFG", "the configuration file (default: quarv.cfg)"},
+          {"QUARVSF2", "the General MIDI SoundFont of the FLSY driver"},
+          {"QUARVAUDIO", "FluidSynth's audio driver; file:PATH writes the audio to a WAV file"},
+          {"QUARVGAIN", "the FLSY driver's level in decibels on FluidSynth's own (default 16)"},
+          {"QUARVSEQ",
+           "the ALSA sequencer port (client:port or name) the ASEQ driver "
+           "connects to"},
+          {"QUARVMIDILOG", "the file the CAPT driver logs every MIDI message to"},
+          {"QUARVLIBDIR", "a folder to open FluidSynth and the ALSA library from"},
+          {"QUARVALERTLOG", "a file that gets the text of every alert, for tests"},
+          {"QUARVEVENTLOG", "a file that gets a line for every command and window, for tests"},
+          {"QUARVSTATUSLOG", "a file that gets every status line, for tests"}}});
+    page.sections.push_back({"Exit status",
+                             {{"0", "the user quit"},
+                              {"1", "no display, no graphics mode, no data file, or a fatal error"},
+                              {"2", "a bad command line"}}});
+    page.see_also = {"quarv-render(1)"};
+    return page;
+}
 
 const char* quarv_usage() {
-    return kUsage;
+    static const std::string usage = base::format_help(quarv_usage_page());
+    return usage.c_str();
+}
+
+std::string quarv_version_line() {
+    return std::string("quarv ") + base::kVersion;
 }
 
 }  // namespace app

@@ -3,6 +3,9 @@
 // defaults tried in turn.
 #include "midi/backend/soundfont.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 
 #include "midi/backend/fluidsynth_library.h"
@@ -24,6 +27,18 @@ static std::string fluidsynth_default_font(const FluidSynthLibrary& f) {
     return font;
 }
 
+// PREFIX/share/sounds/sf2 of an installed program (PREFIX/bin/quarv-render), where a
+// package of its own may have put a SoundFont; empty when the program's path is unknown.
+static std::string installed_sound_folder() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string program(path, static_cast<size_t>(n));
+    const size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return "";
+    return program.substr(0, slash) + "/../share/sounds/sf2/";
+}
+
 int find_soundfont(const char* given, std::string* path, std::string* error) {
     const FluidSynthLibrary* library = fluidsynth_library(error);
     if (library == nullptr) return -1;
@@ -37,7 +52,10 @@ int find_soundfont(const char* given, std::string* path, std::string* error) {
         *error = std::string("no SoundFont found: ") + named + " is not a readable SoundFont";
         return -1;
     }
-    std::string candidates[] = {fluidsynth_default_font(f), kDebianDefaultFont, kTimidityFont};
+    const std::string installed = installed_sound_folder();
+    std::string candidates[] = {fluidsynth_default_font(f), kDebianDefaultFont, kTimidityFont,
+                                installed.empty() ? "" : installed + "default-GM.sf2",
+                                installed.empty() ? "" : installed + "TimGM6mb.sf2"};
     for (const std::string& candidate : candidates) {
         if (!candidate.empty() && f.fluid_is_soundfont(candidate.c_str())) {
             *path = candidate;

@@ -35,6 +35,11 @@ int load_rules_command() {
         production::stop_flag = 1;
         return D_O_K;
     }
+    return load_rules_from(path);
+}
+
+int load_rules_from(char* path) {
+    rules::RuleSet& set = rules::rule_set;
     gui::set_enabled(gui::kMakeProduction, false);
     gui::set_enabled(gui::kReinterpret, false);
     gui::set_enabled(gui::kInterpretProduction, false);

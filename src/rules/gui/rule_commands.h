@@ -5,6 +5,12 @@
 namespace rules {
 
 int load_rules_command();
+
+// What Load Rules does once its prompt gave path (trimmed in place): the rules loaded, the
+// icons that need rules enabled, a step of the rule history; on failure the table is
+// empty and the commands that would save or mutate it are off. Returns D_O_K.
+int load_rules_from(char* path);
+
 int load_make_interpret_command();
 int remake_interpret_command();
 int save_rule_file_as_command();
