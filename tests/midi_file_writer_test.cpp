@@ -189,12 +189,14 @@ TEST(MidiNumbers, FixedWidthNumbersAndTempo) {
     midi::mf_write_16bit(writer, 0xA0B);
     EXPECT_EQ(out, (Bytes{1, 2, 3, 4, 0x0A, 0x0B}));
 
-    // Values that do not fit three bytes become the slowest tempo the event can say.
+    // Values that do not fit three bytes become the slowest tempo the event can say, and 0
+    // (no tempo) the fastest.
     struct Case {
         uint32_t value;
         Bytes data;
     } tempos[] = {{500000, {0x07, 0xA1, 0x20}},
                   {1, {0, 0, 1}},
+                  {0, {0, 0, 1}},
                   {0xFFFFFF, {0xFF, 0xFF, 0xFF}},
                   {60000000, {0xFF, 0xFF, 0xFF}}};
     for (const Case& c : tempos) {

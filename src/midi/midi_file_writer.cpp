@@ -127,8 +127,10 @@ int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, co
 
 void mf_write_tempo(MidiFileWriter& writer, uint32_t microseconds_per_quarter) {
     // Tempos under 4 beats per minute would lose their top bits and play fast.
+    // A value of 0 would be no tempo: the fastest the file holds stands in.
     uint32_t value =
         microseconds_per_quarter > kMaxTempoValue ? kMaxTempoValue : microseconds_per_quarter;
+    if (value == 0) value = 1;
     mf_putc(writer, 0);
     mf_putc(writer, kMetaEvent);
     mf_putc(writer, kMetaSetTempo);

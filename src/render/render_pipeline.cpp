@@ -203,6 +203,11 @@ static int note_pass(const RenderOptions& o, const RenderObserver* observer,
     else
         result = interp::run_note_pass(pass_input(), nullptr);
     tell_end(observer, RenderStage::kNotePass);
+    // A stop (Ctrl-C, or a newer save in --watch) leaves the old MIDI file alone.
+    if (result == interp::kPassStopped) {
+        base::report_message("Interpret aborted");
+        return -1;
+    }
     interp::PassAlert alert = interp::note_pass_alert(result);
     if (alert.kind == interp::AlertKind::kNone || alert.kind == interp::AlertKind::kPlayAnyway)
         return 0;
