@@ -151,7 +151,8 @@ inline uint32_t note_on_word(int channel, uint8_t program, uint8_t key, uint8_t 
 // insert_note for the word of note_on_word. Most notes start at or after the list's tail:
 // both nodes go to the end, as the general rules put them, as a pair from the unused rest
 // of the pool.
-inline void insert_note_word(int channel, uint32_t on_word, Ticks t, uint32_t d) {
+__attribute__((always_inline)) inline void insert_note_word(int channel, uint32_t on_word, Ticks t,
+                                                            uint32_t d) {
     MidiNoteList& list = midinotelist[static_cast<uint32_t>(channel)];
     const Ticks gap = t - list.last_time;
     const size_t ref = event_pool_used;

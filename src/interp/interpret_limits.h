@@ -75,14 +75,15 @@ void update_limits(InterpretLimits& limits, const TurtleState& turtle, float dra
 // Widening is idempotent, so after a symbol only the values it can change need it.
 // Scalar reads and no branches: the turtle's fields were just written one by one, and
 // reading them back as vectors would stall on every symbol.
-inline void widen_limit(InterpretLimits& limits, int i, float v) {
+__attribute__((always_inline)) inline void widen_limit(InterpretLimits& limits, int i, float v) {
     const float high = limits.maximum[i], low = limits.minimum[i];
     limits.maximum[i] = v > high ? v : high;
     limits.minimum[i] = v < low ? v : low;
 }
 
 // A move: the position and the draw length.
-inline void widen_position(InterpretLimits& limits, const TurtleState& t, float drawlength) {
+__attribute__((always_inline)) inline void widen_position(InterpretLimits& limits,
+                                                          const TurtleState& t, float drawlength) {
     widen_limit(limits, 0, t.x);
     widen_limit(limits, 1, t.y);
     widen_limit(limits, 2, t.z);
@@ -93,7 +94,8 @@ inline void widen_position(InterpretLimits& limits, const TurtleState& t, float 
 // widen_position from the new position in a vector (x, y, z, any): x and y widen as a
 // pair as in widen_vector, from the registers that hold them, and the limits are read
 // and written in the same pieces as there.
-inline void widen_position(InterpretLimits& limits, __m128 position, float z, float drawlength) {
+__attribute__((always_inline)) inline void widen_position(InterpretLimits& limits, __m128 position,
+                                                          float z, float drawlength) {
     double high, low;
     std::memcpy(&high, &limits.maximum[0], sizeof high);
     std::memcpy(&low, &limits.minimum[0], sizeof low);
@@ -111,7 +113,8 @@ inline void widen_position(InterpretLimits& limits, __m128 position, float z, fl
 // NaN and the sign of zero included (either one NaN or two zeros give the limit). The
 // limits are read and written as two floats and one, as they are written every time, so
 // a read never needs a part of a wider write still on its way.
-inline void widen_vector(InterpretLimits& limits, int first, const Vec3& v) {
+__attribute__((always_inline)) inline void widen_vector(InterpretLimits& limits, int first,
+                                                        const Vec3& v) {
 #ifdef __SSE2__
     double xy, high, low;
     std::memcpy(&xy, &v.x, sizeof xy);

@@ -57,7 +57,7 @@ void next_move_block();  // gives back what was read and takes the next moves to
 bool hand_over_read_pages(void* to, size_t bytes);
 
 // Appends the geometry of t, the pass having made sounding_moves so far.
-inline void record_move(const TurtleState& t, long sounding_moves) {
+__attribute__((always_inline)) inline void record_move(const TurtleState& t, long sounding_moves) {
     MoveRecord& r = move_record;
     if (r.write == r.write_end) start_move_block(sounding_moves);
     // Copies of a size known here are a few moves of registers, not a call.
@@ -70,7 +70,8 @@ inline void record_move(const TurtleState& t, long sounding_moves) {
 
 #ifdef __SSE2__
 // record_move with the position and forward x already in a vector.
-inline void record_move(__m128 position, const TurtleState& t, long sounding_moves) {
+__attribute__((always_inline)) inline void record_move(__m128 position, const TurtleState& t,
+                                                       long sounding_moves) {
     MoveRecord& r = move_record;
     if (r.write == r.write_end) start_move_block(sounding_moves);
     _mm_storeu_ps(r.write, position);
@@ -83,7 +84,7 @@ inline void record_move(__m128 position, const TurtleState& t, long sounding_mov
 #endif
 
 // Puts the next recorded geometry into t.
-inline void replay_move(TurtleState& t) {
+__attribute__((always_inline)) inline void replay_move(TurtleState& t) {
     MoveRecord& r = move_record;
     if (r.read == r.read_end) next_move_block();
     if (r.floats == kMoveFloats)

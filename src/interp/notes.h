@@ -175,7 +175,8 @@ inline int32_t note_velocity(const NoteMap& map, const TurtleState& t, float dra
 }
 
 // note_duration through the map's remembered duration.
-inline uint32_t map_duration(NoteMap& map, const TurtleState& t, float drawlength) {
+__attribute__((always_inline)) inline uint32_t map_duration(NoteMap& map, const TurtleState& t,
+                                                            float drawlength) {
     uint32_t bits;
     std::memcpy(&bits, &t.dfactor, sizeof bits);
     if (__builtin_expect(bits == map.dfactor_bits, 1)) return map.neutral_duration;
@@ -205,8 +206,9 @@ inline uint32_t note_on(const NoteState& notes, int channel, uint32_t key, int32
 // A note of one of the inline maps; kFields: its pitch and volume variables are turtle
 // fields, else each is a turtle field or neutral.
 template <bool kFields>
-inline uint32_t make_inline_note(NoteState& notes, NoteMap& map, TurtleState& turtle,
-                                 float drawlength, int channel) {
+__attribute__((always_inline)) inline uint32_t make_inline_note(NoteState& notes, NoteMap& map,
+                                                                TurtleState& turtle,
+                                                                float drawlength, int channel) {
     if (__builtin_expect(turtle.color != notes.colour, 0)) take_colour(notes, turtle.color);
     const uint32_t d = map_duration(map, turtle, drawlength);
     const Ticks t = turtle.time;
@@ -233,7 +235,8 @@ inline uint32_t make_inline_note(NoteState& notes, NoteMap& map, TurtleState& tu
 // Puts a note through the turtle's map into list channel at the turtle's time and
 // advances the time by its duration (also when a key of 0 makes no note). Returns the
 // duration in ticks.
-inline uint32_t make_note(NoteState& notes, TurtleState& turtle, float drawlength, int channel) {
+__attribute__((always_inline)) inline uint32_t make_note(NoteState& notes, TurtleState& turtle,
+                                                         float drawlength, int channel) {
     if (__builtin_expect(turtle.map == notes.fields_index, 1))
         return make_inline_note<true>(notes, *notes.fields_map, turtle, drawlength, channel);
     if (turtle.map == notes.steady_index)
@@ -242,7 +245,8 @@ inline uint32_t make_note(NoteState& notes, TurtleState& turtle, float drawlengt
 }
 
 // Advances the turtle's time by one duration without making an event; returns it.
-inline uint32_t make_rest(NoteState& notes, TurtleState& turtle, float drawlength) {
+__attribute__((always_inline)) inline uint32_t make_rest(NoteState& notes, TurtleState& turtle,
+                                                         float drawlength) {
     const uint32_t d = map_duration(notes.maps[turtle.map], turtle, drawlength);
     turtle.time += d;
     return d;

@@ -103,7 +103,7 @@ struct TerminatedCursor {
 
 // read_parameter for the pass loop's cursors.
 template <typename Cursor>
-inline Parameter read_parameter(Cursor& cursor) {
+__attribute__((always_inline)) inline Parameter read_parameter(Cursor& cursor) {
     if (!starts_parameter(cursor.next())) {
         cursor.advance();
         return {0.0f, false};

@@ -1,4 +1,7 @@
-// The symbol alphabet of the turtle.
+// The symbol alphabet of the turtle and the pass loop that performs it: one case per
+// symbol, with one meaning in every pass. What differs between the limits pass, the note
+// pass and a note pass that reads the limits pass's moves back is the pass's policy type,
+// whose hooks each case calls where that pass does something of its own.
 #include "interp/symbols.h"
 
 #include <cmath>
@@ -56,72 +59,16 @@ static int32_t channel_of(int32_t n) {
     return (n - 1) % 16;
 }
 
-enum class Move { kSounding, kBraced, kRest };
+// d and v: the factor of a positive parameter, else 1.
+static float factor_of(float v) {
+    return v > 0.0f ? v : 1.0f;
+}
 
 // The pass loop keeps total_time, the largest time reached. Only a move, a } and a /
 // can take the time past it: a ] keeps the time, and the others leave it alone. (The
 // pops can bring back a time of an earlier pass, from an empty stack's bottom slot.)
 static inline void reached(const TurtleState& t) {
     if (t.time > total_time) total_time = t.time;
-}
-
-// The step of a move symbol, then its note, its line or its rest. kInLoop: run by the
-// pass loop, so the limits pass widens the limits by the new position.
-template <int kPass, bool kInLoop, bool kReplay = false>
-__attribute__((always_inline)) static inline void move(Pass& p, float d, Move kind) {
-    TurtleState& t = p.turtle;
-    const double step = d;
-    const float x0 = t.x, y0 = t.y, z0 = t.z;
-    float x = x0, y = y0, z = z0;
-    if (kReplay) {
-        replay_move(t);
-    } else {
-        x = static_cast<float>(static_cast<double>(x0) + step * t.fdirection.x);
-        y = static_cast<float>(static_cast<double>(y0) + step * t.fdirection.y);
-        z = static_cast<float>(static_cast<double>(z0) + step * t.fdirection.z);
-        t.x = x;
-        t.y = y;
-        t.z = z;
-    }
-    p.drawlength = d;
-    const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
-    if (kPass == kLimitsPass) {
-        if (sounds) ++p.objects;
-        if (!p.moved) {
-            reset_limits_at_first_move(interpret_limits, t, p.drawlength);
-            p.moved = true;
-            p.fresh_from = kStackSlots;
-        }
-        if (kInLoop) {
-#ifdef __SSE2__
-            // The new position with the forward x, from the registers that hold them.
-            const __m128 position = _mm_setr_ps(x, y, z, t.fdirection.x);
-            widen_position(interpret_limits, position, z, d);
-            record_move(position, t, p.objects);
-#else
-            widen_position(interpret_limits, t, p.drawlength);
-            record_move(t, p.objects);
-#endif
-        }
-        return;
-    }
-    if (!sounds) {
-        make_rest(*p.notes, t, p.drawlength);
-        if (kInLoop) reached(t);
-        return;
-    }
-    make_note(*p.notes, t, p.drawlength, t.channel);
-    if (kInLoop) reached(t);
-    if (p.draw != nullptr)
-        p.draw(x0, y0, z0, static_cast<float>(step * t.fdirection.x),
-               static_cast<float>(step * t.fdirection.y), static_cast<float>(step * t.fdirection.z),
-               t.color);
-}
-
-// A turn by angle (radians) about axis: first and second are turned in that order.
-__attribute__((always_inline)) static inline void turn(const Vec3& axis, Vec3& first, Vec3& second,
-                                                       float angle) {
-    turn_pair(axis, first, second, angle);
 }
 
 static Vec3 negated(Vec3 v) {
@@ -200,13 +147,185 @@ bool turtle_finite(const TurtleState& t) {
     return position_finite(t) && sizes_finite(t);
 }
 
-// A symbol of the pass loop left a turtle value infinite: the loop ends with
-// kPassArithmetic at the test before the next symbol, if there is one.
+// What a symbol returns besides the pass results: it left a turtle value infinite (the
+// loop ends with kPassArithmetic at the test before the next symbol, if there is one), or
+// it is the end of the text.
 constexpr int kNotFinite = 1;
+constexpr int kEndOfText = 5;
 
-// A move symbol with its parameter, each symbol its own copy of the code.
-template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
-static inline int move_symbol(Pass& p, Cursor& c) {
+struct Position {
+    float x, y, z;
+};
+
+// The position one step of d along the forward vector.
+__attribute__((always_inline)) static inline Position stepped(TurtleState& t, float d) {
+    const double step = d;
+    const Position to = {static_cast<float>(static_cast<double>(t.x) + step * t.fdirection.x),
+                         static_cast<float>(static_cast<double>(t.y) + step * t.fdirection.y),
+                         static_cast<float>(static_cast<double>(t.z) + step * t.fdirection.z)};
+    t.x = to.x;
+    t.y = to.y;
+    t.z = to.z;
+    return to;
+}
+
+// The passes' policies. Each hook is called by the cases of the symbols that do what it
+// names:
+//   step(p, d)        a move's new position, stored in the turtle
+//   moved(p, from, to, d, sounds)  after a move of d (p.drawlength is d)
+//   position_finite(t) whether the position after a move passes the arithmetic test
+//   turn(p, axis, first, first_limits, second, second_limits, angle)  a turn of two
+//                     vectors, whose x are those limits, about the third
+//   reorient(p, change)  change(turtle) turns the three vectors otherwise (| % $ ~)
+//   random(p)         a ~ is about to turn the turtle by chance
+//   sized(p)          the length or the thickness changed
+//   saved(p)          a state was pushed
+//   restores_widened(p), widen_all(p)  before and after a pop: whether the state it
+//                     restores is already within the limits, else widen by all of it
+//   empty_pop(p)      a pop found the stack empty and restores its bottom slot
+//   first_done(p)     after the first symbol of the pass
+
+// The limits pass: widens the limits by every value a symbol changes, which is all that
+// widening by every value after every symbol could change, and records every move.
+struct LimitsPolicy {
+    static Position step(Pass& p, float d) { return stepped(p.turtle, d); }
+    __attribute__((always_inline)) static void moved(Pass& p, const Position&, const Position& to,
+                                                     float d, bool sounds) {
+        TurtleState& t = p.turtle;
+        if (sounds) ++p.objects;
+        if (!p.moved) {
+            reset_limits_at_first_move(interpret_limits, t, d);
+            p.moved = true;
+            p.fresh_from = kStackSlots;
+        }
+#ifdef __SSE2__
+        // The new position with the forward x, from the registers that hold them.
+        const __m128 position = _mm_setr_ps(to.x, to.y, to.z, t.fdirection.x);
+        widen_position(interpret_limits, position, to.z, d);
+        record_move(position, t, p.objects);
+#else
+        widen_position(interpret_limits, t, d);
+        record_move(t, p.objects);
+#endif
+    }
+    static bool position_finite(const TurtleState& t) {
+        return interp::position_finite(t);
+    }
+    __attribute__((always_inline)) static void turn(Pass&, const Vec3& axis, Vec3& first,
+                                                    int first_limits, Vec3& second,
+                                                    int second_limits, float angle) {
+        // The axis stays as it was: only the two turned vectors widen.
+        turn_pair(axis, first, second, angle);
+        widen_vector(interpret_limits, first_limits, first);
+        widen_vector(interpret_limits, second_limits, second);
+    }
+    template <typename Change>
+    static void reorient(Pass& p, Change change) {
+        change(p.turtle);
+        widen_directions(interpret_limits, p.turtle);
+    }
+    // The random angles make the note pass's turns differ when its seed does.
+    static void random(Pass&) {
+        spoil_move_record();
+    }
+    static void sized(Pass& p) {
+        widen_limit(interpret_limits, kLengthLimit, p.turtle.length);
+        widen_limit(interpret_limits, kThicknessLimit, p.turtle.thickness);
+    }
+    static void saved(Pass& p) {
+        saved_state(p);
+    }
+    static bool restores_widened(const Pass& p) {
+        return restores_widened_state(p);
+    }
+    static void widen_all(Pass& p) {
+        update_limits(interpret_limits, p.turtle, p.drawlength);
+    }
+    // A pop of an empty stack brings back a state the pass before left, which the note
+    // pass may not find there.
+    static void empty_pop(Pass&) {
+        spoil_move_record();
+    }
+    // The initial values may lie outside the limits: the first symbol widens all of them.
+    static void first_done(Pass& p) {
+        widen_all(p);
+    }
+};
+
+// The note pass: makes a note or a rest for every move and draws the drawing ones.
+struct NotePolicy {
+    static Position step(Pass& p, float d) { return stepped(p.turtle, d); }
+    __attribute__((always_inline)) static void moved(Pass& p, const Position& from, const Position&,
+                                                     float d, bool sounds) {
+        TurtleState& t = p.turtle;
+        if (!sounds) {
+            make_rest(*p.notes, t, d);
+            reached(t);
+            return;
+        }
+        make_note(*p.notes, t, d, t.channel);
+        reached(t);
+        if (p.draw != nullptr) {
+            const double step = d;
+            p.draw(from.x, from.y, from.z, static_cast<float>(step * t.fdirection.x),
+                   static_cast<float>(step * t.fdirection.y),
+                   static_cast<float>(step * t.fdirection.z), t.color);
+        }
+    }
+    static bool position_finite(const TurtleState& t) { return interp::position_finite(t); }
+    __attribute__((always_inline)) static void turn(Pass&, const Vec3& axis, Vec3& first, int,
+                                                    Vec3& second, int, float angle) {
+        turn_pair(axis, first, second, angle);
+    }
+    template <typename Change>
+    static void reorient(Pass& p, Change change) {
+        change(p.turtle);
+    }
+    static void random(Pass&) {}
+    static void sized(Pass&) {}
+    static void saved(Pass&) {}
+    static bool restores_widened(const Pass&) { return true; }
+    static void widen_all(Pass&) {}
+    static void empty_pop(Pass&) {}
+    static void first_done(Pass&) {}
+};
+
+// The note pass over the moves the limits pass recorded: each move reads its position and
+// directions back, and turns change nothing (the next move reads the directions back).
+struct ReplayPolicy : NotePolicy {
+    static Position step(Pass& p, float) {
+        replay_move(p.turtle);
+        return {p.turtle.x, p.turtle.y, p.turtle.z};
+    }
+    // A replayed position passed this test in the limits pass.
+    static bool position_finite(const TurtleState&) { return true; }
+    static void turn(Pass&, const Vec3&, Vec3&, int, Vec3&, int, float) {}
+    template <typename Change>
+    static void reorient(Pass&, Change) {}
+};
+
+// One symbol of the limits pass on its own (execute_symbol): turns and moves, counts the
+// sounding moves and resets the limits at the first move, but widens nothing and records
+// nothing.
+struct LimitsSymbolPolicy : NotePolicy {
+    static void moved(Pass& p, const Position&, const Position&, float d, bool sounds) {
+        if (sounds) ++p.objects;
+        if (!p.moved) {
+            reset_limits_at_first_move(interpret_limits, p.turtle, d);
+            p.moved = true;
+            p.fresh_from = kStackSlots;
+        }
+    }
+    static void random(Pass&) { spoil_move_record(); }
+    static void empty_pop(Pass&) { spoil_move_record(); }
+};
+
+enum class Move { kSounding, kBraced, kRest };
+
+// A move symbol with its parameter: F and Z sound, f and z sound inside a { block, g
+// never; Z and z step half the length by default.
+template <typename P, char kSym, typename Cursor>
+__attribute__((always_inline)) static inline int move_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
     const Parameter prm = read_parameter(c);
     constexpr bool half = kSym == 'Z' || kSym == 'z';
@@ -215,164 +334,164 @@ static inline int move_symbol(Pass& p, Cursor& c) {
     constexpr Move kind = kSym == 'g'                    ? Move::kRest
                           : (kSym == 'F' || kSym == 'Z') ? Move::kSounding
                                                          : Move::kBraced;
-    move<kPass, kInLoop, kReplay>(p, d, kind);
-    // A replayed position passed this test in the limits pass.
-    return kInLoop && !kReplay && !position_finite(t) ? kNotFinite : kPassDone;
+    const Position from = {t.x, t.y, t.z};
+    const Position to = P::step(p, d);
+    p.drawlength = d;
+    const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
+    P::moved(p, from, to, d, sounds);
+    return P::position_finite(t) ? kPassDone : kNotFinite;
 }
 
-// A turn symbol with its parameter. The axis of a turn stays as it was: only the two
-// turned vectors widen.
-template <int kPass, bool kInLoop, char kSym, typename Cursor, bool kReplay = false>
-static inline void turn_symbol(Pass& p, Cursor& c) {
-    constexpr bool widen = kPass == kLimitsPass && kInLoop;
+// A turn symbol with its parameter, in degrees; without one the turtle's angle.
+template <typename P, char kSym, typename Cursor>
+__attribute__((always_inline)) static inline int turn_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
     const Parameter prm = read_parameter(c);
-    if (kReplay) return;  // the next move reads the directions back
     float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
     if (kSym == '-' || kSym == '^' || kSym == '>') a = -a;
-    if (kSym == '+' || kSym == '-') {
-        turn(t.ldirection, t.fdirection, t.udirection, a);
-        if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
-        if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
-    } else if (kSym == '&' || kSym == '^') {
-        turn(t.udirection, t.fdirection, t.ldirection, a);
-        if (widen) widen_vector(interpret_limits, kForwardLimits, t.fdirection);
-        if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
-    } else {
-        turn(t.fdirection, t.ldirection, t.udirection, a);
-        if (widen) widen_vector(interpret_limits, kLeftLimits, t.ldirection);
-        if (widen) widen_vector(interpret_limits, kUpLimits, t.udirection);
-    }
+    if (kSym == '+' || kSym == '-')
+        P::turn(p, t.ldirection, t.fdirection, kForwardLimits, t.udirection, kUpLimits, a);
+    else if (kSym == '&' || kSym == '^')
+        P::turn(p, t.udirection, t.fdirection, kForwardLimits, t.ldirection, kLeftLimits, a);
+    else
+        P::turn(p, t.fdirection, t.ldirection, kLeftLimits, t.udirection, kUpLimits, a);
+    return kPassDone;
 }
 
-// A symbol of pass kPass; with kInLoop (run by the pass loop) the limits pass also widens
-// interpret_limits by every value the symbol changed, which is all that widening after it
-// could change. The cursor is the Pass's own, or the pass loop's copy of it.
-template <int kPass, bool kInLoop, typename Cursor, bool kReplay = false>
+// ! ? " ': the thickness or the length scaled by the parameter, or by its default.
+template <typename P, char kSym, typename Cursor>
+static inline int size_symbol(Pass& p, Cursor& c) {
+    TurtleState& t = p.turtle;
+    const float v = read_parameter(c).value;
+    if (kSym == '!') t.thickness = scaled(t.thickness, v > 0.0f ? v : 0.7);
+    if (kSym == '?') t.thickness = scaled(t.thickness, v > 0.0f ? v : 1.4285714285714286);
+    if (kSym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
+    if (kSym == '\'') t.length = scaled(t.length, v > 0.0f ? v : kShrink);
+    P::sized(p);
+    return sizes_finite(t) ? kPassDone : kNotFinite;
+}
+
+// ] and }: the state saved last comes back (] keeps the time); an empty stack gives its
+// bottom slot, whose state may come from elsewhere and so is tested.
+template <typename P, char kSym, typename Cursor>
+static inline int pop_symbol(Pass& p, Cursor& c) {
+    TurtleState& t = p.turtle;
+    const Ticks time = t.time;
+    const bool widened = P::restores_widened(p);
+    p.empty_pop = branch_stack.count == 0;
+    if (p.empty_pop) P::empty_pop(p);
+    if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
+    if (kSym == ']') t.time = time;
+    if (!widened) P::widen_all(p);
+    if (kSym == '}') reached(t);
+    c.advance();
+    return p.empty_pop && !turtle_finite(t) ? kNotFinite : kPassDone;
+}
+
+// One symbol of pass policy P, the current symbol of cursor c; leaves the next symbol
+// current. Every symbol of the alphabet has its case here, and only here.
+template <typename P, typename Cursor>
 __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, char sym) {
-    constexpr bool widen = kPass == kLimitsPass && kInLoop;
     TurtleState& t = p.turtle;
     switch (static_cast<unsigned char>(sym)) {
+        case '\0':
+            return kEndOfText;
         case 'F':
-            return move_symbol<kPass, kInLoop, 'F', Cursor, kReplay>(p, c);
+            return move_symbol<P, 'F'>(p, c);
         case 'Z':
-            return move_symbol<kPass, kInLoop, 'Z', Cursor, kReplay>(p, c);
+            return move_symbol<P, 'Z'>(p, c);
         case 'f':
-            return move_symbol<kPass, kInLoop, 'f', Cursor, kReplay>(p, c);
+            return move_symbol<P, 'f'>(p, c);
         case 'z':
-            return move_symbol<kPass, kInLoop, 'z', Cursor, kReplay>(p, c);
+            return move_symbol<P, 'z'>(p, c);
         case 'g':
-            return move_symbol<kPass, kInLoop, 'g', Cursor, kReplay>(p, c);
+            return move_symbol<P, 'g'>(p, c);
         case '+':
-            turn_symbol<kPass, kInLoop, '+', Cursor, kReplay>(p, c);
-            return kPassDone;
+            return turn_symbol<P, '+'>(p, c);
         case '-':
-            turn_symbol<kPass, kInLoop, '-', Cursor, kReplay>(p, c);
-            return kPassDone;
+            return turn_symbol<P, '-'>(p, c);
         case '&':
-            turn_symbol<kPass, kInLoop, '&', Cursor, kReplay>(p, c);
-            return kPassDone;
+            return turn_symbol<P, '&'>(p, c);
         case '^':
-            turn_symbol<kPass, kInLoop, '^', Cursor, kReplay>(p, c);
-            return kPassDone;
+            return turn_symbol<P, '^'>(p, c);
         case '<':
-            turn_symbol<kPass, kInLoop, '<', Cursor, kReplay>(p, c);
-            return kPassDone;
+            return turn_symbol<P, '<'>(p, c);
         case '>':
-            turn_symbol<kPass, kInLoop, '>', Cursor, kReplay>(p, c);
-            return kPassDone;
-        case '|':
-            if (kReplay) break;
-            t.fdirection = negated(t.fdirection);
-            t.ldirection = negated(t.ldirection);
-            if (widen) widen_directions(interpret_limits, t);
+            return turn_symbol<P, '>'>(p, c);
+        case '|':  // turn around: forward and left reversed
+            P::reorient(p, [](TurtleState& s) {
+                s.fdirection = negated(s.fdirection);
+                s.ldirection = negated(s.ldirection);
+            });
             break;
-        case '%':
-            if (kReplay) break;
-            t.udirection = negated(t.udirection);
-            t.ldirection = negated(t.ldirection);
-            if (widen) widen_directions(interpret_limits, t);
+        case '%':  // roll over: up and left reversed
+            P::reorient(p, [](TurtleState& s) {
+                s.udirection = negated(s.udirection);
+                s.ldirection = negated(s.ldirection);
+            });
             break;
-        case '$':
-            if (kReplay) break;
-            if (t.fdirection.x != 0.0f && t.fdirection.z != 0.0f) {
-                t.ldirection = cross(t.fdirection, Vec3{0.0f, 1.0f, 0.0f});
-                t.udirection = cross(t.fdirection, t.ldirection);
-            }
-            if (widen) widen_directions(interpret_limits, t);
+        case '$':  // the left vector made horizontal
+            P::reorient(p, [](TurtleState& s) {
+                if (s.fdirection.x != 0.0f && s.fdirection.z != 0.0f) {
+                    s.ldirection = cross(s.fdirection, Vec3{0.0f, 1.0f, 0.0f});
+                    s.udirection = cross(s.fdirection, s.ldirection);
+                }
+            });
             break;
         case '~': {
-            // The random angles make the note pass's turns differ when its seed does.
-            if (kPass == kLimitsPass) spoil_move_record();
-            const Parameter prm = read_parameter(c);
-            random_turn(t, to_radians(prm.value));
-            if (widen) widen_directions(interpret_limits, t);
+            P::random(p);
+            const float a = to_radians(read_parameter(c).value);
+            P::reorient(p, [a](TurtleState& s) { random_turn(s, a); });
             return kPassDone;
         }
         case '!':
+            return size_symbol<P, '!'>(p, c);
         case '?':
+            return size_symbol<P, '?'>(p, c);
         case '"':
-        case '\'': {
+            return size_symbol<P, '"'>(p, c);
+        case '\'':
+            return size_symbol<P, '\''>(p, c);
+        case ';': {
             const float v = read_parameter(c).value;
-            if (sym == '!') t.thickness = scaled(t.thickness, v > 0.0f ? v : 0.7);
-            if (sym == '?') t.thickness = scaled(t.thickness, v > 0.0f ? v : 1.4285714285714286);
-            if (sym == '"') t.length = scaled(t.length, v > 0.0f ? v : kGrow);
-            if (sym == '\'') t.length = scaled(t.length, v > 0.0f ? v : kShrink);
-            if (widen) {
-                widen_limit(interpret_limits, kLengthLimit, t.length);
-                widen_limit(interpret_limits, kThicknessLimit, t.thickness);
-            }
-            return kInLoop && !sizes_finite(t) ? kNotFinite : kPassDone;
+            t.angle = scaled(t.angle, v != 0.0f ? v : kGrow);
+            return kPassDone;
         }
-        case ';':
         case ':': {
             const float v = read_parameter(c).value;
-            t.angle = scaled(t.angle, v != 0.0f ? v : (sym == ';' ? kGrow : kShrink));
+            t.angle = scaled(t.angle, v != 0.0f ? v : kShrink);
             return kPassDone;
         }
         case '[':
             if (!push_state(branch_stack, t)) return kPassStackFull;
-            if (widen) saved_state(p);
+            P::saved(p);
             break;
         case '{': {
             if (!push_state(branch_stack, t)) return kPassStackFull;
-            if (widen) saved_state(p);
+            P::saved(p);
             const int32_t n = integer_parameter(read_wide_parameter(c).value, kChannelCount);
             t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
             t.bracemode = 1;
             return kPassDone;
         }
-        case ']': {
-            const Ticks time = t.time;
-            const bool widened = !widen || restores_widened_state(p);
-            p.empty_pop = branch_stack.count == 0;
-            if (kPass == kLimitsPass && p.empty_pop) spoil_move_record();
-            if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
-            t.time = time;
-            if (!widened) update_limits(interpret_limits, t, p.drawlength);
-            c.advance();
-            return kInLoop && p.empty_pop && !turtle_finite(t) ? kNotFinite : kPassDone;
+        case ']':
+            return pop_symbol<P, ']'>(p, c);
+        case '}':
+            return pop_symbol<P, '}'>(p, c);
+        case '\\': {
+            push_value(time_stack, t.time);
+            const int32_t n = integer_parameter(read_wide_parameter(c).value, kChannelCount);
+            if (n >= 1) t.channel = channel_of(n);
+            return kPassDone;
         }
-        case '}': {
-            const bool widened = !widen || restores_widened_state(p);
-            p.empty_pop = branch_stack.count == 0;
-            if (kPass == kLimitsPass && p.empty_pop) spoil_move_record();
-            if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
-            if (!widened) update_limits(interpret_limits, t, p.drawlength);
-            if (kInLoop) reached(t);
-            c.advance();
-            return kInLoop && p.empty_pop && !turtle_finite(t) ? kNotFinite : kPassDone;
-        }
-        case '\\':
         case '*': {
-            if (sym == '\\') push_value(time_stack, t.time);
             const int32_t n = integer_parameter(read_wide_parameter(c).value, kChannelCount);
             if (n >= 1) t.channel = channel_of(n);
             return kPassDone;
         }
         case '/':
             t.time = pop_value(time_stack);
-            if (kInLoop) reached(t);
+            reached(t);
             break;
         case 'c': {
             const WideParameter prm = read_wide_parameter(c);
@@ -400,142 +519,80 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             return kPassDone;
         }
         case 'd':
-        case 'v': {
+            t.dfactor = factor_of(read_parameter(c).value);
+            return kPassDone;
+        case 'v':
+            t.vfactor = factor_of(read_parameter(c).value);
+            return kPassDone;
+        case 'D': {
             const float v = read_parameter(c).value;
-            (sym == 'd' ? t.dfactor : t.vfactor) = v > 0.0f ? v : 1.0f;
+            if (p.factor_stacks_on) stacked_factor(t.dfactor, dfactor_stack, v);
             return kPassDone;
         }
-        case 'D':
         case 'V': {
             const float v = read_parameter(c).value;
-            if (!p.factor_stacks_on) return kPassDone;
-            if (sym == 'D')
-                stacked_factor(t.dfactor, dfactor_stack, v);
-            else
-                stacked_factor(t.vfactor, vfactor_stack, v);
+            if (p.factor_stacks_on) stacked_factor(t.vfactor, vfactor_stack, v);
             return kPassDone;
         }
-        case '(':
+        case '(':  // a parameter of no symbol
             read_parameter(c);
             return kPassDone;
-        default:
+        default:  // no symbol of the alphabet: nothing to do
             break;
     }
     c.advance();
     return kPassDone;
 }
 
-int execute_symbol(Pass& p, char sym) {
-    if (p.pass == kLimitsPass) return perform<kLimitsPass, false>(p, p.cursor, sym);
-    return perform<kNotePass, false>(p, p.cursor, sym);
+// One symbol through the same code as the loop's, kept out of the loop: the first symbol
+// of a pass, and execute_symbol. The cursor is a LoopCursor whatever the loop's, so that
+// each policy has one copy of it.
+template <typename P>
+__attribute__((noinline)) static int perform_alone(Pass& p, LoopCursor& c, char sym) {
+    return perform<P>(p, c, sym);
 }
 
-// The symbols of the alphabet, each with a name for its label in the pass loop.
-// clang-format off
-#define QUARV_SYMBOLS(X) \
-    X('F', F) \
-    X('Z', Z) \
-    X('f', f) \
-    X('z', z) \
-    X('g', g) \
-    X('+', plus) \
-    X('-', minus) \
-    X('&', and) \
-    X('^', caret) \
-    X('<', less) \
-    X('>', greater) \
-    X('|', bar) \
-    X('%', percent) \
-    X('$', dollar) \
-    X('~', tilde) \
-    X('!', bang) \
-    X('?', question) \
-    X('"', quote) \
-    X('\'', apostrophe) \
-    X(';', semicolon) \
-    X(':', colon) \
-    X('[', open) \
-    X('{', brace) \
-    X(']', close) \
-    X('}', unbrace) \
-    X('\\', backslash) \
-    X('*', star) \
-    X('/', slash) \
-    X('c', c) \
-    X('m', m) \
-    X('t', t) \
-    X('T', T) \
-    X('d', d) \
-    X('v', v) \
-    X('D', D) \
-    X('V', V) \
-    X('(', parenthesis)
-// clang-format on
+int execute_symbol(Pass& p, char sym) {
+    LoopCursor c{p.cursor.text + p.cursor.pos, p.cursor.text + p.cursor.length};
+    const int result = p.pass == kLimitsPass ? perform_alone<LimitsSymbolPolicy>(p, c, sym)
+                                             : perform_alone<NotePolicy>(p, c, sym);
+    p.cursor.pos = static_cast<size_t>(c.s - p.cursor.text);
+    return result == kNotFinite ? kPassDone : result;
+}
 
-// The turtle is tested before every symbol. After the first symbol the test runs in the
-// symbols that change what it looks at: every other symbol leaves the turtle as finite
+// The pass loop. The turtle is tested before the first symbol; after it the test runs in
+// the symbols that change what it looks at: every other symbol leaves the turtle as finite
 // as it was. (A ] or } restores a state that passed the test before it was saved, unless
-// it popped an empty stack, whose bottom slot may come from elsewhere.) The first symbol
-// of the limits pass widens every limit, as the initial values may lie outside them;
-// after that each symbol widens only the limits of the values it changed, which is the
-// same.
-template <int kPass, bool kReplay, typename Cursor>
+// it popped an empty stack, whose bottom slot may come from elsewhere.) The user's stop is
+// polled after every symbol. last_symbol is sym, the symbol performed last, kept in a
+// register until the end.
+template <typename P, typename Cursor>
 static int run_loop(Pass& p) {
-    TurtleState& t = p.turtle;
-    char sym = p.cursor.current();
-    if (sym == '\0') return kPassDone;
-    if (!turtle_finite(t)) return kPassArithmetic;
-    last_symbol = sym;
-    int result = execute_symbol(p, sym);
-    if (result != kPassDone) return result;
-    const bool moved = sym == 'F' || sym == 'Z' || sym == 'f' || sym == 'z' || sym == 'g';
-    if (kPass == kLimitsPass && moved) record_move(t, p.objects);
-    if (kReplay && moved) replay_move(t);  // the same values: the first move ran in full
-    if (kPass == kLimitsPass) update_limits(interpret_limits, t, p.drawlength);
-    reached(t);
-    if (!turtle_finite(t)) result = kNotFinite;
     ProductionCursor& cursor = p.cursor;
     Cursor c{cursor.text + cursor.pos, cursor.text + cursor.length};
-    // Each symbol jumps straight to its own copy of its code through a table of 256
-    // labels: a switch would test the range and add a table offset on every symbol. The
-    // end of the text reads as NUL. last_symbol is sym, the symbol performed last, kept in
-    // a register until the end.
-    static void* labels[256];
-    static bool labelled = false;
-    if (!labelled) {
-        for (void*& label : labels) label = &&other;
-        labels[0] = &&end_of_text;
-#define QUARV_LABEL(ch, name) labels[static_cast<unsigned char>(ch)] = &&symbol_##name;
-        QUARV_SYMBOLS(QUARV_LABEL)
-#undef QUARV_LABEL
-        labelled = true;
+    char sym = c.current();
+    if (sym == '\0') return kPassDone;
+    if (!turtle_finite(p.turtle)) return kPassArithmetic;
+    LoopCursor first{c.s, c.end};
+    int result = perform_alone<P>(p, first, sym);
+    c.s = first.s;
+    if (result == kPassDone || result == kNotFinite) P::first_done(p);
+    char next = sym;
+    if (result == kPassDone) {
+        for (;;) {
+            if (base::stop_requested()) {
+                result = kPassStopped;
+                break;
+            }
+            next = c.current();
+            result = perform<P>(p, c, next);
+            if (result != kPassDone) break;
+            sym = next;
+        }
+        if (result != kEndOfText && result != kPassStopped) sym = next;
     }
-    char next;
-    if (result != kPassDone) goto finished;
-next_symbol:
-    if (base::stop_requested()) {
-        result = kPassStopped;
-        goto finished;
-    }
-    next = c.current();
-    goto* labels[static_cast<unsigned char>(next)];
-#define QUARV_PERFORM(ch, name)                                               \
-    symbol_##name : result = perform<kPass, true, Cursor, kReplay>(p, c, ch); \
-    goto performed;
-    QUARV_SYMBOLS(QUARV_PERFORM)
-#undef QUARV_PERFORM
-other:  // no symbol of the alphabet: nothing to do
-    c.advance();
-    sym = next;
-    goto next_symbol;
-performed:
-    sym = next;
-    if (result == kPassDone) goto next_symbol;
-    goto finished;
-end_of_text:
-    result = kPassDone;
-finished:
     last_symbol = sym;
+    if (result == kEndOfText) result = kPassDone;
     if (result == kNotFinite) {
         // What the loop does before the test of the next symbol, which fails.
         if (base::stop_requested())
@@ -549,12 +606,16 @@ finished:
 
 template <int kPass>
 int run_symbols(Pass& p) {
-    if (p.terminated) {
-        if (kPass == kNotePass && p.replay) return run_loop<kNotePass, true, TerminatedCursor>(p);
-        return run_loop<kPass, false, TerminatedCursor>(p);
+    if (kPass == kLimitsPass) {
+        if (p.terminated) return run_loop<LimitsPolicy, TerminatedCursor>(p);
+        return run_loop<LimitsPolicy, LoopCursor>(p);
     }
-    if (kPass == kNotePass && p.replay) return run_loop<kNotePass, true, LoopCursor>(p);
-    return run_loop<kPass, false, LoopCursor>(p);
+    if (p.replay) {
+        if (p.terminated) return run_loop<ReplayPolicy, TerminatedCursor>(p);
+        return run_loop<ReplayPolicy, LoopCursor>(p);
+    }
+    if (p.terminated) return run_loop<NotePolicy, TerminatedCursor>(p);
+    return run_loop<NotePolicy, LoopCursor>(p);
 }
 
 template int run_symbols<kLimitsPass>(Pass& p);

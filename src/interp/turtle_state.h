@@ -112,8 +112,10 @@ const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& ax
 
 // The most recent entry of theta's sign if it is the one of axis and theta, else null.
 // It never is the rotation of an axis of length 0.
-inline const CachedRotation* recent_rotation(const Vec3& axis, float theta, uint64_t& key0,
-                                             uint64_t& key1) {
+__attribute__((always_inline)) inline const CachedRotation* recent_rotation(const Vec3& axis,
+                                                                            float theta,
+                                                                            uint64_t& key0,
+                                                                            uint64_t& key1) {
     static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
     uint32_t z, angle;
     std::memcpy(&key0, &axis.x, sizeof key0);
@@ -195,12 +197,12 @@ __attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& fir
     const __m128d vx = _mm_cvtps_pd(xy), vy = _mm_cvtps_pd(_mm_movehl_ps(xy, xy));
     const __m128d vz = _mm_cvtps_pd(zz);
     const double(&m)[3][3][2] = c.pairs;
-    const auto product = [&](__m128d v, int i, int j) {
+    const auto product = [&](__m128d v, int i, int j) __attribute__((always_inline)) {
         return ordered_mul(v, _mm_load_pd(m[i][j]));
     };
     // x and y: (y + x) + z. z: x + y, then z + that for the first vector and that + z for
     // the second.
-    const auto row = [&](int i) {
+    const auto row = [&](int i) __attribute__((always_inline)) {
         return ordered_add(ordered_add(product(vy, i, 1), product(vx, i, 0)), product(vz, i, 2));
     };
     const __m128 x = _mm_cvtpd_ps(row(0)), y = _mm_cvtpd_ps(row(1));

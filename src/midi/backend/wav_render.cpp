@@ -28,7 +28,10 @@ namespace midi {
 static std::string last_error;
 static const FluidSynthLibrary* fl = nullptr;  // opened by the first render_wav
 
-constexpr int kBlockFrames = 64;         // FluidSynth's period: the file renderer's block
+constexpr int kBlockFrames = 64;  // FluidSynth's period: the file renderer's block
+// Frames the measuring pass keeps for the writing pass (6 min 20 s, 128 MiB of floats);
+// a longer piece is played twice.
+constexpr size_t kKeptFrames = size_t{1} << 24;
 constexpr uint32_t kSampleRate = 44100;  // Hz, FluidSynth's default
 
 struct Renderer {
@@ -108,6 +111,8 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
     if (r.settings == nullptr) return fail("cannot set up the synthesizer");
     fl->fluid_settings_setstr(r.settings, "player.timing-source", "sample");
     fl->fluid_settings_setint(r.settings, "synth.lock-memory", 0);
+    // Only the samples of the programs the piece plays are read from the SoundFont.
+    fl->fluid_settings_setint(r.settings, "synth.dynamic-sample-loading", 1);
     fl->fluid_settings_setnum(r.settings, "synth.sample-rate", kSampleRate);
     r.synth = fl->new_fluid_synth(r.settings);
     if (r.synth == nullptr) return fail("cannot set up the synthesizer");
@@ -137,9 +142,12 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
 }
 
 static float block_peak(const float* left, const float* right, int frames, float peak) {
+    // Comparisons, not std::fmax: the same largest magnitude (a NaN never wins either way)
+    // without a call per sample.
     for (int i = 0; i < frames; ++i) {
-        peak = std::fmax(peak, std::fabs(left[i]));
-        peak = std::fmax(peak, std::fabs(right[i]));
+        const float l = std::fabs(left[i]), r = std::fabs(right[i]);
+        if (l > peak) peak = l;
+        if (r > peak) peak = r;
     }
     return peak;
 }
@@ -163,11 +171,25 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
     if (!fl->fluid_is_midifile(midi_path))
         return fail(std::string("not a MIDI file: ") + midi_path);
 
+    // The measuring pass keeps what it played, up to kKeptFrames, so that the writing
+    // pass scales those samples instead of playing the piece again.
     float synthesizer_peak = 0.0f;
+    std::vector<float> kept_left, kept_right;
+    bool kept = false;
     if (level.normalise) {
+        kept = true;
         const int measured =
             play_piece(font, midi_path, [&](const float* l, const float* r, int n) {
                 synthesizer_peak = block_peak(l, r, n, synthesizer_peak);
+                if (kept && kept_left.size() + static_cast<size_t>(n) > kKeptFrames) {
+                    kept = false;
+                    std::vector<float>().swap(kept_left);
+                    std::vector<float>().swap(kept_right);
+                }
+                if (kept) {
+                    kept_left.insert(kept_left.end(), l, l + n);
+                    kept_right.insert(kept_right.end(), r, r + n);
+                }
                 return true;
             });
         if (measured != 0) return -1;
@@ -184,7 +206,7 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
     uint32_t frames = 0;
     int written_peak = 0;
     float unscaled_peak = 0.0f;
-    const int played = play_piece(font, midi_path, [&](const float* l, const float* r, int n) {
+    const BlockSink write_block = [&](const float* l, const float* r, int n) {
         unscaled_peak = block_peak(l, r, n, unscaled_peak);
         uint8_t bytes[4 * kBlockFrames];  // little-endian left and right of each frame
         for (int i = 0; i < n; ++i) {
@@ -196,7 +218,16 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
         if (std::fwrite(bytes, 1, size, out) == size) return true;
         fail(std::string("error writing ") + wav_path);
         return false;
-    });
+    };
+    int played = 0;
+    if (kept) {
+        for (size_t at = 0; at < kept_left.size() && played == 0; at += kBlockFrames) {
+            const int n = static_cast<int>(std::min<size_t>(kBlockFrames, kept_left.size() - at));
+            if (!write_block(kept_left.data() + at, kept_right.data() + at, n)) played = -1;
+        }
+    } else {
+        played = play_piece(font, midi_path, write_block);
+    }
     if (played == 0 && written) {
         header = wav_header(frames, kSampleRate);
         written = std::fseek(out, 0, SEEK_SET) == 0 &&
