@@ -95,7 +95,8 @@ with scratch() as work:
     save(rules, ENDLESS)
     check(run.computing(), "the second endless render was never seen running")
     run.proc.send_signal(signal.SIGTERM)
-    check(run.ends("--watch under SIGTERM") == 0, "--watch ends with status 0 on SIGTERM")
+    status = run.ends("--watch under SIGTERM")
+    check(status == 128 + signal.SIGTERM, "--watch ended by SIGTERM: status %s" % status)
 
     # --play: the endless production stops on each signal; no MIDI file is written.
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -106,7 +107,7 @@ with scratch() as work:
         check(err.startswith("Seed: 1"), "the seed line before the production: " + err)
         run.proc.send_signal(sig)
         status = run.ends("--play under %s" % sig.name)
-        check(status == 1, "--play stopped by %s: status %s" % (sig.name, status))
+        check(status == 128 + sig, "--play stopped by %s: status %s" % (sig.name, status))
         check(not os.path.exists(midi), "--play stopped by %s wrote a MIDI file" % sig.name)
 
 finish()
