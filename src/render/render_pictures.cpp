@@ -15,13 +15,13 @@ static void both_step(float x, float y, float z, float dx, float dy, float dz, i
     draw::svg_step(x, y, z, dx, dy, dz, colour);
 }
 
-int note_pass_with_pictures(const PictureOutputs& o, const interp::PassInput& input,
-                            int* pass_result, long* segments, std::string* error) {
+int note_pass_with_pictures(const PictureOutputs& o, interp::NotePass& notes, int* pass_result,
+                            long* segments, std::string* error) {
     char text[300];
     const draw::Plane plane = static_cast<draw::Plane>(o.plane);
     *segments = 0;
     if (o.svg.empty()) {
-        if (draw::render_picture(o.bitmap.c_str(), plane, o.size, input, pass_result, text,
+        if (draw::render_picture(o.bitmap.c_str(), plane, o.size, notes, pass_result, text,
                                  sizeof text, o.scale) == 0) {
             *segments = draw::picture_segments();
             return 0;
@@ -31,20 +31,20 @@ int note_pass_with_pictures(const PictureOutputs& o, const interp::PassInput& in
         return -1;
     }
     if (o.bitmap.empty()) {
-        const int result = draw::render_svg(o.svg.c_str(), plane, o.size, input, pass_result,
+        const int result = draw::render_svg(o.svg.c_str(), plane, o.size, notes, pass_result,
                                             segments, text, sizeof text);
         if (result != 0) *error = text;
         return result;
     }
     // Both: the SVG's view is the unscaled one the bitmap would have at scale 1.
     draw::View svg_view;
-    const bool viewed =
-        draw::make_view(svg_view, draw::plane_extents(interp::interpret_limits, plane), plane,
-                        static_cast<float>(o.size), 0, 0) == 0;
-    const bool opened = viewed && draw::open_picture(plane, static_cast<float>(o.size), text,
-                                                     sizeof text, o.scale) == 0;
+    const bool viewed = draw::make_view(svg_view, draw::plane_extents(notes.piece.limits, plane),
+                                        plane, static_cast<float>(o.size), 0, 0) == 0;
+    const bool opened =
+        viewed && draw::open_picture(notes.piece.limits, plane, static_cast<float>(o.size), text,
+                                     sizeof text, o.scale) == 0;
     if (opened) draw::svg_begin(svg_view);
-    *pass_result = interp::run_note_pass(input, opened ? both_step : nullptr);
+    *pass_result = interp::run_note_pass(notes, opened ? both_step : nullptr);
     if (!opened) {
         *error = viewed ? text : draw::kZeroSizeText;
         draw::close_picture();
