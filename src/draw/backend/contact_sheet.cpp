@@ -53,10 +53,12 @@ static Thumbnail shrink(BITMAP* picture) {
     unsigned char* out = thumbnail.pixels.data();
     for (int ty = 0; ty < thumbnail.high; ++ty)
         for (int tx = 0; tx < thumbnail.wide; ++tx) {
-            int colour = getpixel(picture, tx * step + step / 2, ty * step + step / 2);
+            // The canvas is an 8-bit memory bitmap, its rows plain bytes; every point read
+            // lies inside it.
+            int colour = picture->line[ty * step + step / 2][tx * step + step / 2];
             for (int sy = ty * step; sy < ty * step + step && is_background(colour); ++sy)
                 for (int sx = tx * step; sx < tx * step + step; ++sx) {
-                    const int c = getpixel(picture, sx, sy);
+                    const int c = picture->line[sy][sx];
                     if (!is_background(c)) {
                         colour = c;
                         break;
