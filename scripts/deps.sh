@@ -8,6 +8,7 @@ packages=(
   libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core midicsv sox python3
+  musescore3
   clang libclang-rt-dev
   bash-completion zsh man-db dpkg-dev fakeroot file timidity parallel
   emscripten chromium

@@ -34,8 +34,7 @@ fi
 
 # The npm packages exactly as the lock file has them, again whenever it changes.
 if [ ! -f web/node_modules/.package-lock.json ] ||
-   ! cmp -s <(sed -n '/"packages"/,$p' web/package-lock.json | tail -n +3) \
-             <(sed -n '/"packages"/,$p' web/node_modules/.package-lock.json | tail -n +3); then
+   [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
   (cd web && npm ci --no-audit --no-fund)
 fi
 
@@ -50,12 +49,13 @@ cmake --build build-web -j "$jobs"
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site/vendor" "$site/examples"
-cp web/index.html web/style.css web/*.js "$site/"
+cp web/index.html web/style.css web/app.js web/midi_notes.js web/share.js web/wav.js \
+   web/worker.js "$site/"
 cp build-web/quarv.js build-web/quarv.wasm "$site/"
-cp web/node_modules/spessasynth_lib/dist/index.js "$site/vendor/spessasynth_lib.js"
+# The synthesizer's library in one minified module; its audio worklet as it ships.
+web/node_modules/.bin/esbuild web/synth.js --bundle --minify --format=esm --log-level=warning \
+  --outfile="$site/vendor/synth.js"
 cp web/node_modules/spessasynth_lib/dist/spessasynth_processor.min.js "$site/vendor/"
-cp web/node_modules/spessasynth_core/dist/index.js "$site/vendor/spessasynth_core.js"
-cp web/node_modules/stb-vorbis/dist/index.js "$site/vendor/stb_vorbis.js"
 cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$site/vendor/TimGM6mb.sf2"
 cp examples/* "$site/examples/"
 (cd examples && ls) | node -e '

@@ -355,12 +355,13 @@ const player = {
   analyser: null,
   loading: null,
   playing: false,
-  piece: null,
+  piece: null,       // the piece given to the sequencer
+  loaded: null,      // the piece playing, once the sequencer has it
 
   async load() {
     if (this.loading) return this.loading;
     this.loading = (async () => {
-      const { WorkletSynthesizer, Sequencer } = await import('./vendor/spessasynth_lib.js');
+      const { WorkletSynthesizer, Sequencer } = await import('./vendor/synth.js');
       const context = new AudioContext();
       await context.audioWorklet.addModule('vendor/spessasynth_processor.min.js');
       const font = await (await fetch('vendor/TimGM6mb.sf2')).arrayBuffer();
@@ -379,14 +380,24 @@ const player = {
     return this.loading;
   },
 
+  // The sequencer loads a song list in the audio thread: the time is set once the song
+  // is there (set before, the load would start it from 0 again).
+  start(piece, time) {
+    this.piece = piece;
+    this.sequencer.loadNewSongList([{ binary: piece.midi.slice().buffer, fileName: 'piece.mid' }]);
+    this.sequencer.eventHandler.addEvent('songChange', 'quarv-follow', () => {
+      this.sequencer.eventHandler.removeEvent('songChange', 'quarv-follow');
+      this.sequencer.currentTime = Math.min(time, piece.notes.duration);
+      this.sequencer.play();
+      this.loaded = piece;
+    });
+  },
+
   async play() {
     await this.load();
     await this.context.resume();
     if (!page.piece) return;
-    this.piece = page.piece;
-    this.sequencer.loadNewSongList([{ binary: page.piece.midi.slice().buffer, fileName: 'piece.mid' }]);
-    this.sequencer.currentTime = 0;
-    this.sequencer.play();
+    this.start(page.piece, 0);
     this.playing = true;
     $('play').textContent = 'Stop';
     animateRoll();
@@ -403,11 +414,7 @@ const player = {
   // A new piece while playing goes on from the same time in the piece.
   follow(piece) {
     if (!this.playing || piece === this.piece) return;
-    const time = this.sequencer.currentTime;
-    this.piece = piece;
-    this.sequencer.loadNewSongList([{ binary: piece.midi.slice().buffer, fileName: 'piece.mid' }]);
-    this.sequencer.currentTime = Math.min(time, piece.notes.duration);
-    this.sequencer.play();
+    this.start(piece, this.sequencer.currentTime);
   },
 
   position() {
@@ -579,6 +586,7 @@ async function start() {
     $('example').append(option);
   }
   renderer = new Renderer(module);
+  page.renderer = renderer;
   const info = await renderer.ready;
   page.palette = info.palette;
   page.canvasColour = info.canvasColour;

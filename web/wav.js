@@ -1,7 +1,6 @@
 // A WAV file of the piece rendered in the page: the same synthesizer and SoundFont as
 // playback, in an offline audio context, faster than real time.
-import { WorkletSynthesizer, audioBufferToWav } from './vendor/spessasynth_lib.js';
-import { BasicMIDI } from 'spessasynth_core';
+import { BasicMIDI, WorkletSynthesizer, audioBufferToWav } from './vendor/synth.js';
 
 let font = null;
 

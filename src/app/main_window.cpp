@@ -19,6 +19,7 @@
 #include "maps/gui/map_commands.h"
 #include "midi/gui/play_commands.h"
 #include "midi/gui/save_midi_command.h"
+#include "midi/gui/save_score_command.h"
 #include "production/gui/production_commands.h"
 #include "production/gui/production_file_commands.h"
 #include "rules/gui/edit_commands.h"
@@ -50,6 +51,7 @@ static MENU production_menu[] = {
     {(char*)"&Get Production", production::get_production_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"&Save interpretation as MIDI", midi::save_midi_command, nullptr, D_DISABLED, nullptr},
+    {(char*)"Save interpretation as Music&XML", midi::save_score_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"Load a Map file", maps::load_map_command, nullptr, 0, nullptr},
     {(char*)"Save Map", maps::save_map_command, nullptr, 0, nullptr},
@@ -421,6 +423,7 @@ void install_main_window() {
         CommandProc handler = command_handler(static_cast<gui::Command>(c));
         tables.places[c] = {menu_entry_of(menu_bar, handler), icon_of(handler)};
     }
+    tables.places[gui::kSaveMidi].companion = menu_entry_of(menu_bar, midi::save_score_command);
     tables.sound_check = &options_menu[kOptionSound];
     tables.draw_check = &options_menu[kOptionDraw];
     tables.auto_play_check = &options_menu[kOptionAutoPlay];

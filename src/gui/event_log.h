@@ -1,7 +1,8 @@
 // A log of what takes the user's input, for tests that drive the window: with
 // QUARVEVENTLOG naming a file, a line is added each time another dialog, alert or menu
-// has been drawn and starts reading the mouse and keyboard. A test waits for that line
-// before it types, instead of waiting for a fixed time.
+// has been drawn and starts reading the mouse and keyboard, and an "input" line each time
+// the keys, buttons and pointer moves sent so far have been dealt with. A test waits for
+// those lines before it types or clicks again, instead of waiting for a fixed time.
 #pragma once
 
 namespace gui {

@@ -17,6 +17,7 @@
 #include "gui/core/drive_list.h"
 #include "gui/core/file_list.h"
 #include "gui/core/path_rules.h"
+#include "gui/event_log.h"
 #include "gui/list_selection.h"
 
 namespace gui {
@@ -357,6 +358,7 @@ int save_file_selector(const char* title, char* path, const char* filter) {
         char question[kPathSize + 32];
         std::snprintf(question, sizeof question, "%s already exists, overwrite?", path);
         gui::log_alert(question, nullptr, nullptr);
+        gui::expect_alert(question);
         int answer = alert3(question, nullptr, nullptr, "Yes", "No", "Cancel", 'y', 'n', 27);
         if (answer == 1) return 1;
         if (answer == 3) return 0;

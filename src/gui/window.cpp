@@ -37,6 +37,7 @@ int status_line_proc(int msg, DIALOG* d, int c) {
 void set_enabled(Command command, bool enabled) {
     const CommandPlace& place = window.places[command];
     if (place.entry != nullptr) set_flag(place.entry->flags, D_DISABLED, !enabled);
+    if (place.companion != nullptr) set_flag(place.companion->flags, D_DISABLED, !enabled);
     if (place.icon >= 0) set_flag(window.dialog[place.icon].flags, D_DISABLED, !enabled);
 }
 

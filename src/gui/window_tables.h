@@ -9,8 +9,9 @@
 namespace gui {
 
 struct CommandPlace {
-    MENU* entry;  // its menu entry
-    int icon;     // its icon object in the dialog, or -1
+    MENU* entry;                // its menu entry
+    int icon;                   // its icon object in the dialog, or -1
+    MENU* companion = nullptr;  // a further entry enabled with it (the score beside the MIDI file)
 };
 
 struct WindowTables {

@@ -40,6 +40,7 @@ int check_outputs_against_inputs(const RenderOptions& options, std::string* erro
         {"--save-mutated", &options.save_mutated},
         {"--picture", &options.picture},
         {"--wav", &options.wav},
+        {"--musicxml", &options.musicxml},
     };
     const NamedFile inputs[] = {
         {"the rule file", &options.rule_file},

@@ -11,6 +11,7 @@
 
 #include "base/safe_file.h"
 #include "base/version.h"
+#include "score/score_musicxml.h"
 
 namespace render {
 
@@ -162,6 +163,24 @@ const OptionSpec kOptions[] = {
     {0, "humanize-velocity", "N", Kind::kInt, 0, 127,
      "move each note's velocity by up to N either way (0 to 127)",
      [](const Given& g, RenderOptions& o) { o.humanize_velocity = number_of(g); }},
+    {0, "musicxml", "FILE", Kind::kText, 0, 0,
+     "also write the piece as a MusicXML score (.musicxml, or .mxl compressed; - for "
+     "standard output)",
+     [](const Given& g, RenderOptions& o) { o.musicxml = g.value; }, true, "musicxml|mxl"},
+    {0, "grid", "N", Kind::kInt, 0, 128,
+     "the score's notes on a grid of 1/N notes: 1, 2, 4 ... 128 (default 16; 0: the finest, "
+     "128ths)",
+     [](const Given& g, RenderOptions& o) { o.grid = number_of(g); }},
+    {0, "meter", "N/D", Kind::kText, 0, 0, "the score's time signature (default 4/4)",
+     [](const Given& g, RenderOptions& o) {
+         score::ScoreOptions meter;
+         if (score::read_meter(g.value, &meter)) {
+             o.meter_beats = meter.beats;
+             o.meter_beat_type = meter.beat_type;
+         } else {
+             o.meter_beats = -1;  // told by check_score
+         }
+     }},
     {'q', "quiet", "", Kind::kFlag, 0, 0, "no progress and no seed on standard error, only errors",
      [](const Given&, RenderOptions& o) { o.quiet = true; }},
     {'h', "help", "", Kind::kHelp, 0, 0, "print this text and exit", nullptr},
@@ -350,7 +369,7 @@ static bool read_value(Given* given, const std::string& typed, std::string* erro
             ok = *value != '\0';
             if (ok && std::strcmp(value, "-") == 0 && !spec.standard_output) {
                 *error = typed + " takes " + wanted_value(spec) +
-                         ", not '-': only -o and --production write standard output";
+                         ", not '-': only -o, --production and --musicxml write standard output";
                 return false;
             }
             break;
@@ -380,6 +399,28 @@ static bool read_value(Given* given, const std::string& typed, std::string* erro
     }
     if (!ok) *error = typed + " takes " + wanted_value(spec) + ", not '" + value + "'";
     return ok;
+}
+
+// The grid and the meter are the score's, and take what notation writes.
+static bool check_score(const RenderOptions& o, std::string* error) {
+    if (o.grid >= 0 && !score::grid_allowed(o.grid)) {
+        *error =
+            "--grid takes 0, 1, 2, 4, 8, 16, 32, 64 or 128, not '" + std::to_string(o.grid) + "'";
+        return false;
+    }
+    if (o.meter_beats < 0) {
+        *error = "--meter takes N/D: N from 1 to 64 and D 1, 2, 4, 8 or 16";
+        return false;
+    }
+    if (o.musicxml.empty() && (o.grid >= 0 || o.meter_beats != 0)) {
+        *error = "--grid and --meter go with --musicxml";
+        return false;
+    }
+    if (!o.musicxml.empty() && o.variations > 0) {
+        *error = "--musicxml does not go with --variations";
+        return false;
+    }
+    return true;
 }
 
 // The options that belong to --variations come with it, and the files it names for one
@@ -422,8 +463,8 @@ static bool check_standard_streams(RenderOptions& o, std::string* error) {
         if (o.midi_file.empty() && !o.make_only) o.midi_file = "-";
     }
     const bool midi_out = o.midi_file == "-" && !o.make_only;
-    if (midi_out && o.production_file == "-") {
-        *error = "-o and --production cannot both write standard output";
+    if (int(midi_out) + int(o.production_file == "-") + int(o.musicxml == "-") > 1) {
+        *error = "only one of -o, --production and --musicxml can write standard output";
         return false;
     }
     if (midi_out && (o.play || o.watch || !o.wav.empty())) {
@@ -499,7 +540,8 @@ ParseOutcome parse_render_options(int argc, const char* const* argv, RenderOptio
     if (operands != 1)
         return usage_error(error, operands == 0 ? "no RULEFILE given (- reads standard input)"
                                                 : "more than one RULEFILE given");
-    if (!check_variations(*options, error)) return ParseOutcome::kUsageError;
+    if (!check_variations(*options, error) || !check_score(*options, error))
+        return ParseOutcome::kUsageError;
     return check_standard_streams(*options, error) ? ParseOutcome::kRun : ParseOutcome::kUsageError;
 }
 

@@ -51,6 +51,10 @@ struct RenderOptions {
     float gain_db = 0.0f;           // decibels on the synthesizer's own level
     int humanize_time_ms = -1;      // --humanize-time, milliseconds; -1: the map file's
     int humanize_velocity = -1;     // --humanize-velocity, steps; -1: the map file's
+    std::string musicxml;           // --musicxml: the score to write; empty: none
+    int grid = -1;                  // --grid: notes per whole note of the score; -1: 16
+    int meter_beats = 0;            // --meter N/D: the score's time signature; 0: 4/4
+    int meter_beat_type = 0;
 };
 
 enum class ParseOutcome {

@@ -28,6 +28,7 @@
 #include "rules/rule_reader.h"
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
+#include "score/score_musicxml.h"
 
 namespace render {
 
@@ -252,6 +253,26 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     return result;
 }
 
+// The score of the same notes the MIDI file holds, with its save options and tempo.
+static int write_score(const RenderOptions& o) {
+    score::ScoreOptions options;
+    if (o.grid >= 0) options.grid = o.grid;
+    if (o.meter_beats > 0) {
+        options.beats = o.meter_beats;
+        options.beat_type = o.meter_beat_type;
+    }
+    options.split_by_program = o.split_by_program;
+    options.loop_count = o.loop_count;
+    options.tempo = o.tempo > 0 ? o.tempo : maps::tempo;
+    options.title = rules::rule_set.rule_file_path;
+    const size_t slash = options.title.find_last_of('/');
+    if (slash != std::string::npos) options.title.erase(0, slash + 1);
+    std::string error;
+    if (score::write_musicxml(output_path(o.musicxml).c_str(), options, &error) == 0) return 0;
+    base::report_message(error.c_str());
+    return -1;
+}
+
 // The written MIDI file through the software synthesizer, so that its loops and tempo
 // sound as they are in the file; normalised unless --gain fixes the level.
 static int render_audio(const RenderOptions& o) {
@@ -291,6 +312,7 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
         StageClock timing{&t->midi_seconds};
         if (write_midi(o, observer) != 0) return 1;
     }
+    if (!o.musicxml.empty() && write_score(o) != 0) return 1;
     if (!o.wav.empty() && render_audio(o) != 0) return 1;
     return picture_failed ? 1 : 0;
 }

@@ -19,7 +19,6 @@
 #include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
 #include "interp/pass.h"
-#include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 #include "midi/backend/wav_render.h"
 #include "render/render_file_checks.h"
@@ -94,17 +93,6 @@ int note_pass_with_picture(const render::RenderOptions& o, interp::NotePass& not
     return -1;
 }
 
-// The turtle's stacks live as long as the program, and a pop from an empty stack finds
-// what an earlier piece left there. Each render of the page is a program start, as each
-// quarv-render is, so that a piece sounds the same whatever was rendered before it.
-void fresh_stacks() {
-    interp::branch_stack = interp::BranchStack{};
-    interp::time_stack = interp::ValueStack<interp::Ticks>{};
-    interp::transposition_stack = interp::ValueStack<int32_t>{};
-    interp::dfactor_stack = interp::ValueStack<float>{};
-    interp::vfactor_stack = interp::ValueStack<float>{};
-}
-
 // What the desktop's quarv-render has and the page has not.
 const char* unavailable(const render::RenderOptions& o) {
     if (!o.picture.empty() && !draw::svg_type(o.picture.c_str()))
@@ -149,7 +137,6 @@ EMSCRIPTEN_KEEPALIVE int quarv_run(int argc, const char* const* argv) {
     }
     base::set_message_hook(keep_message);
     base::set_fatal_hook(keep_message);
-    fresh_stacks();
     render::RenderObserver observer{};
     observer.seed_chosen = keep_seed;
     render::RenderExtras extras{note_pass_with_picture};

@@ -40,6 +40,26 @@ def now():
     return time.monotonic()
 
 
+def wait_messages(path, predicate, what, timeout=20):
+    """Waits until the messages of the log's last session, [(ms, 'C0 05'), ...], satisfy
+    the predicate; returns them."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            sessions = read_sessions(path)
+        except (OSError, ValueError):
+            sessions = []
+        if sessions and predicate(sessions[-1].messages):
+            return sessions[-1].messages
+        time.sleep(0.02)
+    raise AssertionError("the player did not send %s" % what)
+
+
+def hold(seconds):
+    """Keeps a state (paused, in a dialog) for a span that a check then measures."""
+    time.sleep(seconds)
+
+
 def midi_lists(path):
     """The midinotelists behind a MIDI file written with one loop, as [(tick, 'C0 05'),
     ...] per list, and the piece's length in ticks. The file leaves out program changes

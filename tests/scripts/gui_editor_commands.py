@@ -9,10 +9,8 @@ arguments and a line end."""
 
 import os
 import pty
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
@@ -107,15 +105,12 @@ def saved_production(q, name):
 
 def clear_field(q):
     """Empties the file selector's name field, which proposes a whole path."""
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "90", "--delay", "8",
-                    "BackSpace"], env=q.env, check=True)
+    q.repeat("BackSpace", 90)
 
 
 def park_pointer(q):
     """Moves the mouse pointer to a blank spot of the drawing area."""
-    ox, oy = q.origin()
-    subprocess.run(["xdotool", "mousemove", str(ox + 600), str(oy + 400)], env=q.env, check=True)
-    time.sleep(0.5)
+    q.move(600, 400)
 
 
 def open_size_dialog(q):

@@ -6,7 +6,6 @@ read it instead of waiting for ever; Save Production onto a full device says so.
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import BUILD_DIR, Quarv, icon_centre  # noqa: E402
@@ -21,9 +20,7 @@ BAD_MIDI = (b"MThd\x00\x00\x00\x06\x00\x01\x00\x02\x00\x60"
 
 def clear_field(q):
     """Empties the file selector's name field, which proposes a whole path."""
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "90", "--delay", "8",
-                    "BackSpace"], env=q.env, check=True)
-    time.sleep(0.3)
+    q.repeat("BackSpace", 90)
 
 
 def note_ons(log):

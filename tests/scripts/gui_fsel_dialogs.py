@@ -15,6 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+from quarv_gui import Driven  # noqa: E402
 from xvfb import start_xvfb  # noqa: E402
 
 SOURCE = os.environ.get("QUARV_SOURCE_DIR",
@@ -27,6 +28,7 @@ DRIVER = r"""
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "gui/event_log.h"
 #include "gui/file_selector.h"
 #include "gui/gfx_mode_dialog.h"
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     gui_bg_color = 0;
     clear_to_color(screen, 1);
     show_mouse(screen);
+    gui::install_event_log();
     gui::set_midi_save_options({&split, &text_info, &loops});
     std::string mode = argv[1];
     if (mode == "gfx") {
@@ -103,7 +106,7 @@ def build_driver(workdir):
                            capture_output=True, text=True).stdout.split()
     binary = os.path.join(workdir, "driver")
     command = [os.environ.get("CXX", "c++"), "-std=c++17", "-I", os.path.join(SOURCE, "src"),
-               source, *(os.path.join(SOURCE, "src/gui", name) for name in ("file_selector.cpp", "gfx_mode_dialog.cpp", "list_selection.cpp")),
+               source, *(os.path.join(SOURCE, "src/gui", name) for name in ("event_log.cpp", "file_selector.cpp", "gfx_mode_dialog.cpp", "list_selection.cpp")),
                os.path.join(BUILD, "libquarv_gui_core.a"), os.path.join(BUILD, "libquarv_core.a"),
                *flags, "-o", binary]
     subprocess.run(command, check=True)
@@ -123,57 +126,57 @@ def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
+# Each key, text and click goes to the driver that runs, once it has dealt with the one
+# before (its event log says so).
 def keys(*names):
-    for name in names:
-        xdo("key", name)
-        time.sleep(0.25)
+    Run.current.key(*names)
 
 
 def type_text(text):
-    xdo("type", "--delay", 60, text)
-    time.sleep(0.3)
+    Run.current.type(text)
 
 
-# Allegro's buttons and lists follow the button while it is held, so a click lasts a
-# little while, as a person's does.
 def click(x, y):
-    xdo("mousemove", x, y, "mousedown", 1)
-    time.sleep(0.15)
-    xdo("mouseup", 1)
-    time.sleep(0.35)
+    Run.current._move_to(x, y, x, y)
+    Run.current._button(1)
 
 
 def double_click(x, y):
-    xdo("mousemove", x, y, "mousedown", 1)
-    time.sleep(0.08)
-    xdo("mouseup", 1)
-    time.sleep(0.05)
-    xdo("mousedown", 1)
-    time.sleep(0.08)
-    xdo("mouseup", 1)
-    time.sleep(0.4)
+    Run.current._move_to(x, y, x, y)
+    Run.current._button(1, clicks=2)
 
 
-class Run:
+def allegro_window():
+    return subprocess.run(["xdotool", "search", "--class", "allegro"], capture_output=True).returncode == 0
+
+
+class Run(Driven):
     """One driver process: its dialogs come one after another."""
+
+    current = None
+    count = 0
 
     # The keyboard follows the pointer (there is no window manager), and the dialogs'
     # focus follows the pointer too: it waits inside the window, away from the dialogs,
     # and moves only to click.
     def __init__(self, binary, args, cwd=None):
+        Run.count += 1
+        self.event_log = os.path.join(os.path.dirname(binary), "events-%d.log" % Run.count)
+        self.env = dict(os.environ, QUARVEVENTLOG=self.event_log)
         xdo("mousemove", 630, 470)
-        self.process = subprocess.Popen([binary, *args], stdout=subprocess.PIPE, text=True, cwd=cwd)
-        deadline = time.time() + 10
-        while subprocess.run(["xdotool", "search", "--class", "allegro"],
-                             capture_output=True).returncode != 0:
-            if time.time() > deadline:
-                self.process.kill()
-                sys.exit("the driver's window did not appear")
-            time.sleep(0.1)
-        self.ready()
+        self.proc = self.process = subprocess.Popen([binary, *args], stdout=subprocess.PIPE, text=True,
+                                                    cwd=cwd, env=self.env)
+        Run.current = self
+        try:
+            self._wait(allegro_window, 30, "the driver's window did not appear")
+            self.ready()
+        except AssertionError as error:
+            self.process.kill()
+            sys.exit("%s; events: %r" % (error, self.events()))
 
     def ready(self):
-        time.sleep(1.0)
+        """Waits until the driver's dialog reads input."""
+        self._wait(lambda: self._inputs(0) or self.process.poll() is not None, 30, "the driver reads no input")
 
     def result(self):
         ready, _, _ = select.select([self.process.stdout], [], [], 10)
@@ -187,7 +190,10 @@ class Run:
         except subprocess.TimeoutExpired:
             self.process.kill()
             failures.append("a driver did not end")
-        time.sleep(0.3)
+        try:
+            self._wait(lambda: not allegro_window(), 10, "")
+        except AssertionError:
+            failures.append("the driver's window stayed")
 
 
 def uniform(x, y, width, height):

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
-from capture_log import midi_lists, now, read_sessions, schedule, silence  # noqa: E402
+from capture_log import hold, midi_lists, now, read_sessions, schedule, silence, wait_messages  # noqa: E402
 from quarv_gui import BUILD_DIR, Quarv, icon_centre  # noqa: E402
 
 DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
@@ -188,17 +188,18 @@ def player_help():
         q.key("Return")   # the map editor: Done; Auto Play opens the player
         q._wait(lambda: os.path.exists(log) and "# player opened" in open(log).read(), 20,
                 "the player did not open")
-        time.sleep(1.5)
+        wait_messages(log, lambda m: sum(1 for _, x in m if x.startswith("9")) >= 24, "the first six chords")
         pressed = now()
-        q.key("h", pause=0)
+        q.key("h")
         view, _ = wait_for(q, lambda v: window_frame(v, 400, 240), "player help", timeout=4)
         check(view is not None, "the player's Help opened no 400x240 window")
-        time.sleep(max(0.0, 1.5 - (now() - pressed)))
+        hold(max(0.0, 0.5 - (now() - pressed)))  # the span in Help the resume check measures
         released = now()
-        q.key("Escape", pause=0)
-        time.sleep(1.5)
+        q.key("Escape")
+        wait_messages(log, lambda m: sum(1 for ms, x in m if x.startswith("9") and
+                                         ms > read_sessions(log)[-1].log_time(released)) >= 28,
+                      "seven chords after Help")
         q.key("x")
-        time.sleep(0.5)
         quit_program(q)
 
     session = read_sessions(log)[0]

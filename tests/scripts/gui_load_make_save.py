@@ -1,11 +1,11 @@
 """Load Rules through the file selector ("Can't find" and Try again included), then
 Load, Make & Interpret with the production dialog's Continue, and the piece saved through
-"&Save interpretation as MIDI": midicsv must read the notes back."""
+"&Save interpretation as MIDI": midicsv must read the notes back; and the same notes
+saved as a score through "Save interpretation as Music&XML"."""
 
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
@@ -35,8 +35,9 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     q.click(*icon_centre("load make interpret"), opens=True)
     q.key("Return", opens=True)   # the file selector
     q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
+    since = len(q.events())
     q.key("Return")   # the map editor: Done
-    time.sleep(2)  # Auto Play opens the player: close it
+    q.wait_event("&Tempo", since)  # Auto Play opens the player: close it
     q.key("x")
     view = q.window_shot("interpreted")
     icons = enabled_icons(view)
@@ -67,6 +68,16 @@ with Quarv("loadmake", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) 
     notes = [line for line in csv.splitlines() if "Note_on_c" in line]
     assert len(notes) == 512, len(notes)  # 8 F per rewrite: 8^3 moves, each one note
     assert len({line.split(",")[4] for line in notes}) > 3, "all notes have the same pitch"
+
+    # Save interpretation as Music&XML beside it: the same 512 notes as a score.
+    q.key("alt+p")
+    q.key("x", opens=True)
+    q.key("Return")  # accept the proposed gui_plant.musicxml
+    score = q.wait_file("gui_plant.musicxml")
+    with open(score) as f:
+        text = f.read()
+    assert text.count("<pitch>") - text.count('<tie type="stop"/>') == 512, "score notes"
+    assert "<work-title>gui_plant.ls</work-title>" in text
 
     q.key("Escape")
     q.wait_alert("Really want to quit?")

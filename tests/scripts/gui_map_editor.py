@@ -8,9 +8,7 @@ A value typed into the editor makes Quit warn; Enter there saves the map, and a 
 name gets the map file's extension and the question before it overwrites a file."""
 
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
@@ -47,22 +45,7 @@ def at(point):
 
 def drag(q, start, end):
     """Presses the left button on start, moves in steps and lets go on end."""
-    ox, oy = q.origin()
-
-    def xdotool(*args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], env=q.env, check=True)
-
-    x0, y0 = at(start)
-    x1, y1 = at(end)
-    xdotool("mousemove", ox + x0, oy + y0)
-    time.sleep(0.25)
-    xdotool("mousedown", 1)
-    time.sleep(0.3)
-    for t in (0.25, 0.5, 0.75, 1.0):
-        xdotool("mousemove", ox + int(x0 + (x1 - x0) * t), oy + int(y0 + (y1 - y0) * t))
-        time.sleep(0.15)
-    xdotool("mouseup", 1)
-    time.sleep(0.5)
+    q.drag(*at(start), *at(end))
 
 
 def retype(q, field, text, length):
@@ -124,7 +107,6 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     q.key("t", opens=True)
     rename(q, "missing.map", "start.map")
     q.key("Return")
-    time.sleep(0.5)
 
     q.key("alt+m")
     q.key("3", opens=True)
@@ -182,17 +164,16 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     q.click(*at(LOAD_MAP), opens=True)
     q.key("Escape", opens=True)    # the selector cancelled: back in the editor
     q.key("Escape")                # Cancel: no note pass
-    time.sleep(0.5)
     icons = enabled_icons(q.window_shot("cancelled"))
     assert "reinterpret" in icons and "play" not in icons, icons
     q.wait_file("scrdmp00.PCX")
 
     q.click(*icon_centre("reinterpret"), opens=True)
     drag(q, PITCH, variable(2))    # pitch: z; a change the quit will ask about
+    since = len(q.events())
     q.key("Return")                # Done: the pass runs
-    time.sleep(2)                  # Auto Play opens the player: close it
+    q.wait_event("&Tempo", since)  # Auto Play opens the player: close it
     q.key("x")
-    time.sleep(0.5)
     icons = enabled_icons(q.window_shot("interpreted"))
     assert {"play", "save midi"} <= icons, icons
 
@@ -200,7 +181,6 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     q.wait_alert("(Changes not saved)")
     q.key("s", opens=True)         # Save, then quit: the map selector opens ...
     q.key("Escape")                # ... and is cancelled: the program stays
-    time.sleep(0.5)
     assert q.proc.poll() is None, "quit although the maps were not saved"
     q.key("Escape")
     q.wait_alert("(Changes not saved)")
@@ -220,7 +200,6 @@ with Quarv("mapquit", args=["-q"]) as q:
     q.key("2", opens=True)
     retype(q, TRANSPOSE_FIELD, "9", 3)
     q.click(*at(DONE))
-    time.sleep(0.5)
     q.key("Escape")
     q.wait_alert("Really want to quit?||(Changes not saved)")
     q.key("Return", opens=True)    # "Save, then quit": the map selector
@@ -231,8 +210,7 @@ with Quarv("mapquit", args=["-q"]) as q:
     with open(mine) as f:
         assert "older map file" in f.read()
     q.key("Return")
-    q._wait(lambda: q.alerts().count("already exists, overwrite?") == 2, 20, "not asked again")
-    time.sleep(0.4)
+    q.wait_alert("already exists, overwrite?", nth=2)
     q.key("y", opens=True)         # Yes: the editor opens for the review
     q.key("Escape")                # Cancel there still saves; then the program ends
     assert q.wait_exit() == 0

@@ -8,10 +8,9 @@ import os
 import statistics
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
-from capture_log import midi_lists, now, read_sessions, schedule, silence  # noqa: E402
+from capture_log import hold, midi_lists, now, read_sessions, schedule, silence, wait_messages  # noqa: E402
 from quarv_gui import Quarv, icon_centre  # noqa: E402
 
 DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__), "..", "data"))
@@ -53,31 +52,45 @@ with Quarv("player", args=["-MCAPT"], files=[os.path.join(DATA, "gui_player_chor
     q.key("Return")   # the map editor: Done; Auto Play opens the player
     q._wait(lambda: os.path.exists(log) and "# player opened" in open(log).read(), 20, "the player did not open")
 
-    time.sleep(2.1)
+
+    def note_ons(messages, after_ms=float("-inf")):
+        return sum(1 for ms, m in messages if m.startswith("9") and ms > after_ms)
+
+    def silences(messages):
+        return sum(1 for _, m in messages if m == "B0 7B 00")
+
+    def since(moment):
+        return read_sessions(log)[-1].log_time(moment)
+
+    wait_messages(log, lambda m: note_ons(m) >= 32, "the first eight chords")
     paused_at = now()
-    q.key("u", pause=0)
-    time.sleep(1.0)
+    q.key("u")
+    wait_messages(log, lambda m: silences(m) >= 1, "the pause's silence")
+    hold(0.5)  # the paused span the resume check measures
     resumed_at = now()
-    q.key("u", pause=0)
-    time.sleep(1.3)
+    q.key("u")
+    wait_messages(log, lambda m: note_ons(m, since(resumed_at)) >= 20, "five chords after the resume")
     q.click(80, 360)   # a tenth of the bar: back to tick 307
-    time.sleep(1.0)
+    wait_messages(log, lambda m: silences(m) >= 3 and note_ons(m[max(i for i, (_, x) in enumerate(m) if x == "B0 7B 00"):]) >= 24,
+                  "six chords after the seek")
+    clicked_at = now()
     q.click(419, 27)   # the tempo slider's right end
-    time.sleep(1.2)
+    wait_messages(log, lambda m: note_ons(m, since(clicked_at)) >= 60, "fifteen chords at the new tempo")
     q.key("s")         # Save Midi, the window stays open
     q.key("Return")
     fast = q.wait_file("gui_player_chords.mid")
     fast_csv = subprocess.run(["midicsv", fast], capture_output=True, text=True, check=True).stdout
     lists, length = midi_lists(fast)
-    time.sleep(0.8)
+    saved_at = now()
+    wait_messages(log, lambda m: note_ons(m, since(saved_at)) >= 40, "ten chords after the save")
     q.click(220, 27)   # the left end
     q.key("s")
     q.key("Return")
     q.key("y")         # overwrite
-    time.sleep(0.8)
+    q._wait(lambda: "Tempo, 6000000" in subprocess.run(["midicsv", fast], capture_output=True, text=True).stdout,
+            20, "the second save did not replace the file")
     slow_csv = subprocess.run(["midicsv", fast], capture_output=True, text=True, check=True).stdout
     q.key("x")         # E&xit
-    time.sleep(0.5)
     q.key("Escape")
     q.wait_alert("Really want to quit?")
     q.key("y")

@@ -56,9 +56,15 @@ with Quarv("fluidsynth", args=["-MFLSY"], files=[os.path.join(DATA, "gui_player_
     q.key("Return", opens=True)  # the file selector
     q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
     q.key("Return")              # the map editor: Done; Auto Play opens the player
-    time.sleep(3.0)
+    # The sound is written as it plays (44.1 kHz, 16-bit stereo): three seconds of it
+    # (the chords start within one), then a second more after the player closed.
+    def written(seconds):
+        wav = os.path.join(q.workdir, "sound.wav")
+        return os.path.exists(wav) and os.path.getsize(wav) > seconds * 44100 * 4
+    q._wait(lambda: written(3.5), 20, "no sound written")
     q.key("x")
-    time.sleep(1.5)
+    closed = os.path.getsize(os.path.join(q.workdir, "sound.wav")) / (44100 * 4)
+    q._wait(lambda: written(closed + 1), 20, "no sound written after the player closed")
     q.key("Escape")
     q.wait_alert("Really want to quit?")
     q.key("y")

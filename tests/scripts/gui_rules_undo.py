@@ -4,9 +4,7 @@ three times gives the third mutation again. Each state is kept with Save Rule Fi
 compared without its comment lines (the header names the file and the date)."""
 
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, icon_centre  # noqa: E402
@@ -16,9 +14,7 @@ DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__),
 
 def clear_field(q):
     """Empties the file selector's name field, which proposes a whole path."""
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "90", "--delay", "8",
-                    "BackSpace"], env=q.env, check=True)
-    time.sleep(0.3)
+    q.repeat("BackSpace", 90)
 
 
 def save_rules_as(q, name):

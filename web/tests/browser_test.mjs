@@ -167,12 +167,13 @@ test('playback sounds: the analyser and an offline render see a signal', async (
   assert.ok(live, 'the analyser saw the playing piece');
   assert.ok(offline > 0.001, `the offline render's peak is ${offline}`);
 
-  // An edit while playing: the new piece goes on from about the same time.
+  // An edit while playing: the new piece goes on from the same time, not from the start.
+  await page.waitForFunction(() => window.quarvPlayer.position() > 1, { timeout: 30000 });
   const before = await page.evaluate(() => window.quarvPlayer.position());
   await page.$eval('#angle', (input) => { input.value = '30'; input.dispatchEvent(new Event('input')); });
-  await page.waitForFunction(() => window.quarvPage.piece.job.rules.includes('30'));
+  await page.waitForFunction(() => window.quarvPlayer.loaded?.job.rules.includes('30'));
   const position = await page.evaluate(() => window.quarvPlayer.position());
-  assert.ok(position >= before, `playback went on from ${before} s, not from ${position} s`);
+  assert.ok(position >= before, `playback went on from ${position} s, not from ${before} s`);
   await page.close();
 });
 
@@ -214,7 +215,7 @@ test('a production too large for the page says so and the page goes on', async (
   await page.close();
 });
 
-test('a share link restores the same piece, and an older render gives way to a newer', async () => {
+test('a share link restores the same piece', async () => {
   const page = await openPage('?example=stochastic.qv&s=1');
   // Edits in a row: only the last one's piece is kept.
   for (const seed of ['5', '6', '7']) {
@@ -239,6 +240,24 @@ test('a share link restores the same piece, and an older render gives way to a n
   assert.ok((await pieceMidi(other)).equals(fs.readFileSync(path.join(native, 'native.mid'))));
   assert.ok(midi.length > 0);
   await other.close();
+  await page.close();
+});
+
+test('a render still running gives way to a newer edit', async () => {
+  const page = await openPage('?example=plant.ls&s=1');
+  const done = await page.evaluate(() => window.quarvPage.renders);
+  const setDepth = (d) => page.$eval('#depth', (input, v) => {
+    input.value = v;
+    input.dispatchEvent(new Event('input'));
+  }, d);
+  // Two million notes: a second or so in the worker, stopped half-way.
+  await setDepth('9');
+  await page.waitForFunction(() => /^9 /m.test(window.quarvPage.renderer.running?.job.rules ?? ''));
+  await setDepth('3');
+  await page.waitForFunction(() => /^3 /m.test(window.quarvPage.piece.job.rules), { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.quarvPage.renders), done + 1,
+    'the render of depth 9 never finished');
+  assert.match(await status(page), /^plant\.ls: seed 1, 125 notes, /);
   await page.close();
 });
 

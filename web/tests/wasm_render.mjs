@@ -3,7 +3,8 @@
 // JOBS.json holds [{"dir": FOLDER, "args": [...]}, ...]. Each folder's files are copied
 // into the module's memory, the arguments run there, and every file the run wrote is
 // copied back; one module runs every job in turn, as the page's worker does. Prints one
-// line a job: the exit status and the status line, as JSON.
+// line a job, as JSON: the exit status, the status line, the messages, the milliseconds
+// the run took and the moves it drew.
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
@@ -38,7 +39,9 @@ for (const [i, job] of jobs.entries()) {
   const inputs = new Set(fs.readdirSync(job.dir));
   for (const name of inputs) quarv.FS.writeFile(`${home}/${name}`, fs.readFileSync(path.join(job.dir, name)));
   quarv.FS.chdir(home);
+  const started = performance.now();
   const status = callRun(job.args);
+  const ms = performance.now() - started;
   for (const name of quarv.FS.readdir(home)) {
     if (name === '.' || name === '..' || inputs.has(name)) continue;
     fs.writeFileSync(path.join(job.dir, name), quarv.FS.readFile(`${home}/${name}`));
@@ -48,5 +51,6 @@ for (const [i, job] of jobs.entries()) {
   quarv.FS.chdir('/');
   quarv.FS.rmdir(home);
   const line = quarv.UTF8ToString(quarv._quarv_status_line());
-  console.log(JSON.stringify({ status, line, messages: quarv.UTF8ToString(quarv._quarv_messages()) }));
+  console.log(JSON.stringify({ status, line, ms, segments: quarv._quarv_line_count(),
+    messages: quarv.UTF8ToString(quarv._quarv_messages()) }));
 }
