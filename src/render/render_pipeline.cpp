@@ -250,7 +250,7 @@ static int write_score(const RenderOptions& o) {
     const size_t slash = options.title.find_last_of('/');
     if (slash != std::string::npos) options.title.erase(0, slash + 1);
     std::string error;
-    if (score::write_musicxml(o.musicxml.c_str(), options, &error) == 0) return 0;
+    if (score::write_musicxml(output_path(o.musicxml).c_str(), options, &error) == 0) return 0;
     base::report_message(error.c_str());
     return -1;
 }

@@ -90,6 +90,9 @@ struct Batch {
     std::string stem(uint32_t seed) const {
         return options.out_dir + "/" + name + "-" + std::to_string(seed);
     }
+    std::string file_name(uint32_t seed, const char* extension) const {
+        return name + "-" + std::to_string(seed) + extension;
+    }
     std::string hidden(uint32_t seed, const char* what) const {
         return options.out_dir + "/." + name + "-" + std::to_string(seed) + what;
     }
@@ -202,11 +205,15 @@ static std::string csv_field(const std::string& text) {
     return quoted + "\"";
 }
 
-static int write_index(const std::string& path, const std::vector<Row>& rows) {
+// A row a variation, in the batch's order, which is the seeds' numeric order (S, S+1,
+// ...); the file column names each MIDI file (empty for a failed variation, which has
+// none), since a listing of the folder sorts them by text (stochastic-10.mid before
+// stochastic-2.mid).
+static int write_index(const Batch& batch, const std::string& path, const std::vector<Row>& rows) {
     base::SafeSave save;
     if (base::begin_save(save, path.c_str()) != 0) return -1;
     std::FILE* file = save.stream;
-    std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status\n");
+    std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status,file\n");
     for (const Row& row : rows) {
         if (!row.done) continue;
         std::fprintf(file, "%u,%ld,%ld,%ld,%.2f,", row.seed, row.symbols, row.segments, row.notes,
@@ -215,7 +222,8 @@ static int write_index(const std::string& path, const std::vector<Row>& rows) {
             std::fprintf(file, "%d,%d,", row.lowest, row.highest);
         else
             std::fprintf(file, ",,");
-        std::fprintf(file, "%d,%s\n", row.channels, csv_field(row.status).c_str());
+        std::fprintf(file, "%d,%s,%s\n", row.channels, csv_field(row.status).c_str(),
+                     row.failed ? "" : csv_field(batch.file_name(row.seed, ".mid")).c_str());
     }
     return base::end_save(save, 0);
 }
@@ -352,7 +360,7 @@ int render_variations(const RenderOptions& options) {
 
     int exit_status = failed > 0 ? 1 : 0;
     const std::string index = options.out_dir + "/index.csv";
-    if (write_index(index, rows) != 0) {
+    if (write_index(batch, index, rows) != 0) {
         std::string text = "Can't write " + index;
         base::report_message(text.c_str());
         exit_status = 1;

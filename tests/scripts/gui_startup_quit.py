@@ -68,4 +68,16 @@ with Quarv("rulefile", args=["-q", "plant.ls"], files=[os.path.join(QUARV_SOURCE
     q.key("y")
     assert q.wait_exit() == 0
 
+# With sound (the drivers detected in turn), the ALSA library's own lines stay off the
+# terminal whether or not the machine has a sound card.
+with Quarv("sound") as q:
+    q.wait_window()
+    q.press("Return", until="dialog main")
+    q.key("Escape")
+    q.wait_alert("Really want to quit?")
+    q.key("y")
+    assert q.wait_exit() == 0
+    err = q.proc.stderr.read().decode(errors="replace")
+    assert "ALSA lib" not in err, err
+
 print("1 passed, 0 failed")
