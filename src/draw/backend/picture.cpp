@@ -156,6 +156,15 @@ int save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette, char*
     return -1;
 }
 
+BITMAP* saved_part_of_picture(char* error, size_t error_size) {
+    const Region r = saved_region(view);
+    BITMAP* part = canvas != nullptr
+                       ? allegro->create_sub_bitmap(canvas, r.x, r.y, r.width, r.height)
+                       : nullptr;
+    if (part == nullptr) std::snprintf(error, error_size, "Out of memory for the picture");
+    return part;
+}
+
 int save_picture(const char* path, char* error, size_t error_size) {
     if (!picture_type_known(path)) {
         std::snprintf(error, error_size, "Unknown picture type: %s", path);
@@ -163,12 +172,8 @@ int save_picture(const char* path, char* error, size_t error_size) {
     }
     PALETTE pal;
     fill_picture_palette(pal);
-    const Region r = saved_region(view);
-    BITMAP* part = allegro->create_sub_bitmap(canvas, r.x, r.y, r.width, r.height);
-    if (part == nullptr) {
-        std::snprintf(error, error_size, "Out of memory for the picture");
-        return -1;
-    }
+    BITMAP* part = saved_part_of_picture(error, error_size);
+    if (part == nullptr) return -1;
     const int result = save_bitmap_file(path, part, pal, error, error_size);
     allegro->destroy_bitmap(part);
     return result;

@@ -52,6 +52,10 @@ void picture_step(float x, float y, float z, float dx, float dy, float dz, int32
 // "Unknown picture type: %s" or "Can't write PATH: REASON".
 int save_picture(const char* path, char* error, size_t error_size);
 
+// The part of the open picture's canvas that save_picture saves, as a sub-bitmap the
+// caller destroys; null with an error text when there is no canvas or memory runs out.
+BITMAP* saved_part_of_picture(char* error, size_t error_size);
+
 // Releases the canvas.
 void close_picture();
 
