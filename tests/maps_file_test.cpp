@@ -353,6 +353,8 @@ TEST_F(MapsFile, GlobalsTempoAndSeed) {
         {"tempo=0\n", 120, 5, false},  // the tempo must stay positive
         {"tempo=-30\ntempo=x\n", 120, 5, false},
         {"tempo=1\n", 1, 5, false},
+        {"tempo=60000000\n", 60000000, 5, false},
+        {"tempo=60000001\n", 120, 5, false},  // a MIDI file cannot hold it
     };
     for (const Case& c : cases) {
         maps::init_maps();

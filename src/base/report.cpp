@@ -48,6 +48,10 @@ void set_stop_poll(StopPoll poll, long interval) {
     stop_countdown = stop_interval;
 }
 
+long stop_poll_interval() {
+    return stop_interval;
+}
+
 bool stop_poll_due() {
     stop_countdown = stop_interval;
     return stop_poll != nullptr && stop_poll();
