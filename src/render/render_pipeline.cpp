@@ -98,8 +98,9 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
         std::snprintf(base::settings.map_file_name, sizeof base::settings.map_file_name, "%s",
                       o.map_file.c_str());
         base::settings.map_file_in_use = 1;
-        if (maps::read_map_file(o.map_file.c_str(), seed_read) != 0) {
-            base::report_message(maps::map_file_error());
+        const base::Result read = maps::read_map_file(o.map_file.c_str(), seed_read);
+        if (!read.ok) {
+            base::report_message(read.message.c_str());
             return -1;
         }
     }
