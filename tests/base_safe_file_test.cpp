@@ -248,7 +248,8 @@ TEST_F(SafeFile, EverySaveKeepsTheOldFileWhenWritingFails) {
              if (!written.ok) base::report_message(written.message.c_str());
              return written.ok ? 0 : -1;
          }},
-        {"piece.mid", [](const char* p) { return midi::write_midi_file(p, midi::MidiFileInfo{}); }},
+        {"piece.mid",
+         [](const char* p) { return midi::write_midi_file(p, midi::MidiFileInfo{}).ok ? 0 : -1; }},
     };
     for (const Save& s : saves) {
         const std::string path = dir + s.name;

@@ -255,9 +255,9 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     info.tempo = o.tempo > 0 ? o.tempo : maps::tempo;
     const std::string path = midi_path(o);
     tell_begin(observer, RenderStage::kMidiFile, 0, 0);
-    const int result = midi::write_midi_file(path.c_str(), info);
+    const base::Result written = midi::write_midi_file(path.c_str(), info);
     tell_end(observer, RenderStage::kMidiFile);
-    return result;
+    return written.ok ? 0 : -1;
 }
 
 // The score of the same notes the MIDI file holds, with its save options and tempo.
