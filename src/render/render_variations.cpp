@@ -22,6 +22,7 @@
 
 #include "base/clock_seed.h"
 #include "base/report.h"
+#include "base/result.h"
 #include "base/safe_file.h"
 #include "draw/backend/contact_sheet.h"
 #include "draw/backend/picture.h"
@@ -213,9 +214,11 @@ static std::string csv_field(const std::string& text) {
 // ...); the file column names each MIDI file (empty for a failed variation, which has
 // none), since a listing of the folder sorts them by text (stochastic-10.mid before
 // stochastic-2.mid).
-static int write_index(const Batch& batch, const std::string& path, const std::vector<Row>& rows) {
+static base::Result write_index(const Batch& batch, const std::string& path,
+                                const std::vector<Row>& rows) {
     base::SafeSave save;
-    if (base::begin_save(save, path.c_str()) != 0) return -1;
+    if (base::begin_save(save, path.c_str()) != 0)
+        return base::failure(base::write_error_text(path.c_str(), save.error));
     std::FILE* file = save.stream;
     std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status,file\n");
     for (const Row& row : rows) {
@@ -229,7 +232,9 @@ static int write_index(const Batch& batch, const std::string& path, const std::v
         std::fprintf(file, "%d,%s,%s\n", row.channels, csv_field(row.status).c_str(),
                      row.failed ? "" : csv_field(batch.file_name(row.seed, ".mid")).c_str());
     }
-    return base::end_save(save, 0);
+    if (base::end_save(save, 0) != 0)
+        return base::failure(base::write_error_text(path.c_str(), save.error));
+    return base::success();
 }
 
 static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
@@ -372,9 +377,9 @@ int render_variations(const RenderOptions& options) {
 
     int exit_status = failed > 0 ? 1 : 0;
     const std::string index = options.out_dir + "/index.csv";
-    if (write_index(batch, index, rows) != 0) {
-        std::string text = "Can't write " + index;
-        base::report_message(text.c_str());
+    const base::Result indexed = write_index(batch, index, rows);
+    if (!indexed.ok) {
+        base::report_message(indexed.message.c_str());
         exit_status = 1;
     }
     if (write_sheet(batch, rows) != 0) exit_status = 1;
