@@ -248,10 +248,10 @@ static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
         entry.failed = row.failed;
         entries.push_back(entry);
     }
-    char error[300];
     const std::string path = batch.options.out_dir + "/sheet.png";
-    if (draw::save_contact_sheet(path.c_str(), entries, error, sizeof error) == 0) return 0;
-    base::report_message(error);
+    const base::Result saved = draw::save_contact_sheet(path.c_str(), entries);
+    if (saved.ok) return 0;
+    base::report_message(saved.message.c_str());
     return -1;
 }
 
@@ -315,8 +315,7 @@ int render_variations(const RenderOptions& options) {
 
     // The picture library starts here once, not in each variation: every child inherits
     // it. A failure here comes again when the sheet is saved, and is told then.
-    char library_error[300];
-    draw::start_picture_library(library_error, sizeof library_error);
+    draw::start_picture_library();
 
     std::vector<Row> rows(static_cast<size_t>(last - first));
     std::vector<pid_t> pids(rows.size(), 0);

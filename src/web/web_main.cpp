@@ -86,9 +86,9 @@ int note_pass_with_picture(const render::RenderOptions& o, interp::NotePass& not
     last.box[1] = r.y;
     last.box[2] = r.width;
     last.box[3] = r.height;
-    char error[300];
-    if (draw::save_svg(o.picture.c_str(), error, sizeof error) == 0) return 0;
-    base::report_message(error);
+    const base::Result saved = draw::save_svg(o.picture.c_str());
+    if (saved.ok) return 0;
+    base::report_message(saved.message.c_str());
     return -1;
 }
 
