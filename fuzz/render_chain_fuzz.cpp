@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string production = fuzz::read_file(production_path);
     fuzz::expect(production.size() <= 64 * 1024 - 10 + 1, "production file past the limit");
     if (status != 0) return 0;
-    const std::string problem = fuzz::check_smf_file(midi_path.c_str(), fuzz::kToleratedDeltaBytes);
+    const std::string problem = fuzz::check_smf_file(midi_path.c_str());
     fuzz::expect(problem.empty(), "invalid MIDI file: " + problem);
     return 0;
 }

@@ -15,14 +15,9 @@ namespace fuzz {
 // below 0x80, meta and system exclusive events within the chunk, and an End of Track
 // meta event (FF 2F 00) as the last event and nowhere else. Nothing may follow the
 // last chunk. Returns "" when the file is valid, else what is wrong and where.
-// delta_bytes above 4 lets delta times alone be longer (see kToleratedDeltaBytes).
-std::string check_smf(const uint8_t* data, size_t size, int delta_bytes = 4);
+std::string check_smf(const uint8_t* data, size_t size);
 
 // The same for a file on disk; "cannot read PATH" when it cannot be read.
-std::string check_smf_file(const char* path, int delta_bytes = 4);
-
-// What the targets pass as delta_bytes: the standard's four bytes, now that notes and
-// time steps longer than 0x0FFFFFFF ticks are written as the longest step a file holds.
-constexpr int kToleratedDeltaBytes = 4;
+std::string check_smf_file(const char* path);
 
 }  // namespace fuzz

@@ -4,8 +4,9 @@
 # reproducer of each target, then fuzzes each target for SECONDS (default 60; 0 only
 # replays). New inputs go to build-fuzz/findings/TARGET, crashes to build-fuzz/crashes/.
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]
-#   scripts/fuzz.sh --merge TARGET   makes fuzz/corpus/TARGET the smallest set of its inputs
-#                                    and of build-fuzz/findings/TARGET that covers as much
+#   scripts/fuzz.sh --merge TARGET   writes build-fuzz/merged/TARGET, the smallest set of the
+#                                    inputs of fuzz/corpus/TARGET and build-fuzz/findings/TARGET
+#                                    that covers as much, and says how to keep it
 # Extra libFuzzer options can be given in FUZZ_OPTIONS (e.g. "-jobs=4 -workers=4").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,14 +59,18 @@ for t in $targets; do
   options=("${common[@]}" -max_len="$(max_len "$t")")
   mkdir -p "$corpus" "$findings" "$crashes"
   if [ -n "$merge" ]; then
-    echo "== $t: merging $findings into $corpus"
-    merged=$(mktemp -d)
+    # The tracked corpus stays as it is: the merged set goes into the build folder, and
+    # keeping it is a step of its own that git shows.
+    merged=$PWD/build-fuzz/merged/$t
+    echo "== $t: merging $corpus and $findings into $merged"
+    rm -rf "$merged"
+    mkdir -p "$merged"
     "$binary" "${options[@]}" -merge=1 "$merged" "$corpus" "$findings" >"$log" 2>&1 ||
       { tail -n 20 "$log"; exit 1; }
-    rm -rf "$corpus"
-    mv "$merged" "$corpus"
-    chmod 755 "$corpus"
-    echo "$(ls "$corpus" | wc -l) inputs, $(cat "$corpus"/* | wc -c) bytes"
+    echo "$(ls "$merged" | wc -l) inputs, $(cat "$merged"/* | wc -c) bytes" \
+         "(fuzz/corpus/$t: $(ls "$corpus" | wc -l) inputs)"
+    echo "To keep it: rm -r fuzz/corpus/$t && cp -r build-fuzz/merged/$t fuzz/corpus/$t" \
+         "&& git add -A fuzz/corpus/$t"
     continue
   fi
   # The kept inputs and every reproducer must pass as they are.

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarv twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test of both builds, and runs the fuzz
-# targets briefly.
+# targets briefly. Each build has a folder of its own (build-test/, build-asan/,
+# build-fuzz/), so that neither this script nor scripts/run.sh (build/) rebuilds the
+# other's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 
-bash scripts/build.sh build -DQUARV_WERROR=ON
+bash scripts/build.sh build-test -DQUARV_WERROR=ON
 # The page's WebAssembly build, which the web tests check against the native one.
 bash scripts/web.sh --build-only
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build-test && ctest --output-on-failure -j "$jobs")
 
 # The fuzz targets (clang, sanitizers): the kept corpus and every reproducer replayed,
 # then each target fuzzed for 10 s; a crash fails the run.

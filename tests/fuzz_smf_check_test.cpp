@@ -39,8 +39,8 @@ Bytes file(uint16_t format, const std::vector<Bytes>& tracks) {
     return bytes;
 }
 
-std::string check(const Bytes& bytes, int delta_bytes = 4) {
-    return fuzz::check_smf(bytes.data(), bytes.size(), delta_bytes);
+std::string check(const Bytes& bytes) {
+    return fuzz::check_smf(bytes.data(), bytes.size());
 }
 
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
@@ -78,33 +78,31 @@ TEST(FuzzSmfCheck, FindsEachFault) {
         {"event after End of Track", file(1, {{0x00, 0xFF, 0x2F, 0x00, 0x00, 0x90, 60, 100}}),
          "after End of Track"},
         {"End of Track with data", file(1, {{0x00, 0xFF, 0x2F, 0x01, 0x00}}), "with data"},
-        {"data byte without status", file(1, {with_end({0x00, 60, 100})}), "running status"},
+        {"data byte without status", file(1, {with_end({0x00, 60, 100})}), "without a status byte"},
         {"data byte with high bit", file(1, {with_end({0x00, 0x90, 0x80, 100})}), "high bit"},
-        {"meta past its track", file(1, {{0x00, 0xFF, 0x01, 0x10, 'a'}}), "past the end"},
-        {"event cut by the chunk", file(1, {{0x00, 0x90, 60}}), "unexpected end"},
-        {"track count beyond the chunks", header(1, 2), "missing MTrk"},
+        {"meta past its track", file(1, {{0x00, 0xFF, 0x01, 0x10, 'a'}}), "past the track's end"},
+        {"five-byte meta length",
+         file(1, {with_end({0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00})}),
+         "longer than 4 bytes"},
+        {"event cut by the chunk", file(1, {{0x00, 0x90, 60}}), "event runs past the track's end"},
+        {"track count beyond the chunks", header(1, 2), "no chunk at byte 14"},
+        {"another chunk in place of a track",
+         [] {
+             Bytes b = header(1, 1);
+             b.insert(b.end(), {'X', 'Y', 'Z', 'W', 0, 0, 0, 0});
+             return b;
+         }(),
+         "missing MTrk"},
         {"format 0 with two tracks", file(0, {kEnd, kEnd}), "format 0 with 2 tracks"},
         {"bytes after the last track", trailing, "1 bytes after the last track"},
-        {"chunk longer than the file", long_chunk, "past the end of the file"},
+        {"chunk longer than the file", long_chunk, "runs past the file's end"},
         {"header length", long_header, "header length 7"},
-        {"no header", Bytes{'M', 'T', 'r', 'k'}, "missing MThd"},
+        {"no header", Bytes{'M', 'T', 'r', 'k'}, "shorter than a MIDI header"},
     };
     for (const Case& c : cases) {
         const std::string error = check(c.bytes);
         EXPECT_NE(error.find(c.error_part), std::string::npos) << c.name << ": '" << error << "'";
     }
-}
-
-// The targets hold files to four-byte delta times; a wider tolerance covers delta times
-// only, never the lengths of meta events.
-TEST(FuzzSmfCheck, ToleranceCoversDeltaTimesOnly) {
-    const Bytes five = file(1, {with_end({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100})});
-    EXPECT_NE(check(five, fuzz::kToleratedDeltaBytes), "");
-    EXPECT_EQ(check(five, 5), "");
-    const Bytes six = file(1, {with_end({0x81, 0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100})});
-    EXPECT_NE(check(six, 5), "");
-    const Bytes meta = file(1, {with_end({0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00})});
-    EXPECT_NE(check(meta, 5).find("longer than 4"), std::string::npos);
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ class RenderWav : public ::testing::Test {
     std::string wav = midi_test::temp_file("render.wav");
 };
 
+// The piece at its tempo and loops, then its tail: the last note rings until the output
+// is below -90 dBFS (a sample of at most 1 of 32767) for 100 ms, within 10 s.
 TEST_F(RenderWav, LengthFollowsTempoAndLoops) {
     struct Case {
         int tempo, loops;
@@ -99,7 +101,12 @@ TEST_F(RenderWav, LengthFollowsTempoAndLoops) {
         Wav w = read_wav(wav);
         ASSERT_EQ(w.bits, 16);
         ASSERT_GT(w.channels, 0);
-        EXPECT_NEAR(w.seconds(), c.seconds, 0.05) << c.tempo << " " << c.loops;
+        EXPECT_GT(w.seconds(), c.seconds + 0.1) << c.tempo << " " << c.loops;
+        EXPECT_LE(w.seconds(), c.seconds + midi::kWavTailSeconds) << c.tempo << " " << c.loops;
+        EXPECT_GT(w.rms(c.seconds - 0.05, c.seconds), 30.0) << "the last note sounds to the end";
+        const size_t last = w.samples.size() - static_cast<size_t>(w.rate / 10) * w.channels;
+        for (size_t i = last; i < w.samples.size(); ++i)
+            ASSERT_LE(std::abs(w.samples[i]), 1) << "the last 100 ms are below -90 dBFS";
     }
 }
 

@@ -60,13 +60,19 @@ TEST(MidiFileCheck, StructureOfTheFile) {
     Bytes riff{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
     const Case cases[] = {
         {"one note", header(0, 1) + track(kNote + kEnd), nullptr},
+        {"the slowest and fastest tempos the player takes",
+         header(0, 1) + track(Bytes{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0x51,
+                                    0x03, 0, 3, 0xE8} +
+                              kEnd),
+         nullptr},
         {"running status, meta and sysex",
          header(1, 1) + track(Bytes{0x00, 0x90, 60,   64,   0x10, 62,   64,   0x00, 0xC0, 5,
                                     0x00, 0xFF, 0x01, 3,    'a',  'b',  'c',  0x00, 0xF0, 2,
                                     0x7E, 0xF7, 0x81, 0x80, 0x80, 0x00, 0x80, 60,   0} +
                               kEnd),
          nullptr},
-        {"an empty track", header(1, 1) + track({}), nullptr},
+        {"events after End of Track, never read", header(0, 1) + track(kEnd + Bytes{0x00, 0xF8}),
+         nullptr},
         {"inside a RIFF file", riff + header(0, 1) + track(kEnd), nullptr},
         {"32 tracks",
          [] {
@@ -113,6 +119,19 @@ TEST(MidiFileCheck, StructureOfTheFile) {
          "track 1, byte 26: time step without an event"},
         {"number cut by the track's end", header(0, 1) + track(Bytes{0x81}),
          "track 1, byte 22: number runs past the track's end"},
+        // What the player would read past or misuse: it stops only at End of Track,
+        // reads the first time step of every track and three bytes of every tempo, and
+        // takes a program's number as an index into 128 patches.
+        {"no End of Track", header(0, 1) + track(kNote), "track 1 has no End of Track"},
+        {"an empty track", header(1, 2) + track(kEnd) + track({}),
+         "track 2 is empty (no End of Track)"},
+        {"short tempo as the last event",
+         header(0, 1) + track(Bytes{0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}),
+         "track 1, byte 23: Set Tempo shorter than 3 bytes"},
+        {"program 255", header(0, 1) + track(Bytes{0x00, 0xC0, 0xFF} + kEnd),
+         "track 1, byte 23: data byte of 0x80 or more"},
+        {"velocity 0x80", header(0, 1) + track(Bytes{0x00, 0x90, 60, 0x80} + kEnd),
+         "track 1, byte 23: data byte of 0x80 or more"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(check(c.bytes), c.reason != nullptr ? c.reason : "") << c.name;

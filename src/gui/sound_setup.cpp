@@ -5,11 +5,15 @@
 #include "base/settings.h"
 #include "gui/alerts.h"
 #include "gui/window.h"
+#include "midi/backend/alsa_library.h"
 
 namespace gui {
 
 int sound_setup() {
     remove_sound();
+    // Allegro's ALSA drivers would print the library's own lines on the terminal while
+    // they look for a card; what failed is in the alert.
+    midi::quiet_alsa_messages();
     int result = install_sound(base::settings.digi_driver, base::settings.midi_driver, "");
     if (result != 0) {
         alert_box("Error initializing sound system for Quarv", allegro_error, nullptr, "OK",

@@ -1,6 +1,5 @@
-// A small reader of its own: the figures need only note-ons, tempo changes and the end
-// of every track, and a reader that follows running status and skips what it does not
-// need reads every file the writer makes.
+// The figures need only note-ons, tempo changes and the end of every track; the shared
+// reader walks the chunks and events, running status included.
 #include "midi/midi_file_summary.h"
 
 #include <algorithm>
@@ -10,38 +9,11 @@
 #include <map>
 #include <vector>
 
+#include "midi/smf_reader.h"
+
 namespace midi {
 
 namespace {
-
-struct Reader {
-    const std::vector<uint8_t>& bytes;
-    size_t at;
-    size_t end;
-    bool ok = true;
-
-    int byte() {
-        if (at >= end) {
-            ok = false;
-            return 0;
-        }
-        return bytes[at++];
-    }
-    uint32_t quantity() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int b = byte();
-            value = (value << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return value;
-        }
-        ok = false;
-        return value;
-    }
-    void skip(uint32_t count) {
-        if (count > end - at) ok = false;
-        at = ok ? at + count : end;
-    }
-};
 
 uint32_t big_endian(const std::vector<uint8_t>& b, size_t at, int count) {
     uint32_t value = 0;
@@ -65,44 +37,32 @@ bool read_file(const char* path, std::vector<uint8_t>* bytes, std::string* error
     return !failed;
 }
 
-// One track's events from r.at to r.end; tempo changes go into tempos by tick.
-bool read_track(Reader r, MidiFileSummary* s, std::map<uint64_t, uint32_t>* tempos,
-                uint64_t* last_tick) {
+// One track's events; tempo changes go into tempos by tick.
+bool read_track(const std::vector<uint8_t>& bytes, const SmfChunk& chunk, MidiFileSummary* s,
+                std::map<uint64_t, uint32_t>* tempos, uint64_t* last_tick) {
+    SmfTrackReader events = track_reader(bytes.data(), chunk);
+    SmfEvent e;
+    std::string reason;
     uint64_t tick = 0;
-    int status = 0;
-    while (r.ok && r.at < r.end) {
-        tick += r.quantity();
-        int b = r.byte();
-        if (b < 0x80) {
-            if (status == 0) return false;
-            --r.at;  // running status: b is the first data byte
-            b = status;
-        }
-        if (b == 0xFF) {
-            const int type = r.byte();
-            const uint32_t length = r.quantity();
-            if (type == 0x51 && length == 3 && r.end - r.at >= 3)
-                (*tempos)[tick] = big_endian(r.bytes, r.at, 3);
-            r.skip(length);
-            status = 0;
-        } else if (b == 0xF0 || b == 0xF7) {
-            r.skip(r.quantity());
-            status = 0;
-        } else {
-            status = b;
-            const int kind = b & 0xF0;
-            const int data1 = r.byte();
-            const int data2 = (kind == 0xC0 || kind == 0xD0) ? 0 : r.byte();
-            if (kind == 0x90 && data2 > 0) {
+    while (!events.done()) {
+        if (!events.next(&e, &reason)) return false;
+        tick += e.delta;
+        if (e.status == 0xFF) {
+            if (e.meta_type == 0x51 && e.length == 3)
+                (*tempos)[tick] = big_endian(bytes, e.data, 3);
+        } else if (e.status < 0xF0) {
+            const int kind = e.status & 0xF0;
+            const int key = bytes[e.data];
+            if (kind == 0x90 && bytes[e.data + 1] > 0) {
                 ++s->notes;
-                s->lowest = s->lowest < 0 ? data1 : std::min(s->lowest, data1);
-                s->highest = std::max(s->highest, data1);
-                s->channels |= static_cast<uint16_t>(1u << (b & 0x0F));
+                s->lowest = s->lowest < 0 ? key : std::min(s->lowest, key);
+                s->highest = std::max(s->highest, key);
+                s->channels |= static_cast<uint16_t>(1u << (e.status & 0x0F));
             }
         }
         *last_tick = std::max(*last_tick, tick);
     }
-    return r.ok;
+    return true;
 }
 
 }  // namespace
@@ -111,31 +71,31 @@ int summarize_midi_file(const char* path, MidiFileSummary* summary, std::string*
     *summary = MidiFileSummary();
     std::vector<uint8_t> bytes;
     if (!read_file(path, &bytes, error)) return -1;
-    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) {
+    SmfHeader header;
+    std::string reason;
+    if (!read_smf_header(bytes.data(), bytes.size(), 0, &header, &reason)) {
         *error = std::string(path) + " is not a MIDI file";
         return -1;
     }
-    const uint32_t division = big_endian(bytes, 12, 2);
+    const uint32_t division = header.division;
     if (division == 0 || (division & 0x8000) != 0) {
         *error = std::string(path) + ": unsupported time division";
         return -1;
     }
     std::map<uint64_t, uint32_t> tempos;
     uint64_t last_tick = 0;
-    size_t at = 8 + big_endian(bytes, 4, 4);
+    size_t at = header.chunks;
     while (at + 8 <= bytes.size()) {
-        const uint32_t length = big_endian(bytes, at + 4, 4);
-        const size_t begin = at + 8;
-        if (length > bytes.size() - begin) {
+        SmfChunk chunk;
+        if (!read_smf_chunk(bytes.data(), bytes.size(), &at, &chunk, &reason)) {
             *error = std::string(path) + ": a chunk runs past the end of the file";
             return -1;
         }
-        if (std::memcmp(&bytes[at], "MTrk", 4) == 0 &&
-            !read_track(Reader{bytes, begin, begin + length}, summary, &tempos, &last_tick)) {
+        if (std::strcmp(chunk.tag, "MTrk") == 0 &&
+            !read_track(bytes, chunk, summary, &tempos, &last_tick)) {
             *error = std::string(path) + ": a track cannot be read";
             return -1;
         }
-        at = begin + length;
     }
     // Seconds tempo by tempo; 120 beats per minute until the first Set Tempo.
     double seconds = 0.0;

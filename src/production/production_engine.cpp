@@ -119,7 +119,15 @@ static char* rewrite_symbol(Pass& pass, long i, char* out, const char* out_end,
     const SymbolRules& group = rule_index.by_symbol[c];
     const char* successor = group.fixed;
     long length = group.fixed_length;
-    if (successor == nullptr) {
+    if (successor == nullptr && group.by_left != nullptr) {
+        const Successor& chosen = group.by_left[left_neighbour(pass, i) + 1];
+        successor = chosen.text;
+        length = chosen.length;
+    } else if (successor == nullptr && group.by_right != nullptr) {
+        const Successor& chosen = group.by_right[right_neighbour(pass, i)];
+        successor = chosen.text;
+        length = chosen.length;
+    } else if (successor == nullptr) {
         bool malformed = false;
         const CompiledRule* rule = first_passing_rule(pass, group, i, &malformed);
         if (malformed) {
@@ -153,11 +161,12 @@ static bool in_long_runs(const char* source, long length) {
     return stops * 16 < sample;
 }
 
-// One pass into target (target_size bytes). Symbols with a short fixed successor are
-// copied in one fixed-width move while out is far enough from both the length limit and
-// the end of the buffer; a call of memcpy per symbol would cost more than the rest. Where
-// the symbols that copy themselves come in long runs, each run is one memcpy.
-template <bool kPolled>
+// One pass into target (target_size bytes). Symbols with a short fixed successor, or a
+// short one that their neighbour table gives, are copied in one fixed-width move while
+// out is far enough from both the length limit and the end of the buffer; a call of
+// memcpy per symbol would cost more than the rest. With kRuns, each run of symbols that
+// copy themselves is one memcpy.
+template <bool kPolled, bool kRuns>
 static PassResult rewrite(Pass& pass, char* target, long target_size, long limit,
                           long* target_length) {
     const char* const source = pass.source;
@@ -166,10 +175,18 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
     const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
     const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
     const long source_length = pass.source_length;  // held in a register, not reloaded
-    const bool runs = in_long_runs(source, source_length);
     for (long i = 0; i < source_length; ++i) {
         if (kPolled && base::stop_requested()) return kPassStopped;
-        if (runs && rule_index.by_symbol[static_cast<unsigned char>(source[i])].copies_itself) {
+        // What the moves need is read before them: a store through out could change any
+        // byte as far as the compiler knows, and the group would be read again.
+        const SymbolRules& group = rule_index.by_symbol[static_cast<unsigned char>(source[i])];
+        const Successor* chosen = group.quick;
+        if (chosen == nullptr) {
+            if (group.by_left != nullptr)
+                chosen = &group.by_left[left_neighbour(pass, i) + 1];
+            else if (group.by_right != nullptr)
+                chosen = &group.by_right[right_neighbour(pass, i)];
+        } else if (kRuns && group.copies_itself) {
             // The source ends in a zero, which stops the run too.
             const long run = static_cast<long>(std::strcspn(source + i, rule_index.run_stops));
             if (out_end - out < run) {  // the symbol that would not fit fails the pass
@@ -181,10 +198,10 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
             i += run - 1;
             continue;
         }
-        const char* quick = rule_index.by_symbol[static_cast<unsigned char>(source[i])].quick;
-        if (quick != nullptr && out < quick_end) {
-            std::memcpy(out, quick, kSuccessorPadding);
-            out += rule_index.by_symbol[static_cast<unsigned char>(source[i])].fixed_length;
+        if (chosen != nullptr && out < quick_end) {
+            const long length = chosen->length;
+            std::memcpy(out, chosen->text, kSuccessorPadding);
+            out += length;
         } else if ((out = rewrite_symbol(pass, i, out, out_end, quick_end)) == nullptr) {
             return kPassFailed;
         }
@@ -192,6 +209,19 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
     *out = '\0';
     *target_length = out - target;
     return kPassDone;
+}
+
+// The pass with the stop poll only when there is one, and the search for runs only where
+// they are long: both tests would otherwise cost a little on every symbol.
+static PassResult rewrite_pass(Pass& pass, char* target, long target_size, long limit,
+                               long* target_length) {
+    const bool polled = base::stop_poll != nullptr;
+    const bool runs = in_long_runs(pass.source, pass.source_length);
+    if (polled)
+        return runs ? rewrite<true, true>(pass, target, target_size, limit, target_length)
+                    : rewrite<true, false>(pass, target, target_size, limit, target_length);
+    return runs ? rewrite<false, true>(pass, target, target_size, limit, target_length)
+                : rewrite<false, false>(pass, target, target_size, limit, target_length);
 }
 
 static void show_progress(int pass) {
@@ -230,9 +260,7 @@ int make_production(int depth) {
         show_progress(pass);
         long target_length = 0;
         Pass state{source, length, -1, 0, -1, false};
-        PassResult result = base::stop_poll != nullptr
-                                ? rewrite<true>(state, target, size, limit, &target_length)
-                                : rewrite<false>(state, target, size, limit, &target_length);
+        PassResult result = rewrite_pass(state, target, size, limit, &target_length);
         if (result == kPassFailed) return -1;
         if (result == kPassStopped) {
             set_production(source, length);

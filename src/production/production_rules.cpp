@@ -35,6 +35,53 @@ static RulePieces read_pieces(const char* head, const char* equals) {
     return pieces;
 }
 
+// The successor of the first rule of the group that passes with these neighbours
+// (kNoContext: none on that side), or the identity; for groups without probabilities.
+static Successor choose(const RuleIndex& index, const SymbolRules& group, int c, int left,
+                        int right) {
+    for (int r = group.first; r < group.first + group.count; ++r) {
+        const CompiledRule& rule = index.rules[r];
+        if (rule.left != kNoContext && rule.left != left) continue;
+        if (rule.right != kNoContext && rule.right != right) continue;
+        return {rule.successor, rule.successor_length};
+    }
+    return {index.identity[c], 1};
+}
+
+// The neighbour tables of the groups whose rules have no probability and test one side,
+// when every successor they give has at most kSuccessorPadding characters.
+static void build_neighbour_tables(RuleIndex* index) {
+    index->by_neighbour.clear();
+    long starts[256][2];
+    for (int c = 0; c < 256; ++c) {
+        SymbolRules& group = index->by_symbol[c];
+        starts[c][0] = starts[c][1] = -1;
+        bool left = false, right = false, stochastic = false, long_successor = false;
+        for (int r = group.first; r < group.first + group.count; ++r) {
+            const CompiledRule& rule = index->rules[r];
+            left = left || rule.left != kNoContext;
+            right = right || rule.right != kNoContext;
+            stochastic = stochastic || rule.stochastic;
+            long_successor = long_successor || rule.successor_length > kSuccessorPadding;
+        }
+        if (group.fixed != nullptr || stochastic || long_successor || left == right || c == '(')
+            continue;
+        starts[c][left ? 0 : 1] = static_cast<long>(index->by_neighbour.size());
+        if (left) {
+            for (int n = kNoContext; n < 256; ++n)
+                index->by_neighbour.push_back(choose(*index, group, c, n, kNoContext));
+        } else {
+            for (int n = 0; n < 256; ++n)
+                index->by_neighbour.push_back(choose(*index, group, c, kNoContext, n));
+        }
+    }
+    for (int c = 0; c < 256; ++c) {
+        SymbolRules& group = index->by_symbol[c];
+        group.by_left = starts[c][0] >= 0 ? index->by_neighbour.data() + starts[c][0] : nullptr;
+        group.by_right = starts[c][1] >= 0 ? index->by_neighbour.data() + starts[c][1] : nullptr;
+    }
+}
+
 // Appends text and its padding to the pool; returns the offset of the text.
 static long add_text(std::vector<char>& pool, const char* text, long length) {
     long offset = static_cast<long>(pool.size());
@@ -106,12 +153,14 @@ bool build_rule_index(const rules::RuleSet& set, RuleIndex* index) {
             const bool kept = left_contexts && c == '(';
             const bool quick =
                 group.fixed != nullptr && group.fixed_length <= kSuccessorPadding && !kept;
-            group.quick = quick ? group.fixed : nullptr;
+            group.fixed_successor = {group.fixed, group.fixed_length};
+            group.quick = quick ? &group.fixed_successor : nullptr;
             // A zero inside the source (a file's axiom may hold one) ends every run.
             group.copies_itself = quick && group.fixed_length == 1 && group.fixed[0] == c && c != 0;
             if (!group.copies_itself && c != 0) index->run_stops[stops++] = static_cast<char>(c);
         }
         index->run_stops[stops] = '\0';
+        build_neighbour_tables(index);
     } catch (const std::bad_alloc&) {
         return false;
     }

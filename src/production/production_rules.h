@@ -24,26 +24,41 @@ struct CompiledRule {
     bool well_formed;       // a ")" after the "(" stands before the successor
 };
 
+struct Successor {
+    const char* text;  // padded
+    long length;       // characters
+};
+
 struct SymbolRules {
     // When the symbol has no rules (fixed is then the symbol itself) or its first rule has
     // no context and no probability, the successor is known without a test.
     const char* fixed;  // padded; null when the rules must be tested
     long fixed_length;  // characters of fixed
-    // fixed when it has at most kSuccessorPadding characters, else null; null for "(" too
-    // when a rule has a left context: the engine then keeps its position for the search.
-    const char* quick;
+    // fixed when it has at most kSuccessorPadding characters (pointing to fixed_successor),
+    // else null; null for "(" too when a rule has a left context: the engine then keeps
+    // its position for the search.
+    const Successor* quick;
+    Successor fixed_successor;  // fixed and fixed_length
     // The symbol is its own successor and needs no bookkeeping: a run of such symbols is
     // copied as it stands.
     bool copies_itself;
     int first;  // index of the symbol's first rule in RuleIndex::rules
     int count;  // number of rules of the symbol
+    // Rules without a probability that test one side only choose by that neighbour
+    // alone: their successor for each neighbour, worked out once. by_left is indexed by
+    // the left neighbour + 1 (0: none), by_right by the right one; null when the rules
+    // must be tested or a successor is longer than kSuccessorPadding, and for "(", whose
+    // position the left-context search needs.
+    const Successor* by_left;
+    const Successor* by_right;
 };
 
 struct RuleIndex {
-    std::vector<CompiledRule> rules;  // grouped by predecessor, table order within a group
-    SymbolRules by_symbol[256];       // indexed by the symbol as unsigned char
-    const char* identity[256];        // each symbol as a padded one-character text
-    std::vector<char> texts;          // the padded texts
+    std::vector<CompiledRule> rules;      // grouped by predecessor, table order within a group
+    SymbolRules by_symbol[256];           // indexed by the symbol as unsigned char
+    const char* identity[256];            // each symbol as a padded one-character text
+    std::vector<char> texts;              // the padded texts
+    std::vector<Successor> by_neighbour;  // the tables of by_left and by_right
     // The symbols that do not copy themselves, zero-terminated: where a run ends.
     char run_stops[256];
 };

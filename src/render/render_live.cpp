@@ -11,6 +11,7 @@
 #include "base/report.h"
 #include "follow/file_watch.h"
 #include "follow/follow_remake.h"
+#include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/backend/file_player.h"
@@ -18,14 +19,26 @@
 
 namespace render {
 
-static volatile sig_atomic_t interrupted = 0;
+static volatile sig_atomic_t interrupted = 0;  // the signal that ends the run, 0 while none
 static uint32_t seed_used = 0;
 static const RenderObserver* user_observer = nullptr;
 static std::string last_message;  // what the render reported, for the watch line
 
-static void on_interrupt(int) {
-    interrupted = 1;
+static void on_interrupt(int signal_number) {
+    interrupted = signal_number;
 }
+
+// Ended by Ctrl-C (or a kill): the shell's status for that signal, 130 for SIGINT.
+static int stopped_status(int status) {
+    return interrupted != 0 ? 128 + interrupted : status;
+}
+
+// How long a watch without its sound output waits before it tries the output again.
+constexpr long kOutputRetryMs = 2000;
+
+// What works without a sound device, for the message that says the piece cannot play.
+constexpr const char* kWithoutDevice =
+    "--wav FILE, or QUARVAUDIO=file:PATH with --play, writes the audio to a file";
 
 // Without SA_RESTART, so that a wait for a save or a pause ends at once.
 static void catch_interrupts() {
@@ -52,7 +65,7 @@ static const char* midi_path(const RenderOptions& o) {
 }
 
 static long piece_ticks(const RenderOptions& o) {
-    return static_cast<long>(interp::total_time) * o.loop_count;
+    return static_cast<long>(interp::current_piece.total_time) * o.loop_count;
 }
 
 // One render of --watch and its line: "plant.ls: seed 77, 1,204 notes, 38.2 s", or the
@@ -90,23 +103,52 @@ static int start_playing(midi::FilePlayer* player, const RenderOptions& o, int t
     return -1;
 }
 
+static midi::FilePlayerOutput player_output(const RenderOptions& o) {
+    midi::FilePlayerOutput output;
+    output.soundfont = o.soundfont;
+    output.seq_port = o.seq_port;
+    output.keep_without_output = o.watch;
+    return output;
+}
+
+// "can't play: REASON", and what to do about it.
+static void tell_cannot_play(const RenderOptions& o, const std::string& reason, bool watching) {
+    std::string text = "can't play: " + reason;
+    if (watching)
+        text += o.seq_port.empty() ? "; watching on, and playing once the audio output opens ("
+                                   : "; watching on, and playing once the port is there (";
+    else
+        text += " (";
+    text += o.seq_port.empty() ? kWithoutDevice : "see aconnect -l for the ports";
+    text += ")";
+    base::report_message(text.c_str());
+}
+
 static midi::FilePlayer* open_player(const RenderOptions& o) {
     std::string error;
-    midi::FilePlayer* player = midi::open_file_player({o.soundfont, o.seq_port}, &error);
-    if (player == nullptr) base::report_message(error.c_str());
+    midi::FilePlayer* player = midi::open_file_player(player_output(o), &error);
+    if (player == nullptr || !midi::file_player_sounds(player)) tell_cannot_play(o, error, o.watch);
     return player;
 }
 
 static int play_once(const RenderOptions& o, const RenderObserver* observer,
                      const RenderExtras* extras) {
     int status = render(o, observer, nullptr, extras);
-    if (status != 0) return status;
+    if (status != 0) return stopped_status(status);
     midi::FilePlayer* player = open_player(o);
-    if (player == nullptr) return 1;
+    if (player == nullptr) return stopped_status(1);
     if (start_playing(player, o, 0) == 0)
         while (midi::file_playing(player) && !interrupted) pause_a_moment();
     midi::close_file_player(player);
-    return status;
+    return stopped_status(status);
+}
+
+// A player without its output tries it again; true once it sounds (and says so).
+static bool output_back(midi::FilePlayer* player, const RenderOptions& o) {
+    std::string error;
+    if (midi::reopen_file_output(player, player_output(o), &error) != 0) return false;
+    base::report_message("playing again: the output is back");
+    return true;
 }
 
 // The watch starts before the first render: a save made while it runs is not lost.
@@ -122,24 +164,37 @@ static int watch_and_play(RenderOptions o, const RenderObserver* observer,
     o.seed_given = true;
     o.seed = seed_used;
     midi::FilePlayer* player = nullptr;
+    bool have_piece = status == 0;  // a MIDI file of this watch is there to play
     if (o.play) {
         player = open_player(o);
-        if (player == nullptr) {
+        if (player == nullptr) {  // no synthesizer or no SoundFont: nothing to wait for
             follow::stop_watch(watch);
-            return 1;
+            return stopped_status(1);
         }
-        if (status == 0) start_playing(player, o, 0);
+        if (have_piece && midi::file_player_sounds(player)) start_playing(player, o, 0);
     }
+    // Without its output the watch goes on, and tries the output again now and then.
+    bool silent = player != nullptr && !midi::file_player_sounds(player);
+    long quiet_ms = 0;
     while (!interrupted) {
-        if (follow::wait_watch(watch, 500) == 0) continue;
-        int tick = player != nullptr ? midi::file_tick(player) : 0;
+        if (follow::wait_watch(watch, 500) == 0) {
+            if (silent && (quiet_ms += 500) >= kOutputRetryMs) {
+                quiet_ms = 0;
+                silent = !output_back(player, o);
+                if (!silent && have_piece) start_playing(player, o, 0);
+            }
+            continue;
+        }
+        int tick = player != nullptr && !silent ? midi::file_tick(player) : 0;
         status = watched_render(o, observer, extras);
+        have_piece = have_piece || status == 0;
+        if (silent && status == 0) silent = !output_back(player, o);
         // A failed render wrote no MIDI file: the last piece plays on.
-        if (status == 0 && player != nullptr) start_playing(player, o, tick);
+        if (status == 0 && player != nullptr && !silent) start_playing(player, o, tick);
     }
     follow::stop_watch(watch);
     midi::close_file_player(player);
-    return 0;
+    return stopped_status(0);
 }
 
 int render_live(RenderOptions o, const RenderObserver* observer, const RenderExtras* extras) {

@@ -164,8 +164,9 @@ const OptionSpec kOptions[] = {
      "move each note's velocity by up to N either way (0 to 127)",
      [](const Given& g, RenderOptions& o) { o.humanize_velocity = number_of(g); }},
     {0, "musicxml", "FILE", Kind::kText, 0, 0,
-     "also write the piece as a MusicXML score (.musicxml, or .mxl compressed)",
-     [](const Given& g, RenderOptions& o) { o.musicxml = g.value; }, false, "musicxml|mxl"},
+     "also write the piece as a MusicXML score (.musicxml, or .mxl compressed; - for "
+     "standard output)",
+     [](const Given& g, RenderOptions& o) { o.musicxml = g.value; }, true, "musicxml|mxl"},
     {0, "grid", "N", Kind::kInt, 0, 128,
      "the score's notes on a grid of 1/N notes: 1, 2, 4 ... 128 (default 16; 0: the finest, "
      "128ths)",
@@ -270,8 +271,7 @@ base::UsagePage render_usage_page() {
            "the audio to the WAV file PATH"},
           {"QUARVLIBDIR",
            "a folder to open FluidSynth, the ALSA library and Allegro from instead of the "
-           "system's"},
-          {"TMPDIR", "where a rule file read from standard input is kept while it is read"}}});
+           "system's"}}});
     page.sections.push_back(
         {"Exit status",
          {{"0", "the MIDI file (or with --make-only the production) was written"},
@@ -380,7 +380,7 @@ static bool read_value(Given* given, const std::string& typed, std::string* erro
             ok = *value != '\0';
             if (ok && std::strcmp(value, "-") == 0 && !spec.standard_output) {
                 *error = typed + " takes " + wanted_value(spec) +
-                         ", not '-': only -o and --production write standard output";
+                         ", not '-': only -o, --production and --musicxml write standard output";
                 return false;
             }
             break;
@@ -478,8 +478,8 @@ static bool check_standard_streams(RenderOptions& o, std::string* error) {
         if (o.midi_file.empty() && !o.make_only) o.midi_file = "-";
     }
     const bool midi_out = o.midi_file == "-" && !o.make_only;
-    if (midi_out && o.production_file == "-") {
-        *error = "-o and --production cannot both write standard output";
+    if (int(midi_out) + int(o.production_file == "-") + int(o.musicxml == "-") > 1) {
+        *error = "only one of -o, --production and --musicxml can write standard output";
         return false;
     }
     if (midi_out && (o.play || o.watch || !o.wav.empty())) {

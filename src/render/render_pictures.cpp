@@ -2,6 +2,7 @@
 // collector, each in its own view (the bitmap's may be scaled up).
 #include "render/render_pictures.h"
 
+#include "draw/backend/contact_sheet.h"
 #include "draw/backend/picture.h"
 #include "draw/svg_picture.h"
 #include "draw/view.h"
@@ -15,46 +16,54 @@ static void both_step(float x, float y, float z, float dx, float dy, float dz, i
     draw::svg_step(x, y, z, dx, dy, dz, colour);
 }
 
-int note_pass_with_pictures(const PictureOutputs& o, const interp::PassInput& input,
-                            int* pass_result, long* segments, std::string* error) {
+int note_pass_with_pictures(const PictureOutputs& o, interp::NotePass& notes, int* pass_result,
+                            long* segments, std::string* error) {
     char text[300];
     const draw::Plane plane = static_cast<draw::Plane>(o.plane);
     *segments = 0;
-    if (o.svg.empty()) {
-        if (draw::render_picture(o.bitmap.c_str(), plane, o.size, input, pass_result, text,
-                                 sizeof text, o.scale) == 0) {
-            *segments = draw::picture_segments();
-            return 0;
-        }
-        *segments = draw::picture_segments();
-        *error = text;
-        return -1;
-    }
-    if (o.bitmap.empty()) {
-        const int result = draw::render_svg(o.svg.c_str(), plane, o.size, input, pass_result,
+    if (o.bitmap.empty() && o.thumbnail.empty()) {
+        const int result = draw::render_svg(o.svg.c_str(), plane, o.size, notes, pass_result,
                                             segments, text, sizeof text);
         if (result != 0) *error = text;
         return result;
     }
-    // Both: the SVG's view is the unscaled one the bitmap would have at scale 1.
+    if (o.svg.empty() && o.thumbnail.empty()) {
+        const int result = draw::render_picture(o.bitmap.c_str(), plane, o.size, notes, pass_result,
+                                                text, sizeof text, o.scale);
+        *segments = draw::picture_segments();
+        if (result != 0) *error = text;
+        return result;
+    }
+    // The canvas, and the SVG beside it: its view is the unscaled one the bitmap would have
+    // at scale 1.
+    const bool svg = !o.svg.empty();
     draw::View svg_view;
     const bool viewed =
-        draw::make_view(svg_view, draw::plane_extents(interp::interpret_limits, plane), plane,
-                        static_cast<float>(o.size), 0, 0) == 0;
-    const bool opened = viewed && draw::open_picture(plane, static_cast<float>(o.size), text,
-                                                     sizeof text, o.scale) == 0;
-    if (opened) draw::svg_begin(svg_view);
-    *pass_result = interp::run_note_pass(input, opened ? both_step : nullptr);
+        !svg || draw::make_view(svg_view, draw::plane_extents(notes.piece.limits, plane), plane,
+                                static_cast<float>(o.size), 0, 0) == 0;
+    const bool opened =
+        viewed && draw::open_picture(notes.piece.limits, plane, static_cast<float>(o.size), text,
+                                     sizeof text, o.scale) == 0;
+    if (opened && svg) draw::svg_begin(svg_view);
+    *pass_result = interp::run_note_pass(notes, !opened ? nullptr
+                                                : svg   ? both_step
+                                                        : draw::picture_step);
     if (!opened) {
         *error = viewed ? text : draw::kZeroSizeText;
         draw::close_picture();
         return -1;
     }
     *segments = draw::picture_segments();
-    int result = draw::save_picture(o.bitmap.c_str(), text, sizeof text);
-    if (result != 0) *error = text;
+    int result = 0;
+    if (!o.bitmap.empty()) {
+        result = draw::save_picture(o.bitmap.c_str(), text, sizeof text);
+        if (result != 0) *error = text;
+    }
+    draw::Thumbnail thumbnail;
+    if (!o.thumbnail.empty() && draw::thumbnail_of_picture(&thumbnail, text, sizeof text) == 0)
+        draw::save_thumbnail(o.thumbnail.c_str(), thumbnail);
     draw::close_picture();
-    if (draw::save_svg(o.svg.c_str(), text, sizeof text) != 0) {
+    if (svg && draw::save_svg(o.svg.c_str(), text, sizeof text) != 0) {
         if (result == 0) *error = text;
         result = -1;
     }

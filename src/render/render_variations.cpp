@@ -1,7 +1,8 @@
 // Each variation is a child process that runs the same pipeline as a single render with
 // -s SEED, from the same fresh state, so its files are the ones that run would write.
-// A child leaves its figures in a small row file beside its outputs; the parent gathers
-// the rows into index.csv and the pictures into the contact sheet.
+// A child leaves its figures in a small row file and its drawing as a thumbnail file
+// beside its outputs; the parent reads both as each child ends and gathers the rows into
+// index.csv and the thumbnails into the contact sheet.
 #include "render/render_variations.h"
 
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include "base/report.h"
 #include "base/safe_file.h"
 #include "draw/backend/contact_sheet.h"
+#include "draw/backend/picture.h"
 #include "midi/midi_file_summary.h"
 #include "render/render_pictures.h"
 #include "render/render_pipeline.h"
@@ -46,7 +48,8 @@ struct Row {
     int lowest = -1, highest = -1;
     int channels = 0;
     bool failed = false;
-    std::string status;  // "ok", or what went wrong
+    std::string status;         // "ok", or what went wrong
+    draw::Thumbnail thumbnail;  // for the contact sheet, read as the child ends
 };
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -90,15 +93,18 @@ struct Batch {
     std::string stem(uint32_t seed) const {
         return options.out_dir + "/" + name + "-" + std::to_string(seed);
     }
+    std::string file_name(uint32_t seed, const char* extension) const {
+        return name + "-" + std::to_string(seed) + extension;
+    }
     std::string hidden(uint32_t seed, const char* what) const {
         return options.out_dir + "/." + name + "-" + std::to_string(seed) + what;
     }
-    // The picture the sheet shows: the one asked for if it is a bitmap, else a hidden one.
-    std::string sheet_picture(uint32_t seed) const {
+    // The bitmap picture asked for, or none.
+    std::string bitmap(uint32_t seed) const {
         const std::string& format = options.picture;
-        if (!format.empty() && format != "svg") return stem(seed) + "." + format;
-        return hidden(seed, ".thumb.bmp");
+        return !format.empty() && format != "svg" ? stem(seed) + "." + format : "";
     }
+    std::string thumbnail(uint32_t seed) const { return hidden(seed, ".thumb"); }
 };
 
 static void write_row(const std::string& path, const Row& row) {
@@ -133,10 +139,10 @@ static void fatal_in_child(const char* text) {
     write_row(child_row_path, row);
 }
 
-static int child_note_pass(const RenderOptions&, const interp::PassInput& input, int* pass_result) {
+static int child_note_pass(const RenderOptions&, interp::NotePass& notes, int* pass_result) {
     std::string error;
     const int result =
-        note_pass_with_pictures(child_pictures, input, pass_result, &child_segments, &error);
+        note_pass_with_pictures(child_pictures, notes, pass_result, &child_segments, &error);
     // The sheet's own picture costs nothing when it cannot be made.
     if (result != 0 && child_picture_asked) {
         base::report_message(error.c_str());
@@ -160,7 +166,8 @@ static int render_child(const Batch& batch, uint32_t seed) {
     child_pictures.plane = o.plane;
     child_pictures.size = o.picture_size;
     child_pictures.scale = o.picture_scale;
-    child_pictures.bitmap = batch.sheet_picture(seed);
+    child_pictures.bitmap = batch.bitmap(seed);
+    child_pictures.thumbnail = batch.thumbnail(seed);
     if (o.picture == "svg") child_pictures.svg = batch.stem(seed) + ".svg";
     o.picture = "-";  // any text: the pipeline then hands the note pass to the hook
     child_row_path = batch.hidden(seed, ".row");
@@ -202,11 +209,15 @@ static std::string csv_field(const std::string& text) {
     return quoted + "\"";
 }
 
-static int write_index(const std::string& path, const std::vector<Row>& rows) {
+// A row a variation, in the batch's order, which is the seeds' numeric order (S, S+1,
+// ...); the file column names each MIDI file (empty for a failed variation, which has
+// none), since a listing of the folder sorts them by text (stochastic-10.mid before
+// stochastic-2.mid).
+static int write_index(const Batch& batch, const std::string& path, const std::vector<Row>& rows) {
     base::SafeSave save;
     if (base::begin_save(save, path.c_str()) != 0) return -1;
     std::FILE* file = save.stream;
-    std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status\n");
+    std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status,file\n");
     for (const Row& row : rows) {
         if (!row.done) continue;
         std::fprintf(file, "%u,%ld,%ld,%ld,%.2f,", row.seed, row.symbols, row.segments, row.notes,
@@ -215,7 +226,8 @@ static int write_index(const std::string& path, const std::vector<Row>& rows) {
             std::fprintf(file, "%d,%d,", row.lowest, row.highest);
         else
             std::fprintf(file, ",,");
-        std::fprintf(file, "%d,%s\n", row.channels, csv_field(row.status).c_str());
+        std::fprintf(file, "%d,%s,%s\n", row.channels, csv_field(row.status).c_str(),
+                     row.failed ? "" : csv_field(batch.file_name(row.seed, ".mid")).c_str());
     }
     return base::end_save(save, 0);
 }
@@ -225,7 +237,7 @@ static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         if (!row.done) continue;
         draw::SheetEntry entry;
-        entry.picture = batch.sheet_picture(row.seed);
+        entry.thumbnail = row.thumbnail;
         entry.label = "seed " + std::to_string(row.seed);
         entry.detail = row.failed ? "failed" : std::to_string(row.notes) + " notes";
         entry.failed = row.failed;
@@ -261,7 +273,7 @@ static void remove_unfinished(const Batch& batch, uint32_t seed) {
     for (const char* extension : {".mid", ".png", ".bmp", ".pcx", ".tga", ".svg", ".wav"})
         std::remove((batch.stem(seed) + extension).c_str());
     std::remove(batch.hidden(seed, ".row").c_str());
-    std::remove(batch.hidden(seed, ".thumb.bmp").c_str());
+    std::remove(batch.thumbnail(seed).c_str());
 }
 
 int render_variations(const RenderOptions& options) {
@@ -295,6 +307,11 @@ int render_variations(const RenderOptions& options) {
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+
+    // The picture library starts here once, not in each variation: every child inherits
+    // it. A failure here comes again when the sheet is saved, and is told then.
+    char library_error[300];
+    draw::start_picture_library(library_error, sizeof library_error);
 
     std::vector<Row> rows(static_cast<size_t>(last - first));
     std::vector<pid_t> pids(rows.size(), 0);
@@ -344,6 +361,9 @@ int render_variations(const RenderOptions& options) {
                              : "ended without a result";
         }
         std::remove(batch.hidden(row.seed, ".row").c_str());
+        // The thumbnail is read now, while later variations still render.
+        draw::load_thumbnail(batch.thumbnail(row.seed).c_str(), &row.thumbnail);
+        std::remove(batch.thumbnail(row.seed).c_str());
         if (row.failed) ++failed;
         ++done;
         show_progress(batch, done, static_cast<int>(rows.size()), failed);
@@ -352,13 +372,12 @@ int render_variations(const RenderOptions& options) {
 
     int exit_status = failed > 0 ? 1 : 0;
     const std::string index = options.out_dir + "/index.csv";
-    if (write_index(index, rows) != 0) {
+    if (write_index(batch, index, rows) != 0) {
         std::string text = "Can't write " + index;
         base::report_message(text.c_str());
         exit_status = 1;
     }
     if (write_sheet(batch, rows) != 0) exit_status = 1;
-    for (const Row& row : rows) std::remove(batch.hidden(row.seed, ".thumb.bmp").c_str());
     if (interrupted) {
         base::report_message("Stopped: the finished variations and their index are kept.");
         return 130;

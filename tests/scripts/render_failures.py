@@ -157,7 +157,7 @@ with scratch() as d:
         (["--size", "6", "plant.ls"], "--size takes 1, 2, 3, 4 or 8"),
         (["-qx", "plant.ls"], "unknown option -x"),
         (["--wav", "-", "plant.ls"], "--wav takes a file name, not '-'"),
-        (["-o", "-", "--production", "-", "plant.ls"], "cannot both write standard output"),
+        (["-o", "-", "--production", "-", "plant.ls"], "only one of -o, --production and --musicxml can write"),
         (["-o", "-", "--play", "plant.ls"], "needs -o FILE"),
         (["--watch", "-"], "--watch reads RULEFILE more than once"),
     ]

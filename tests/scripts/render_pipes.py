@@ -38,6 +38,10 @@ with scratch() as d:
           f"--production - with -o: {rc} {err!r}")
     rc, out, err = piped(["-q", "-s", "3", "--make-only", "--production", "-", "-"], d, rules)
     check(rc == 0 and out == production, f"--make-only --production -: {rc} {err!r}")
+    subprocess.run([RENDER, "-q", "-s", "3", "-o", "x.mid", "--musicxml", "score.musicxml",
+                    "stdin"], cwd=d, check=True)
+    rc, out, err = piped(["-q", "-s", "3", "-o", "x.mid", "--musicxml", "-", "-"], d, rules)
+    check(rc == 0 and out == read(d, "score.musicxml"), f"--musicxml -: {rc} {err!r}")
     check(not os.path.exists(os.path.join(d, "-")), "a file named - was written")
 
     # Standard output a file of the shell's: truncated, or appended to.

@@ -42,6 +42,8 @@ def same_as_single_runs(work):
         check("Seed: 7" in err, "the first seed is printed: %r" % err)
         rows = read_index(out)
         check([r["seed"] for r in rows] == ["7", "8", "9", "10"], "index seeds: %r" % rows)
+        check([r["file"] for r in rows] == ["stochastic-%d.mid" % s for s in (7, 8, 9, 10)],
+              "index files: %r" % rows)
         for seed in (7, 10):
             single = os.path.join(work, "single-%d" % seed)
             status, _, _ = run(["-q", "-s", str(seed), "-o", single + ".mid", "--picture",
@@ -70,6 +72,8 @@ def failures_cost_their_row(work):
     good = [r for r in rows if r["status"] == "ok"]
     check(status == 1 and len(rows) == 12 and bad and good, "mixed batch: %d, %r" % (status, rows))
     check(all("Pop from empty stack" in r["status"] for r in bad), "error texts: %r" % bad)
+    check(all(r["file"] == "" for r in bad) and
+          all(r["file"] == "sometimes-%s.mid" % r["seed"] for r in good), "file column: %r" % rows)
     check(all(os.path.exists(os.path.join(out, "sometimes-%s.mid" % r["seed"])) for r in good) and
           not any(os.path.exists(os.path.join(out, "sometimes-%s.mid" % r["seed"])) for r in bad),
           "MIDI files of the good rows only")

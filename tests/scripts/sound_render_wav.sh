@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quarv-render --wav: the piece rendered through FluidSynth lasts as long
-# as the piece at its tempo and is not silent, normalised to -1 dBFS or at the fixed gain
+# as the piece at its tempo and then as long as its last notes ring (ending below
+# -90 dBFS, at most 10 s more), is not silent, normalised to -1 dBFS or at the fixed gain
 # asked for; without a SoundFont it fails with status 1.
 set -uo pipefail
 render="$QUARV_BUILD_DIR/quarv-render"
@@ -17,8 +18,10 @@ for case in "120 16" "240 8"; do
   "$render" -q -s 1 --tempo "$1" -o "$work/piece.mid" --wav "$work/piece.wav" --soundfont "$font" "$rules" \
     || fail "tempo $1: exit status $?"
   seconds=$(soxi -D "$work/piece.wav" 2>/dev/null || echo 0)
-  awk -v s="$seconds" -v want="$2" 'BEGIN { exit !(s > want - 0.1 && s < want + 0.1) }' \
-    || fail "tempo $1: $seconds s instead of $2"
+  awk -v s="$seconds" -v want="$2" 'BEGIN { exit !(s > want + 0.1 && s <= want + 10) }' \
+    || fail "tempo $1: $seconds s, not $2 s and a tail of at most 10 s"
+  end=$(sox "$work/piece.wav" -n trim -0.05 stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }')
+  awk -v e="${end:-1}" 'BEGIN { exit !(e <= 0.0000317) }' || fail "tempo $1: ends at $end, above -90 dBFS"
   rms=$(sox "$work/piece.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
   awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.001) }' || fail "tempo $1: silent (RMS $rms)"
 done
@@ -41,7 +44,9 @@ done
 p0=$(peak "$work/gain0.wav"); p6=$(peak "$work/gain-6.wav")
 awk -v a="$p0" -v b="$p6" 'BEGIN { r = b / a; exit !(a > 0.001 && a < 0.3 && r > 0.49 && r < 0.51) }' \
   || fail "--gain 0 peak $p0, --gain -6 peak $p6"
-[ "$(soxi -D "$work/gain0.wav")" = "$(soxi -D "$work/dense.wav")" ] || fail "--gain changed the length"
+# The quieter rendering reaches -90 dBFS sooner: its tail is not longer.
+awk -v a="$(soxi -D "$work/gain0.wav")" -v b="$(soxi -D "$work/dense.wav")" 'BEGIN { exit !(a <= b) }' \
+  || fail "--gain 0 rings longer than the normalised rendering"
 
 for run in "--soundfont /nonexistent/gm.sf2" "QUARVSF2=/nonexistent/gm.sf2"; do
   case $run in

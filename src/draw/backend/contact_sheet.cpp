@@ -1,5 +1,7 @@
 // Thumbnails are made by keeping, for each thumbnail pixel, a line colour from its box of
 // picture pixels when there is one: averaging or sampling would lose one-pixel lines.
+// A thumbnail file is the two sizes as ints of this machine, then the pixels: it is
+// written and read by one program on one machine.
 #include "draw/backend/contact_sheet.h"
 
 #include <allegro.h>
@@ -39,26 +41,82 @@ static bool is_background(int colour) {
     return colour == kCanvasColour || colour == kFrameColour || colour == kAreaColour;
 }
 
-// Draws picture shrunk into the cell at (x, y), centred, keeping its aspect.
-static void draw_thumbnail(BITMAP* sheet, BITMAP* picture, int x, int y) {
+// picture shrunk to fit a cell, keeping its aspect.
+static Thumbnail shrink(BITMAP* picture) {
     const int step = std::max(
         1, static_cast<int>(std::ceil(std::max(picture->w / static_cast<double>(kThumbWide),
                                                picture->h / static_cast<double>(kThumbHigh)))));
-    const int wide = picture->w / step, high = picture->h / step;
-    const int left = x + (kThumbWide - wide) / 2, top = y + (kThumbHigh - high) / 2;
-    for (int ty = 0; ty < high; ++ty)
-        for (int tx = 0; tx < wide; ++tx) {
-            int colour = getpixel(picture, tx * step + step / 2, ty * step + step / 2);
+    Thumbnail thumbnail;
+    thumbnail.wide = picture->w / step;
+    thumbnail.high = picture->h / step;
+    thumbnail.pixels.resize(static_cast<size_t>(thumbnail.wide) * thumbnail.high);
+    unsigned char* out = thumbnail.pixels.data();
+    for (int ty = 0; ty < thumbnail.high; ++ty)
+        for (int tx = 0; tx < thumbnail.wide; ++tx) {
+            // The canvas is an 8-bit memory bitmap, its rows plain bytes; every point read
+            // lies inside it.
+            int colour = picture->line[ty * step + step / 2][tx * step + step / 2];
             for (int sy = ty * step; sy < ty * step + step && is_background(colour); ++sy)
                 for (int sx = tx * step; sx < tx * step + step; ++sx) {
-                    const int c = getpixel(picture, sx, sy);
+                    const int c = picture->line[sy][sx];
                     if (!is_background(c)) {
                         colour = c;
                         break;
                     }
                 }
-            putpixel(sheet, left + tx, top + ty, colour);
+            *out++ = static_cast<unsigned char>(colour);
         }
+    return thumbnail;
+}
+
+int thumbnail_of_picture(Thumbnail* thumbnail, char* error, size_t error_size) {
+    BITMAP* part = saved_part_of_picture(error, error_size);
+    if (part == nullptr) return -1;
+    *thumbnail = shrink(part);
+    picture_library()->destroy_bitmap(part);
+    return 0;
+}
+
+int save_thumbnail(const char* path, const Thumbnail& thumbnail) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return -1;
+    const int size[2] = {thumbnail.wide, thumbnail.high};
+    bool written = std::fwrite(size, sizeof size, 1, file) == 1 &&
+                   std::fwrite(thumbnail.pixels.data(), 1, thumbnail.pixels.size(), file) ==
+                       thumbnail.pixels.size();
+    written = std::fclose(file) == 0 && written;
+    return written ? 0 : -1;
+}
+
+bool load_thumbnail(const char* path, Thumbnail* thumbnail) {
+    *thumbnail = Thumbnail();
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    int size[2] = {0, 0};
+    bool read = std::fread(size, sizeof size, 1, file) == 1 && size[0] > 0 && size[1] > 0 &&
+                size[0] <= kThumbWide && size[1] <= kThumbHigh;
+    if (read) {
+        thumbnail->pixels.resize(static_cast<size_t>(size[0]) * size[1]);
+        read = std::fread(thumbnail->pixels.data(), 1, thumbnail->pixels.size(), file) ==
+               thumbnail->pixels.size();
+    }
+    std::fclose(file);
+    if (!read) {
+        *thumbnail = Thumbnail();
+        return false;
+    }
+    thumbnail->wide = size[0];
+    thumbnail->high = size[1];
+    return true;
+}
+
+// Draws the thumbnail into the cell at (x, y), centred.
+static void draw_thumbnail(BITMAP* sheet, const Thumbnail& thumbnail, int x, int y) {
+    const int left = x + (kThumbWide - thumbnail.wide) / 2;
+    const int top = y + (kThumbHigh - thumbnail.high) / 2;
+    const unsigned char* in = thumbnail.pixels.data();
+    for (int ty = 0; ty < thumbnail.high; ++ty)
+        for (int tx = 0; tx < thumbnail.wide; ++tx) putpixel(sheet, left + tx, top + ty, *in++);
 }
 
 int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries, char* error,
@@ -81,13 +139,7 @@ int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries,
         const SheetEntry& entry = entries[i];
         const int x = kGap + (i % columns) * cell_wide, y = kGap + (i / columns) * cell_high;
         rectfill(sheet, x, y, x + kThumbWide - 1, y + kThumbHigh - 1, kCanvasColour);
-        PALETTE loaded;
-        BITMAP* picture =
-            entry.picture.empty() ? nullptr : allegro->load_bitmap(entry.picture.c_str(), loaded);
-        if (picture != nullptr) {
-            draw_thumbnail(sheet, picture, x, y);
-            allegro->destroy_bitmap(picture);
-        }
+        if (entry.thumbnail.wide > 0) draw_thumbnail(sheet, entry.thumbnail, x, y);
         if (entry.failed) {
             line(sheet, x, y, x + kThumbWide - 1, y + kThumbHigh - 1, failed_colour);
             line(sheet, x, y + kThumbHigh - 1, x + kThumbWide - 1, y, failed_colour);

@@ -1,5 +1,9 @@
 #include "midi/backend/alsa_library.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "base/shared_library.h"
 
 namespace midi {
@@ -31,6 +35,26 @@ const AlsaLibrary* alsa_library(std::string* error) {
     if (loaded.complete) return &loaded.functions;
     *error = loaded.error;
     return nullptr;
+}
+
+static void drop_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa_messages() {
+    std::string error;
+    const AlsaLibrary* alsa = alsa_library(&error);
+    if (alsa != nullptr) alsa->snd_lib_error_set_handler(drop_alsa_message);
+}
+
+static constexpr char kSequencerDevice[] = "/dev/snd/seq";
+
+std::string sequencer_open_error(const AlsaLibrary& alsa, int result) {
+    std::string text = std::string("cannot open the ALSA sequencer ") + kSequencerDevice + ": " +
+                       alsa.snd_strerror(result);
+    if (access(kSequencerDevice, F_OK) != 0)
+        return text + " (the kernel's sequencer is not loaded: modprobe snd-seq, as root)";
+    if (result == -EACCES || result == -EPERM || access(kSequencerDevice, R_OK | W_OK) != 0)
+        return text + " (no permission on " + kSequencerDevice + ": join the audio group)";
+    return text;
 }
 
 }  // namespace midi

@@ -37,4 +37,15 @@ struct AlsaLibrary {
 // every later call gives the same answer.
 const AlsaLibrary* alsa_library(std::string* error);
 
+// Keeps the ALSA library's own messages ("ALSA lib pcm.c:2666:... Unknown PCM default")
+// off the terminal for good: whoever opens a device through it (FluidSynth's audio
+// output, Allegro's drivers, the sequencer) says what failed in its own words. Nothing
+// when the library is missing.
+void quiet_alsa_messages();
+
+// Why the kernel's sequencer cannot be opened, for a failure of snd_seq_open with result:
+// "cannot open the ALSA sequencer /dev/snd/seq: REASON" and what to do about it (load the
+// snd-seq module; be in the group that may open it).
+std::string sequencer_open_error(const AlsaLibrary& alsa, int result);
+
 }  // namespace midi

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "midi/backend/alsa_library.h"
 #include "midi/backend/fluidsynth_library.h"
 #include "midi/backend/seq_port.h"
 #include "midi/backend/soundfont.h"
@@ -34,6 +35,23 @@ static void keep_fluid_error(int, const char* message, void*) {
     fluid_error = message;
 }
 
+// Opens the audio output or the port of a player whose synthesizer is ready; false with
+// the reason in *error. FluidSynth's errors while it tries are the reason, not lines on
+// the terminal, and so are the ALSA library's.
+static bool open_output(FilePlayer* p, const FilePlayerOutput& output, std::string* error) {
+    fluid_error.clear();
+    fluid_log_function_t old_log = fl->fluid_set_log_function(FLUID_ERR, keep_fluid_error, nullptr);
+    quiet_alsa_messages();
+    if (!output.seq_port.empty()) {
+        p->port = open_seq_port(output.seq_port.c_str(), error);
+    } else {
+        p->audio = open_fluid_audio(*fl, p->settings, p->synth);
+        if (p->audio == nullptr) *error = "FluidSynth has no audio output: " + fluid_error;
+    }
+    fl->fluid_set_log_function(FLUID_ERR, old_log, nullptr);
+    return p->port != nullptr || p->audio != nullptr;
+}
+
 FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error) {
     if (fl == nullptr) fl = fluidsynth_library(error);
     if (fl == nullptr) return nullptr;
@@ -45,28 +63,34 @@ FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error)
         fl->fluid_settings_setint(p->settings, "synth.lock-memory", 0);
         p->synth = fl->new_fluid_synth(p->settings);
     }
+    bool ready = false;  // the synthesizer can play once an output opens
     if (p->synth == nullptr) {
         *error = "cannot set up the synthesizer";
     } else if (!output.seq_port.empty()) {
-        p->port = open_seq_port(output.seq_port.c_str(), error);
+        ready = true;
     } else {
         std::string font;
         const char* given = output.soundfont.empty() ? nullptr : output.soundfont.c_str();
         if (find_soundfont(given, &font, error) == 0) {
-            if (fl->fluid_synth_sfload(p->synth, font.c_str(), 1) == FLUID_FAILED) {
+            if (fl->fluid_synth_sfload(p->synth, font.c_str(), 1) == FLUID_FAILED)
                 *error = "cannot load the SoundFont " + font;
-            } else {
-                p->audio = open_fluid_audio(*fl, p->settings, p->synth);
-                if (p->audio == nullptr) *error = "FluidSynth has no audio output: " + fluid_error;
-            }
+            else
+                ready = true;
         }
     }
     fl->fluid_set_log_function(FLUID_ERR, old_log, nullptr);
-    if (p->port == nullptr && p->audio == nullptr) {
-        close_file_player(p);
-        return nullptr;
-    }
-    return p;
+    if (ready && (open_output(p, output, error) || output.keep_without_output)) return p;
+    close_file_player(p);
+    return nullptr;
+}
+
+bool file_player_sounds(const FilePlayer* p) {
+    return p->port != nullptr || p->audio != nullptr;
+}
+
+int reopen_file_output(FilePlayer* p, const FilePlayerOutput& output, std::string* error) {
+    if (file_player_sounds(p)) return 0;
+    return open_output(p, output, error) ? 0 : -1;
 }
 
 // Towards a port: the player's events go to the sequencer as MIDI bytes.
@@ -126,6 +150,10 @@ void stop_midi_file(FilePlayer* p) {
 
 int play_midi_file(FilePlayer* p, const char* midi_path, int tick, std::string* error) {
     stop_midi_file(p);
+    if (!file_player_sounds(p)) {
+        *error = "no output to play to";
+        return -1;
+    }
     p->player = fl->new_fluid_player(p->synth);
     if (p->player == nullptr || fl->fluid_player_add(p->player, midi_path) != FLUID_OK) {
         *error = std::string("cannot read the MIDI file ") + midi_path;

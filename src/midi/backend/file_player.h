@@ -12,6 +12,9 @@ struct FilePlayer;  // the synthesizer or the port, and the player of the curren
 struct FilePlayerOutput {
     std::string soundfont;  // empty: the search of find_soundfont (synthesizer only)
     std::string seq_port;   // "CLIENT:PORT"; empty: the synthesizer
+    // When the audio output or the port cannot open: give the player without it (with
+    // the reason in *error), to try again with reopen_file_output.
+    bool keep_without_output = false;
 };
 
 // Opens the output: for the synthesizer the SoundFont and the audio output that
@@ -20,8 +23,15 @@ struct FilePlayerOutput {
 // Returns null with the reason in *error.
 FilePlayer* open_file_player(const FilePlayerOutput& output, std::string* error);
 
+// Whether the player has its audio output or its port.
+bool file_player_sounds(const FilePlayer* player);
+
+// Tries the output again (the sound card, the sound server or the port may be back):
+// 0 once the player sounds, or -1 with the reason in *error.
+int reopen_file_output(FilePlayer* player, const FilePlayerOutput& output, std::string* error);
+
 // Stops what plays (all notes off) and plays midi_path from tick (MIDI file ticks; 0:
-// the start). Returns 0, or -1 with the reason in *error.
+// the start). Returns 0, or -1 with the reason in *error (also while it has no output).
 int play_midi_file(FilePlayer* player, const char* midi_path, int tick, std::string* error);
 
 // True until the file has played to its end.

@@ -55,7 +55,6 @@ static void close_synthesizer() {
 static void keep_fluid_error(int, const char* message, void*) {
     fluid_error = message;
 }
-static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
 static int open_synthesizer() {
     std::string font, error;
@@ -72,9 +71,7 @@ static int open_synthesizer() {
     fluid_log_function_t old_log =
         fluid->fluid_set_log_function(FLUID_ERR, keep_fluid_error, nullptr);
     // FluidSynth's ALSA output would print ALSA's complaints; without ALSA there are none.
-    std::string no_alsa;
-    const AlsaLibrary* alsa = alsa_library(&no_alsa);
-    if (alsa != nullptr) alsa->snd_lib_error_set_handler(quiet_alsa);
+    quiet_alsa_messages();
     Synthesizer& s = synthesizer;
     s.settings = fluid->new_fluid_settings();
     if (s.settings != nullptr) {
@@ -85,7 +82,6 @@ static int open_synthesizer() {
     bool loaded =
         s.synth != nullptr && fluid->fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
     if (loaded) s.audio = open_fluid_audio(*fluid, s.settings, s.synth);
-    if (alsa != nullptr) alsa->snd_lib_error_set_handler(nullptr);
     fluid->fluid_set_log_function(FLUID_ERR, old_log, nullptr);
     if (s.audio == nullptr) {
         if (!loaded) {

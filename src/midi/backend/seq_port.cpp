@@ -14,18 +14,16 @@ struct SeqPort {
     snd_seq_addr_t destination;  // the client and port the messages go to
 };
 
-static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
-
 static const AlsaLibrary* asound = nullptr;  // opened by the first open_seq_port
 
 SeqPort* open_seq_port(const char* address, std::string* error) {
     if (asound == nullptr) asound = alsa_library(error);
     if (asound == nullptr) return nullptr;
-    asound->snd_lib_error_set_handler(quiet_alsa);
+    quiet_alsa_messages();
     SeqPort* p = new SeqPort();
     int result = asound->snd_seq_open(&p->seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
     if (result < 0) {
-        *error = std::string("cannot open the ALSA sequencer: ") + asound->snd_strerror(result);
+        *error = sequencer_open_error(*asound, result);
         delete p;
         return nullptr;
     }

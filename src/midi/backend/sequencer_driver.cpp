@@ -35,8 +35,6 @@ static int port = -1;
 static MessageAssembler assembler;
 static std::mutex assembler_lock;  // raw_midi comes from the dialog and the MIDI file player
 
-static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
-
 static int sequencer_detect(int input) {
     if (input) return FALSE;
     if (sequencer != nullptr) return TRUE;
@@ -46,9 +44,8 @@ static int sequencer_detect(int input) {
         set_driver_error("%s", error.c_str());
         return FALSE;
     }
-    alsa->snd_lib_error_set_handler(quiet_alsa);
+    quiet_alsa_messages();
     int result = alsa->snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0);
-    alsa->snd_lib_error_set_handler(nullptr);
     if (result < 0) {
         sequencer = nullptr;
         set_driver_error("No ALSA sequencer: %s", alsa->snd_strerror(result));

@@ -1,7 +1,8 @@
 // The player takes its time from the samples rendered, not from the clock, so the tempo
-// and loops of the file come out exactly and as fast as the machine goes. FluidSynth's
-// player runs on for a few seconds after the last event; the rendering stops at the
-// file's last tick instead, so the WAV is as long as the piece.
+// and loops of the file come out exactly and as fast as the machine goes. After the
+// file's last tick the synthesizer renders on until its output has decayed below
+// kWavTailDbfs (at most kWavTailSeconds): the last notes end as the synthesizer plays
+// them, release and reverberation included, instead of being cut off.
 //
 // FluidSynth plays a General MIDI piece at about -26 dBFS with its default gain, far
 // too quiet beside other audio. The synthesizer's float output does not clip, so one
@@ -32,6 +33,16 @@ constexpr int kBlockFrames = 64;  // FluidSynth's period: the file renderer's bl
 // a longer piece is played twice.
 constexpr size_t kKeptFrames = size_t{1} << 24;
 constexpr uint32_t kSampleRate = 44100;  // Hz, FluidSynth's default
+// The tail is over once this many frames in a row are below kWavTailDbfs (100 ms).
+constexpr long kQuietFrames = kSampleRate / 10;
+
+// The end of a pass after the file's last tick. A pass that decides gives frames < 0 and
+// the level of a sample below kWavTailDbfs once scaled (the call sees the peak so far);
+// it finds the frames, which a pass that must be the same renders again.
+struct Tail {
+    long frames = -1;
+    std::function<double(float peak)> quiet_level;
+};
 
 struct Renderer {
     fluid_settings_t* settings = nullptr;
@@ -104,7 +115,10 @@ using BlockSink = std::function<bool(const float* left, const float* right, int 
 
 // One pass over the piece from its start: every block of the synthesizer's float output
 // goes to sink, which returns false to stop with an error.
-static int play_piece(const std::string& font, const char* midi_path, const BlockSink& sink) {
+static float block_peak(const float* left, const float* right, int frames, float peak);
+
+static int play_piece(const std::string& font, const char* midi_path, const BlockSink& sink,
+                      Tail* tail) {
     Renderer r;
     r.settings = fl->new_fluid_settings();
     if (r.settings == nullptr) return fail("cannot set up the synthesizer");
@@ -122,6 +136,7 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
         return fail(std::string("cannot read the MIDI file ") + midi_path);
     if (fl->fluid_player_play(r.player) != FLUID_OK) return fail("cannot play the MIDI file");
     float left[kBlockFrames], right[kBlockFrames];
+    float peak = 0.0f;  // of the piece up to its last tick
     // The total is 0 until the player has read the file in its first block, and fixed
     // from then on. It is asked for only until then: the player walks every event of the
     // file to answer.
@@ -132,7 +147,21 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
         if (fl->fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
             return fail("the synthesizer failed");
         if (!sink(left, right, kBlockFrames)) return -1;
+        peak = block_peak(left, right, kBlockFrames, peak);
     }
+    const bool deciding = tail->frames < 0;
+    const double quiet = deciding ? tail->quiet_level(peak) : 0.0;
+    const long most = kWavTailSeconds * static_cast<long>(kSampleRate);
+    long rendered = 0, quiet_run = 0;
+    while (deciding ? rendered < most && quiet_run < kQuietFrames : rendered < tail->frames) {
+        if (fl->fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)
+            return fail("the synthesizer failed");
+        if (!sink(left, right, kBlockFrames)) return -1;
+        rendered += kBlockFrames;
+        quiet_run =
+            block_peak(left, right, kBlockFrames, 0.0f) < quiet ? quiet_run + kBlockFrames : 0;
+    }
+    tail->frames = rendered;
     return 0;
 }
 
@@ -171,10 +200,14 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
     float synthesizer_peak = 0.0f;
     std::vector<float> kept_left, kept_right;
     bool kept = false;
+    const double quiet_sample = std::pow(10.0, kWavTailDbfs / 20.0);
+    Tail tail;
+    tail.quiet_level = [&](float peak) { return quiet_sample / wav_scale(level, peak); };
     if (level.normalise) {
         kept = true;
-        const int measured =
-            play_piece(font, midi_path, [&](const float* l, const float* r, int n) {
+        const int measured = play_piece(
+            font, midi_path,
+            [&](const float* l, const float* r, int n) {
                 synthesizer_peak = block_peak(l, r, n, synthesizer_peak);
                 if (kept && kept_left.size() + static_cast<size_t>(n) > kKeptFrames) {
                     kept = false;
@@ -186,7 +219,8 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
                     kept_right.insert(kept_right.end(), r, r + n);
                 }
                 return true;
-            });
+            },
+            &tail);
         if (measured != 0) return -1;
     }
     const double scale = wav_scale(level, synthesizer_peak);
@@ -221,7 +255,7 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
             if (!write_block(kept_left.data() + at, kept_right.data() + at, n)) played = -1;
         }
     } else {
-        played = play_piece(font, midi_path, write_block);
+        played = play_piece(font, midi_path, write_block, &tail);
     }
     if (played == 0 && written) {
         header = wav_header(frames, kSampleRate);

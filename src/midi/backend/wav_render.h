@@ -8,7 +8,9 @@
 
 namespace midi {
 
-constexpr double kWavPeakDbfs = -1.0;  // where a normalised rendering puts its loudest sample
+constexpr double kWavPeakDbfs = -1.0;   // where a normalised rendering puts its loudest sample
+constexpr double kWavTailDbfs = -90.0;  // after the last tick, rendering goes on to below this
+constexpr long kWavTailSeconds = 10;    // but no longer than this
 
 // How loud the WAV file comes out.
 struct WavLevel {
@@ -25,7 +27,9 @@ struct WavPeaks {
 // Plays midi_path through FluidSynth into wav_path (16-bit stereo PCM at 44100 Hz) with
 // the SoundFont soundfont_or_null (null: the search of find_soundfont). Normalising takes
 // two passes over the piece: the first finds the peak, the second writes the scaled
-// samples. Returns 0, or -1 with render_wav_error() saying why (for example "no SoundFont
+// samples. The WAV is the piece and its tail: the rendering goes on after the last tick
+// until 100 ms in a row are below kWavTailDbfs as written, at most kWavTailSeconds.
+// Returns 0, or -1 with render_wav_error() saying why (for example "no SoundFont
 // found: ..."). peaks_or_null receives the levels on success.
 int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
                const WavLevel& level = WavLevel(), WavPeaks* peaks_or_null = nullptr);
