@@ -24,6 +24,7 @@
 #include "base/settings.h"
 #include "bench_support.h"
 #include "interp/event_list.h"
+#include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "production/production_engine.h"
 #include "production/production_store.h"
@@ -101,7 +102,7 @@ ChainRun run_plant(int depth, int repetitions) {
         run.seconds = std::min(run.seconds, seconds);
         if (instructions >= 0 && (run.instructions < 0 || instructions < run.instructions))
             run.instructions = instructions;
-        run.segments = interp::object_count;
+        run.segments = interp::current_piece.objects;
     }
     std::remove(options.midi_file.c_str());
     std::remove(options.rule_file.c_str());
@@ -159,7 +160,7 @@ void BM_PeakMemory(benchmark::State& state) {
             render::RenderTimings t;
             long long out[3] = {0, 0, render::render(options, nullptr, &t)};
             out[0] = t.production_length;
-            out[1] = interp::object_count;
+            out[1] = interp::current_piece.objects;
             ssize_t written = write(fds[1], out, sizeof out);
             _exit(written == sizeof out ? 0 : 1);
         }

@@ -55,11 +55,10 @@ bool start_gui() {
 }
 
 // The GUI's note pass: the view, the cleared canvas, then the pass drawing on the screen.
-int note_pass_on_screen(const render::RenderOptions&, const interp::PassInput& input,
-                        int* pass_result) {
-    if (draw::compute_view() != 0) return -1;
+int note_pass_on_screen(const render::RenderOptions&, interp::NotePass& notes, int* pass_result) {
+    if (draw::compute_view(notes.piece.limits) != 0) return -1;
     draw::prepare_canvas();
-    *pass_result = interp::run_note_pass(input, draw::draw_step);
+    *pass_result = interp::run_note_pass(notes, draw::draw_step);
     draw::finish_drawing();
     return 0;
 }

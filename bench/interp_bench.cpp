@@ -44,6 +44,18 @@ interp::PassInput input_of(const std::string& text) {
     return {text.data(), text.size(), 25.0, 1.0f};
 }
 
+// The limits pass of Interpret Production alone.
+int limits_pass(const interp::PassInput& input) {
+    interp::interpret_production(input, {[](interp::NotePass&, void*) {}, nullptr});
+    return interp::current_piece.limits_result;
+}
+
+// Re-Interpret: the note pass alone, working everything out.
+int note_pass(const interp::PassInput& input) {
+    interp::reinterpret(input, {});
+    return interp::current_piece.notes_result;
+}
+
 size_t note_count() {
     size_t notes = 0;
     for (const interp::MidiNoteList& list : interp::midinotelist)
@@ -55,7 +67,7 @@ size_t note_count() {
 void BM_LimitsPass(benchmark::State& state) {
     prepare();
     const std::string text = repeat_to(kBushMotif, static_cast<size_t>(state.range(0)) << 20);
-    for (auto _ : state) benchmark::DoNotOptimize(interp::run_limits_pass(input_of(text)));
+    for (auto _ : state) benchmark::DoNotOptimize(limits_pass(input_of(text)));
     state.counters["symbols/s"] = benchmark::Counter(static_cast<double>(text.size()),
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -64,8 +76,8 @@ BENCHMARK(BM_LimitsPass)->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 void BM_NotePass(benchmark::State& state) {
     prepare();
     const std::string text = repeat_to(kSparseMotif, static_cast<size_t>(state.range(0)) << 20);
-    interp::run_limits_pass(input_of(text));
-    for (auto _ : state) benchmark::DoNotOptimize(interp::run_note_pass(input_of(text), nullptr));
+    limits_pass(input_of(text));
+    for (auto _ : state) benchmark::DoNotOptimize(note_pass(input_of(text)));
     const double notes = static_cast<double>(note_count());
     state.counters["notes"] = notes;
     state.counters["symbols/s"] = benchmark::Counter(static_cast<double>(text.size()),
@@ -77,10 +89,10 @@ void BM_NotePass(benchmark::State& state) {
 BENCHMARK(BM_NotePass)->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 
 double note_pass_seconds(const std::string& text) {
-    interp::run_limits_pass(input_of(text));
+    limits_pass(input_of(text));
     interp::free_all_lists();  // the previous piece is not part of this one's cost
     const auto start = std::chrono::steady_clock::now();
-    interp::run_note_pass(input_of(text), nullptr);
+    note_pass(input_of(text));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

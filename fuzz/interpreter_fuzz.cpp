@@ -34,6 +34,23 @@ static std::vector<uint32_t> list_events() {
     return events;
 }
 
+// The stacks as the limits pass left them, for the note pass worked out again.
+static struct {
+    interp::BranchStack branches;
+    interp::ValueStack<interp::Ticks> times;
+    interp::ValueStack<int32_t> transpositions;
+    interp::ValueStack<float> dfactors, vfactors;
+} kept;
+
+static void keep_stacks_and_run(interp::NotePass& pass, void*) {
+    kept.branches = interp::branch_stack;
+    kept.times = interp::time_stack;
+    kept.transpositions = interp::transposition_stack;
+    kept.dfactors = interp::dfactor_stack;
+    kept.vfactors = interp::vfactor_stack;
+    interp::run_note_pass(pass, nullptr);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > (1 << 16) + 2) return 0;
     static const std::string midi_path = fuzz::scratch_path("piece.mid");
@@ -54,32 +71,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const interp::PassInput input{reinterpret_cast<const char*>(data + 2), size - 2, angle,
                                   thickness};
 
-    const int limits = interp::run_limits_pass(input);
-    if (interp::limits_pass_alert(limits).kind != interp::AlertKind::kNone) return 0;
-    static interp::BranchStack branches;
-    static interp::ValueStack<interp::Ticks> times;
-    static interp::ValueStack<int32_t> transpositions;
-    static interp::ValueStack<float> dfactors, vfactors;
-    branches = interp::branch_stack;
-    times = interp::time_stack;
-    transpositions = interp::transposition_stack;
-    dfactors = interp::dfactor_stack;
-    vfactors = interp::vfactor_stack;
-    const int notes = interp::run_note_pass(input, nullptr);
-    if (interp::last_pass().replay) {
+    interp::interpret_production(input, {keep_stacks_and_run, nullptr});
+    const interp::Piece& piece = interp::current_piece;
+    if (piece.notes_result == interp::kPassNotRun) return 0;
+    const int notes = piece.notes_result;
+    if (piece.end.replayed) {
         const std::vector<uint32_t> read_back = list_events();
-        const interp::Ticks read_back_time = interp::total_time;
-        interp::branch_stack = branches;
-        interp::time_stack = times;
-        interp::transposition_stack = transpositions;
-        interp::dfactor_stack = dfactors;
-        interp::vfactor_stack = vfactors;
-        fuzz::expect(interp::run_note_pass(input, nullptr) == notes && !interp::last_pass().replay,
+        const interp::Ticks read_back_time = piece.total_time;
+        interp::branch_stack = kept.branches;
+        interp::time_stack = kept.times;
+        interp::transposition_stack = kept.transpositions;
+        interp::dfactor_stack = kept.dfactors;
+        interp::vfactor_stack = kept.vfactors;
+        interp::reinterpret(input, {});
+        fuzz::expect(piece.notes_result == notes && !piece.end.replayed,
                      "the note pass worked out again ended otherwise");
-        fuzz::expect(list_events() == read_back && interp::total_time == read_back_time,
+        fuzz::expect(list_events() == read_back && piece.total_time == read_back_time,
                      "the note pass that read the moves back made other notes");
     }
-    const interp::PassAlert alert = interp::note_pass_alert(notes);
+    const interp::PassAlert alert =
+        interp::note_pass_alert(notes, interp::current_piece.total_time);
     if (alert.kind == interp::AlertKind::kArithmetic) return 0;
 
     std::remove(midi_path.c_str());

@@ -120,16 +120,17 @@ TEST(DrawView, EachPlaneTakesItsAxesFromThePositionLimits) {
 }
 
 TEST(DrawView, ComputeViewReadsTheLimitsTheSettingsAndTheWindow) {
-    interp::init_interpret_limits(interp::interpret_limits, 1);
-    interp::interpret_limits.maximum[1] = 10;  // a single F: y from 0 to 10
+    interp::InterpretLimits limits;
+    interp::init_interpret_limits(limits, 1);
+    limits.maximum[1] = 10;  // a single F: y from 0 to 10
     draw::set_window_position(80, 60);
     draw::view_settings.plane = draw::kPlaneZX;  // sees no extent
-    EXPECT_EQ(draw::compute_view(), draw::kViewNoExtent);
+    EXPECT_EQ(draw::compute_view(limits), draw::kViewNoExtent);
     EXPECT_FALSE(draw::view.valid);
 
     draw::view_settings.plane = draw::kPlaneZY;
     draw::view_settings.size_divisor = 2;
-    ASSERT_EQ(draw::compute_view(), 0);
+    ASSERT_EQ(draw::compute_view(limits), 0);
     EXPECT_TRUE(draw::view.valid);
     EXPECT_EQ(draw::view.plane, draw::kPlaneZY);
     EXPECT_EQ(draw::view.left, 194);
@@ -142,15 +143,16 @@ TEST(DrawView, ComputeViewReadsTheLimitsTheSettingsAndTheWindow) {
 // Save Drawing after "Object has 0 size": the canvas of the last view that worked is
 // still on the screen and is the one to save.
 TEST(DrawView, AFailedViewKeepsTheLastDrawnOne) {
-    interp::init_interpret_limits(interp::interpret_limits, 1);
-    interp::interpret_limits.maximum[1] = 10;
+    interp::InterpretLimits limits;
+    interp::init_interpret_limits(limits, 1);
+    limits.maximum[1] = 10;
     draw::view_settings.plane = draw::kPlaneZY;
-    ASSERT_EQ(draw::compute_view(), 0);
+    ASSERT_EQ(draw::compute_view(limits), 0);
     const draw::View drawn = draw::view;
     EXPECT_TRUE(draw::drawn_view.valid);
 
     draw::view_settings.plane = draw::kPlaneZX;  // no extent
-    EXPECT_EQ(draw::compute_view(), draw::kViewNoExtent);
+    EXPECT_EQ(draw::compute_view(limits), draw::kViewNoExtent);
     EXPECT_FALSE(draw::view.valid);
     EXPECT_TRUE(draw::drawn_view.valid);
     EXPECT_EQ(draw::drawn_view.plane, drawn.plane);

@@ -55,6 +55,40 @@ inline std::vector<Event> events_of(const interp::MidiNoteList& list) {
     return out;
 }
 
+// The limits pass of Interpret Production alone: its note pass hook runs nothing.
+inline int run_limits_pass(const interp::PassInput& input) {
+    interp::interpret_production(input, {[](interp::NotePass&, void*) {}, nullptr});
+    return interp::current_piece.limits_result;
+}
+
+// Re-Interpret: the note pass alone, on the limits of the last limits pass.
+inline int run_note_pass(const interp::PassInput& input, interp::DrawHook draw) {
+    struct Drawing {
+        interp::DrawHook draw;
+    } drawing{draw};
+    interp::reinterpret(input, {[](interp::NotePass& pass, void* context) {
+                                    interp::run_note_pass(pass,
+                                                          static_cast<Drawing*>(context)->draw);
+                                },
+                                &drawing});
+    return interp::current_piece.notes_result;
+}
+
+// Interpret Production: both passes in one call, the note pass drawing through draw; the
+// result of the last pass that ran.
+inline int interpret(const interp::PassInput& input, interp::DrawHook draw = nullptr) {
+    struct Drawing {
+        interp::DrawHook draw;
+    } drawing{draw};
+    interp::interpret_production(input, {[](interp::NotePass& pass, void* context) {
+                                             interp::run_note_pass(
+                                                 pass, static_cast<Drawing*>(context)->draw);
+                                         },
+                                         &drawing});
+    const interp::Piece& piece = interp::current_piece;
+    return piece.notes_result != interp::kPassNotRun ? piece.notes_result : piece.limits_result;
+}
+
 class Interp : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -80,17 +114,15 @@ class Interp : public ::testing::Test {
 
     // The limits pass alone.
     int limits(const char* production, double angle = 90.0) {
-        return interp::run_limits_pass(input(production, angle));
+        return interp_test::run_limits_pass(input(production, angle));
     }
 
     // The limits pass and, when it found objects, the note pass.
     int notes(const char* production, double angle = 90.0) {
-        const int result = limits(production, angle);
-        if (result != interp::kPassDone || interp::object_count == 0) return result;
-        return interp::run_note_pass(input(production, angle), nullptr);
+        return interpret(input(production, angle));
     }
 
-    const interp::TurtleState& final_state() const { return interp::last_pass().turtle; }
+    const interp::TurtleState& final_state() const { return interp::current_piece.end.turtle; }
 
     std::string text_;
 };

@@ -169,7 +169,7 @@ TEST_F(Interp, SingleMoveMakesOneEighthNoteOnChannelZero) {
     ASSERT_EQ(notes("F"), interp::kPassDone);
     const std::vector<Event> want = {{0, 0xC0, 0, 0}, {0, 0x90, 60, 64}, {48, 0x80, 60, 0}};
     EXPECT_EQ(events_of(interp::midinotelist[0]), want);
-    EXPECT_EQ(interp::total_time, 48u);
+    EXPECT_EQ(interp::current_piece.total_time, 48u);
     EXPECT_TRUE(interp::list_enabled(0));
     for (int ch = 1; ch < interp::kChannelCount; ++ch) {
         EXPECT_FALSE(interp::list_enabled(ch)) << ch;
@@ -236,7 +236,7 @@ TEST_F(Interp, PiecesPutTheirEventsInOrder) {
         EXPECT_EQ(events_of(interp::midinotelist[1]), c.channel1) << c.production;
         EXPECT_EQ(interp::list_enabled(0), !c.channel0.empty()) << c.production;
         EXPECT_EQ(interp::list_enabled(1), !c.channel1.empty()) << c.production;
-        EXPECT_EQ(interp::total_time, c.total_time) << c.production;
+        EXPECT_EQ(interp::current_piece.total_time, c.total_time) << c.production;
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(Interp, StacksAndMapsShapeTheNotes) {
     maps::music_maps[0].factorStacks = 1;
     interp::reset_turtle_stacks();
     ASSERT_EQ(notes("D(0.5)FDF"), interp::kPassDone);
-    EXPECT_EQ(interp::total_time, 72u);
+    EXPECT_EQ(interp::current_piece.total_time, 72u);
 
     maps::init_maps();
     maps::music_maps[3].transpose = 12;
@@ -309,7 +309,8 @@ TEST_F(Interp, VariablesAreScaledAgainstTheLimitsOfTheLimitsPass) {
     EXPECT_EQ(got[4].data1, (60 + maps::slide_to(-15, maps::builtin_scales[1].scale)) & 127);
     EXPECT_EQ(got[4].data1, 45);
     // Volume from forward x, which has both ends at 1 and -1 after the first move.
-    EXPECT_EQ(interp::interpret_limits.minimum[3], interp::interpret_limits.maximum[3] - 2.0f);
+    EXPECT_EQ(interp::current_piece.limits.minimum[3],
+              interp::current_piece.limits.maximum[3] - 2.0f);
     EXPECT_EQ(got[1].data2, 79);
     EXPECT_EQ(got[4].data2, 49);
 }

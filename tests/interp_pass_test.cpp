@@ -50,7 +50,7 @@ TEST_F(Interp, LimitsPassResultsAndTheirAlerts) {
         interp::reset_turtle_stacks();
         const int result = limits(c.production);
         EXPECT_EQ(result, c.result) << c.production;
-        const PassAlert alert = interp::limits_pass_alert(result);
+        const PassAlert alert = interp::limits_pass_alert(result, interp::current_piece.objects);
         EXPECT_EQ(alert.kind, c.kind) << c.production;
         if (c.line1 == nullptr) {
             EXPECT_EQ(alert.lines[0], nullptr) << c.production;
@@ -73,17 +73,18 @@ TEST_F(Interp, InfiniteTurtleValuesAreReportedWithTheLastSymbol) {
     std::string production;
     for (int i = 0; i < 10; ++i) production += "\"(10000)";
     ASSERT_EQ(limits((production + "F").c_str()), interp::kPassArithmetic);
-    const std::string report = interp::interpret_report;
+    const std::string report = interp::current_piece.report;
     EXPECT_EQ(report.rfind("Last Symbol Interpreted: \"\nLast Turtle State:\nangle=1.570796,\n", 0),
               0u)
         << report;
     EXPECT_NE(report.find("length=inf, thickness=1.000000\n"), std::string::npos) << report;
-    EXPECT_EQ(interp::last_pass().turtle.y, 0.0f) << "the F was not performed";
+    EXPECT_EQ(interp::current_piece.end.turtle.y, 0.0f) << "the F was not performed";
     // A move that overflows the position.
     const std::string huge = "F(3" + std::string(38, '0') + ")";  // 3e38, near the float top
     ASSERT_EQ(limits((huge + huge + "+").c_str()), interp::kPassArithmetic);
-    EXPECT_NE(std::string(interp::interpret_report).find("Interpreted: F\n"), std::string::npos);
-    EXPECT_NE(std::string(interp::interpret_report).find("y=inf"), std::string::npos);
+    EXPECT_NE(std::string(interp::current_piece.report).find("Interpreted: F\n"),
+              std::string::npos);
+    EXPECT_NE(std::string(interp::current_piece.report).find("y=inf"), std::string::npos);
 }
 
 // A ] or } that pops an empty stack loads the bottom slot, which a pass before this one
@@ -107,7 +108,8 @@ TEST_F(Interp, PopOfAnEmptyStackIsTestedForInfiniteValues) {
         interp::branch_stack.ever_pushed = true;
         ASSERT_EQ(limits(c.production), c.result) << c.production;
         if (c.result == interp::kPassArithmetic) {
-            EXPECT_NE(std::string(interp::interpret_report).find("length=inf"), std::string::npos)
+            EXPECT_NE(std::string(interp::current_piece.report).find("length=inf"),
+                      std::string::npos)
                 << c.production;
         }
     }
@@ -120,10 +122,10 @@ TEST_F(Interp, NotANumberTurtleValuesAreReportedLikeInfinities) {
     for (const std::string& production :
          {nan_turn + "FF", "&(" + std::string(41, '9') + ")FF", nan_turn + "F-F+F"}) {
         ASSERT_EQ(limits(production.c_str()), interp::kPassArithmetic) << production;
-        const std::string report = interp::interpret_report;
+        const std::string report = interp::current_piece.report;
         EXPECT_EQ(report.rfind("Last Symbol Interpreted: F\n", 0), 0u) << report;
         EXPECT_NE(report.find("nan"), std::string::npos) << report;
-        EXPECT_EQ(interp::last_pass().objects, 1) << "the pass stops right after the first move";
+        EXPECT_EQ(interp::current_piece.objects, 1) << "the pass stops right after the first move";
     }
 }
 
@@ -164,33 +166,36 @@ TEST_F(Interp, NotANumberSignsInTheReportStayAsTheTurnsMakeThem) {
     for (const Case& c : cases) {
         interp::reset_turtle_stacks();
         ASSERT_EQ(limits(c.production.c_str(), c.angle), interp::kPassArithmetic) << c.production;
-        const std::string report = interp::interpret_report;
+        const std::string report = interp::current_piece.report;
         EXPECT_NE(report.find(c.directions), std::string::npos) << c.production << "\n" << report;
     }
 }
 
 TEST_F(Interp, NotePassRefusesMapsWithAnInfiniteVariableWidth) {
     ASSERT_EQ(limits("F"), interp::kPassDone);
-    interp::interpret_limits.maximum[1] = FLT_MAX;
-    interp::interpret_limits.minimum[1] = -FLT_MAX;
-    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassDone) << "no map uses y";
+    interp::current_piece.limits.maximum[1] = FLT_MAX;
+    interp::current_piece.limits.minimum[1] = -FLT_MAX;
+    ASSERT_EQ(interp_test::run_note_pass(input("F"), nullptr), interp::kPassDone)
+        << "no map uses y";
     maps::music_maps[5].pitchVar = 1;
     maps::music_maps[4].volumeVar = maps::kNothing;
-    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassArithmetic);
-    EXPECT_STREQ(interp::interpret_report,
+    ASSERT_EQ(interp_test::run_note_pass(input("F"), nullptr), interp::kPassArithmetic);
+    EXPECT_STREQ(interp::current_piece.report,
                  "Map 5:\npitch variable width: inf,\nduration variable width: 0.000000,\n"
                  "volume variable width: 0.000000,\n");
     EXPECT_EQ(interp::midinotelist[0].first, nullptr) << "nothing was interpreted";
-    EXPECT_EQ(interp::note_pass_alert(interp::kPassArithmetic).kind, AlertKind::kArithmetic);
+    EXPECT_EQ(
+        interp::note_pass_alert(interp::kPassArithmetic, interp::current_piece.total_time).kind,
+        AlertKind::kArithmetic);
 }
 
 TEST_F(Interp, FirstMoveResetsAllLimitsButThePosition) {
     ASSERT_EQ(limits("+"), interp::kPassDone);
-    EXPECT_EQ(interp::interpret_limits.minimum[3], -1.0f) << "no move: the start is included";
-    EXPECT_EQ(interp::interpret_limits.maximum[3], 0.0f);
+    EXPECT_EQ(interp::current_piece.limits.minimum[3], -1.0f) << "no move: the start is included";
+    EXPECT_EQ(interp::current_piece.limits.maximum[3], 0.0f);
 
     ASSERT_EQ(limits("+\"(2)!(3)F"), interp::kPassDone);
-    const interp::InterpretLimits& l = interp::interpret_limits;
+    const interp::InterpretLimits& l = interp::current_piece.limits;
     EXPECT_EQ(l.minimum[0], -20.0f);
     EXPECT_EQ(l.maximum[0], 0.0f) << "the position keeps the origin";
     EXPECT_EQ(l.minimum[3], -1.0f);
@@ -221,7 +226,8 @@ TEST_F(Interp, StopIsPolledAfterEverySymbol) {
     stop_at = 1;
     base::set_stop_poll([] { return ++polls >= stop_at; });
     EXPECT_EQ(limits("F"), interp::kPassStopped) << "also after the last symbol";
-    PassAlert alert = interp::limits_pass_alert(interp::kPassStopped);
+    PassAlert alert =
+        interp::limits_pass_alert(interp::kPassStopped, interp::current_piece.objects);
     EXPECT_EQ(alert.kind, AlertKind::kAborted);
     EXPECT_STREQ(alert.lines[0], "Interpret aborted");
     EXPECT_STREQ(alert.lines[1], "(too soon to have anything to play)");
@@ -231,26 +237,27 @@ TEST_F(Interp, StopIsPolledAfterEverySymbol) {
     polls = 0;
     stop_at = 3;
     base::set_stop_poll([] { return ++polls >= stop_at; });
-    EXPECT_EQ(interp::run_note_pass(input("FFFFF"), nullptr), interp::kPassStopped);
+    EXPECT_EQ(interp_test::run_note_pass(input("FFFFF"), nullptr), interp::kPassStopped);
     EXPECT_EQ(polls, 3);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 9u) << "three notes stay";
-    alert = interp::note_pass_alert(interp::kPassStopped);
+    alert = interp::note_pass_alert(interp::kPassStopped, interp::current_piece.total_time);
     EXPECT_EQ(alert.kind, AlertKind::kPlayAnyway);
     EXPECT_STREQ(alert.lines[0], "Interpret aborted");
     EXPECT_STREQ(alert.lines[1], "Play anyway?");
-    EXPECT_EQ(interp::note_pass_alert(interp::kPassDone).kind, AlertKind::kNone);
+    EXPECT_EQ(interp::note_pass_alert(interp::kPassDone, interp::current_piece.total_time).kind,
+              AlertKind::kNone);
 }
 
 TEST_F(Interp, NotePassEndingsAndTheTotalTime) {
     ASSERT_EQ(notes("{FF}F"), interp::kPassDone);
-    EXPECT_EQ(interp::total_time, 96u) << "the largest time, not the last";
-    EXPECT_EQ(interp::last_pass().turtle.time, 48u);
+    EXPECT_EQ(interp::current_piece.total_time, 96u) << "the largest time, not the last";
+    EXPECT_EQ(interp::current_piece.end.turtle.time, 48u);
 
     ASSERT_EQ(notes("t(68)F"), interp::kPassDone);  // key 0: no note, yet time
-    EXPECT_EQ(interp::total_time, 48u);
+    EXPECT_EQ(interp::current_piece.total_time, 48u);
     ASSERT_EQ(notes("d(0.001)F"), interp::kPassDone);
-    EXPECT_EQ(interp::total_time, 0u);
-    PassAlert alert = interp::note_pass_alert(interp::kPassDone);
+    EXPECT_EQ(interp::current_piece.total_time, 0u);
+    PassAlert alert = interp::note_pass_alert(interp::kPassDone, interp::current_piece.total_time);
     EXPECT_EQ(alert.kind, AlertKind::kDone);
     EXPECT_STREQ(alert.lines[0], "Total time of piece is 0. Done.");
 
@@ -258,9 +265,10 @@ TEST_F(Interp, NotePassEndingsAndTheTotalTime) {
     // notes made before stay playable.
     interp::reset_turtle_stacks();
     ASSERT_EQ(limits("F"), interp::kPassDone);
-    EXPECT_EQ(interp::run_note_pass(input("F}F"), nullptr), interp::kPassEmptyPop);
+    EXPECT_EQ(interp_test::run_note_pass(input("F}F"), nullptr), interp::kPassEmptyPop);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 3u);
-    EXPECT_EQ(interp::note_pass_alert(interp::kPassEmptyPop).kind, AlertKind::kNone);
+    EXPECT_EQ(interp::note_pass_alert(interp::kPassEmptyPop, interp::current_piece.total_time).kind,
+              AlertKind::kNone);
 }
 
 TEST_F(Interp, EveryPassClearsTheEnabledFlagsAndTheNotePassFreesTheLists) {
@@ -272,7 +280,7 @@ TEST_F(Interp, EveryPassClearsTheEnabledFlagsAndTheNotePassFreesTheLists) {
     EXPECT_FALSE(interp::list_enabled(1));
     EXPECT_EQ(interp::midinotelist[1].elapsed, 0u);
     EXPECT_NE(interp::midinotelist[1].first, nullptr) << "the limits pass keeps the piece";
-    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassDone);
+    ASSERT_EQ(interp_test::run_note_pass(input("F"), nullptr), interp::kPassDone);
     EXPECT_EQ(interp::midinotelist[1].first, nullptr);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 3u);
 }
@@ -290,7 +298,7 @@ void record(float x, float y, float z, float dx, float dy, float dz, int32_t col
 TEST_F(Interp, DrawHookGetsEveryDrawingMove) {
     segments.clear();
     ASSERT_EQ(limits("c(5)F-g{f}Z(4)f"), interp::kPassDone);
-    ASSERT_EQ(interp::run_note_pass(input("c(5)F-g{f}Z(4)f"), record), interp::kPassDone);
+    ASSERT_EQ(interp_test::run_note_pass(input("c(5)F-g{f}Z(4)f"), record), interp::kPassDone);
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[0].y, 0.0f);
     EXPECT_EQ(segments[0].dy, 10.0f);
@@ -302,18 +310,18 @@ TEST_F(Interp, DrawHookGetsEveryDrawingMove) {
     EXPECT_FLOAT_EQ(segments[2].dx, 4.0f);
     EXPECT_FLOAT_EQ(segments[2].y, 10.0f);
     segments.clear();
-    ASSERT_EQ(interp::run_note_pass(input("F"), nullptr), interp::kPassDone);
+    ASSERT_EQ(interp_test::run_note_pass(input("F"), nullptr), interp::kPassDone);
     EXPECT_TRUE(segments.empty());
 }
 
 TEST_F(Interp, BothPassesWalkTheSamePathFromTheSeedInUse) {
     const char* production = "~F~(20)F[+~F]~F&~F(3)~(-1)F";
     ASSERT_EQ(limits(production), interp::kPassDone);
-    const interp::TurtleState first = interp::last_pass().turtle;
-    const interp::InterpretLimits found = interp::interpret_limits;
+    const interp::TurtleState first = interp::current_piece.end.turtle;
+    const interp::InterpretLimits found = interp::current_piece.limits;
     segments.clear();
-    ASSERT_EQ(interp::run_note_pass(input(production), record), interp::kPassDone);
-    const interp::TurtleState second = interp::last_pass().turtle;
+    ASSERT_EQ(interp_test::run_note_pass(input(production), record), interp::kPassDone);
+    const interp::TurtleState second = interp::current_piece.end.turtle;
     EXPECT_EQ(first.x, second.x);
     EXPECT_EQ(first.y, second.y);
     EXPECT_EQ(first.z, second.z);
@@ -334,10 +342,10 @@ TEST_F(Interp, BothPassesWalkTheSamePathFromTheSeedInUse) {
     base::seeds.seed_in_use = 99999;
     ASSERT_EQ(limits(production), interp::kPassDone);
     EXPECT_LE(base::seeds.seed_in_use, 5841u);
-    const interp::TurtleState fresh = interp::last_pass().turtle;
-    ASSERT_EQ(interp::run_note_pass(input(production), nullptr), interp::kPassDone);
-    EXPECT_EQ(fresh.x, interp::last_pass().turtle.x);
-    EXPECT_EQ(fresh.z, interp::last_pass().turtle.z);
+    const interp::TurtleState fresh = interp::current_piece.end.turtle;
+    ASSERT_EQ(interp_test::run_note_pass(input(production), nullptr), interp::kPassDone);
+    EXPECT_EQ(fresh.x, interp::current_piece.end.turtle.x);
+    EXPECT_EQ(fresh.z, interp::current_piece.end.turtle.z);
 }
 
 TEST_F(Interp, StateReportText) {
@@ -414,25 +422,26 @@ interp::PassInput stored_input(const std::string& text, double angle) {
 // The limits as the pass loop finds them by definition: every limit widened by the
 // turtle's values after every symbol.
 interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInput& input,
-                                                          int* objects, int* result) {
+                                                          int* objects, int* result, char* symbol) {
     interp::reset_turtle_stacks();
-    interp::init_interpret_limits(interp::interpret_limits, input.thickness);
+    interp::InterpretLimits limits;
+    interp::init_interpret_limits(limits, input.thickness);
     base::seed_random(base::seeds.seed_in_use);
     interp::Pass p;
-    interp::start_pass(p, interp::kLimitsPass, input, nullptr, nullptr);
+    interp::start_pass(p, interp::kLimitsPass, input, maps::music_maps, &limits, nullptr, nullptr);
     *result = interp::kPassDone;
     for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
         if (!interp::turtle_finite(p.turtle)) {
             *result = interp::kPassArithmetic;
             break;
         }
-        interp::last_symbol = sym;
+        *symbol = sym;
         *result = interp::execute_symbol(p, sym);
         if (*result != interp::kPassDone) break;
-        interp::update_limits(interp::interpret_limits, p.turtle, p.drawlength);
+        interp::update_limits(limits, p.turtle, p.drawlength);
     }
     *objects = p.objects;
-    return interp::interpret_limits;
+    return limits;
 }
 
 }  // namespace
@@ -467,20 +476,20 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
         }
         const interp::PassInput in = input(text.c_str(), 10.0 + round);
         int want_objects = 0, want_result = 0;
+        char want_symbol = 0;
         const interp::InterpretLimits want =
-            limits_widened_after_every_symbol(in, &want_objects, &want_result);
-        const char want_symbol = want_result == interp::kPassArithmetic ? interp::last_symbol : 0;
+            limits_widened_after_every_symbol(in, &want_objects, &want_result, &want_symbol);
         interp::reset_turtle_stacks();
         // Every other round reads the text as the production.
         const int result =
-            interp::run_limits_pass(round % 2 ? stored_input(text, 10.0 + round) : in);
+            interp_test::run_limits_pass(round % 2 ? stored_input(text, 10.0 + round) : in);
         EXPECT_EQ(result, want_result) << text;
         if (want_result == interp::kPassArithmetic) {
-            EXPECT_EQ(interp::last_symbol, want_symbol) << text;
+            EXPECT_EQ(interp::current_piece.last_symbol, want_symbol) << text;
             ++infinite_rounds;
         }
-        EXPECT_EQ(interp::object_count, want_objects) << text;
-        EXPECT_EQ(std::memcmp(&interp::interpret_limits, &want, sizeof want), 0) << text;
+        EXPECT_EQ(interp::current_piece.objects, want_objects) << text;
+        EXPECT_EQ(std::memcmp(&interp::current_piece.limits, &want, sizeof want), 0) << text;
     }
     EXPECT_GT(infinite_rounds, 5) << "the huge values make infinities";
     production::release_buffers();
@@ -512,8 +521,8 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
             text += "}";
         }
         const interp::PassInput in = input(text.c_str(), 15.0 + round);
-        interp::run_limits_pass(in);
-        if (interp::object_count == 0) continue;
+        interp_test::run_limits_pass(in);
+        if (interp::current_piece.objects == 0) continue;
         interp::time_stack.slots[0] = 1000000 + static_cast<uint32_t>(round);
         interp::branch_stack.slots[0].time = 2000000;
 
@@ -524,8 +533,9 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
         interp::Pass p;
         base::seed_random(base::seeds.seed_in_use);
         interp::NoteState notes;
-        interp::prepare_notes(notes, maps::music_maps, interp::interpret_limits);
-        interp::start_pass(p, interp::kNotePass, in, nullptr, &notes);
+        interp::InterpretLimits limits = interp::current_piece.limits;
+        interp::prepare_notes(notes, maps::music_maps, limits);
+        interp::start_pass(p, interp::kNotePass, in, maps::music_maps, &limits, nullptr, &notes);
         interp::Ticks largest = 0;
         int want_result = interp::kPassDone;
         for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
@@ -539,9 +549,9 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
 
         interp::branch_stack = branches;
         interp::time_stack = times;
-        const int result = interp::run_note_pass(in, nullptr);
+        const int result = interp_test::run_note_pass(in, nullptr);
         EXPECT_EQ(result, want_result) << text;
-        EXPECT_EQ(interp::total_time, largest) << text;
+        EXPECT_EQ(interp::current_piece.total_time, largest) << text;
         for (int i = 0; i < interp::kChannelCount; ++i)
             EXPECT_EQ(interp_test::events_of(interp::midinotelist[i]), want[i]) << i << " " << text;
     }
@@ -573,21 +583,40 @@ struct NotePassOutcome {
     bool replayed;
 };
 
+NotePassOutcome outcome(int result) {
+    NotePassOutcome o;
+    o.result = result;
+    o.total_time = interp::current_piece.total_time;
+    for (const interp::MidiNoteList& list : interp::midinotelist)
+        o.lists.push_back(interp_test::events_of(list));
+    o.steps = drawn_steps;
+    o.turtle = interp::current_piece.end.turtle;
+    o.replayed = interp::current_piece.end.replayed;
+    return o;
+}
+
+// The note pass of Re-Interpret with the stacks as given.
 NotePassOutcome note_pass_outcome(const interp::PassInput& in, interp::DrawHook draw,
                                   const interp::BranchStack& branches,
                                   const interp::ValueStack<interp::Ticks>& times) {
     interp::branch_stack = branches;
     interp::time_stack = times;
     drawn_steps.clear();
-    NotePassOutcome o;
-    o.result = interp::run_note_pass(in, draw);
-    o.total_time = interp::total_time;
-    for (const interp::MidiNoteList& list : interp::midinotelist)
-        o.lists.push_back(interp_test::events_of(list));
-    o.steps = drawn_steps;
-    o.turtle = interp::last_pass().turtle;
-    o.replayed = interp::last_pass().replay;
-    return o;
+    return outcome(interp_test::run_note_pass(in, draw));
+}
+
+// Interpret Production, keeping the stacks as its limits pass left them.
+struct BothPasses {
+    interp::DrawHook draw;
+    interp::BranchStack branches;
+    interp::ValueStack<interp::Ticks> times;
+};
+
+void keep_stacks_and_run(interp::NotePass& pass, void* context) {
+    BothPasses& both = *static_cast<BothPasses*>(context);
+    both.branches = interp::branch_stack;
+    both.times = interp::time_stack;
+    interp::run_note_pass(pass, both.draw);
 }
 
 }  // namespace
@@ -628,12 +657,16 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
             round % 2 ? stored_input(text, 15.0 + round) : input(text.c_str(), 15.0 + round);
         const interp::DrawHook draw = round % 2 == 0 ? record_step : nullptr;
         interp::reset_turtle_stacks();
-        if (interp::run_limits_pass(in) != interp::kPassDone) continue;
-        const interp::BranchStack branches = interp::branch_stack;
-        const interp::ValueStack<interp::Ticks> times = interp::time_stack;
-        const NotePassOutcome read_back = note_pass_outcome(in, draw, branches, times);
-        // A second note pass finds no record: it works everything out.
-        const NotePassOutcome worked_out = note_pass_outcome(in, draw, branches, times);
+        drawn_steps.clear();
+        static BothPasses both;
+        both.draw = draw;
+        interp::interpret_production(in, {keep_stacks_and_run, &both});
+        if (interp::current_piece.limits_result != interp::kPassDone ||
+            interp::current_piece.notes_result == interp::kPassNotRun)
+            continue;
+        const NotePassOutcome read_back = outcome(interp::current_piece.notes_result);
+        // Re-Interpret finds no record: it works everything out.
+        const NotePassOutcome worked_out = note_pass_outcome(in, draw, both.branches, both.times);
         ASSERT_FALSE(worked_out.replayed);
         const bool fit = text.find('~') == std::string::npos && round % 5 != 4;
         if (fit) {
@@ -651,48 +684,44 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
     production::release_buffers();
 }
 
-// The record is for the note pass of the same input only: another production, angle or
-// thickness, or a text changed in place, is worked out afresh.
-TEST_F(Interp, NotePassOfOtherInputWorksItOut) {
-    char text[] = "F+F[-F]F";
-    char copy[] = "F+F[-F]F";
-    const interp::PassInput in = {text, 8, 30.0, 1.0f};
-    ASSERT_EQ(interp::run_limits_pass(in), interp::kPassDone);
-    text[1] = '-';
-    EXPECT_EQ(interp::run_note_pass(in, nullptr), interp::kPassDone);
-    EXPECT_FALSE(interp::last_pass().replay) << "changed in place";
-    text[1] = '+';
-    const interp::PassInput others[] = {
-        {copy, 8, 30.0, 1.0f}, {text, 8, 31.0, 1.0f}, {text, 8, 30.0, 2.0f}, {text, 7, 30.0, 1.0f}};
-    for (const interp::PassInput& other : others) {
-        ASSERT_EQ(interp::run_limits_pass(in), interp::kPassDone);
-        interp::run_note_pass(other, nullptr);
-        EXPECT_FALSE(interp::last_pass().replay) << other.length << " " << other.basic_angle;
-    }
-    ASSERT_EQ(interp::run_limits_pass(in), interp::kPassDone);
-    interp::run_note_pass(in, nullptr);
-    EXPECT_TRUE(interp::last_pass().replay);
+// The record keeps the directions the maps read when the limits pass starts; maps changed
+// before the note pass to read a direction it does not keep make the note pass work
+// everything out, with the notes of Re-Interpret.
+void read_up_vector(interp::NotePass& pass, void*) {
+    maps::music_maps[0].volumeVar = 7;
+    interp::run_note_pass(pass, nullptr);
+}
+
+TEST_F(Interp, MapsChangedBeforeTheNotePassWorkItOut) {
+    const interp::PassInput in = input("F+F[-F&F]F^F");
+    ASSERT_EQ(interp_test::interpret(in), interp::kPassDone);
+    EXPECT_TRUE(interp::current_piece.end.replayed);
+    interp::interpret_production(in, {read_up_vector, nullptr});
+    ASSERT_EQ(interp::current_piece.notes_result, interp::kPassDone);
+    EXPECT_FALSE(interp::current_piece.end.replayed);
+    const std::vector<interp_test::Event> changed = interp_test::events_of(interp::midinotelist[0]);
+    EXPECT_EQ(interp_test::run_note_pass(in, nullptr), interp::kPassDone);
+    EXPECT_FALSE(interp::current_piece.end.replayed);
+    EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]), changed);
 }
 
 // The record of the moves may not need much more memory than the notes of its moves will:
 // a long run of silent moves is worked out again instead of recorded.
 TEST_F(Interp, MoveRecordStaysWithinTheNotesMemory) {
     const std::string silent(1000000, 'f');  // 24 MB of record, no note
-    ASSERT_EQ(interp::run_limits_pass(input((silent + "F").c_str())), interp::kPassDone);
-    EXPECT_EQ(interp::run_note_pass(input((silent + "F").c_str()), nullptr), interp::kPassDone);
-    EXPECT_FALSE(interp::last_pass().replay);
+    EXPECT_EQ(interp_test::interpret(input((silent + "F").c_str())), interp::kPassDone);
+    EXPECT_FALSE(interp::current_piece.end.replayed);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]).size(), 3u);
     // Here the record is kept, and the lists take over its pages as the pass reads them:
     // the notes are those of a pass that works everything out with pages of its own.
     const std::string sounding = std::string(1000000, 'F') + "+" + std::string(1000000, 'F');
     interp::free_all_lists();
-    ASSERT_EQ(interp::run_limits_pass(input(sounding.c_str())), interp::kPassDone);
-    EXPECT_EQ(interp::run_note_pass(input(sounding.c_str()), nullptr), interp::kPassDone);
-    EXPECT_TRUE(interp::last_pass().replay);
+    EXPECT_EQ(interp_test::interpret(input(sounding.c_str())), interp::kPassDone);
+    EXPECT_TRUE(interp::current_piece.end.replayed);
     const std::vector<interp_test::Event> read_back =
         interp_test::events_of(interp::midinotelist[0]);
     EXPECT_EQ(read_back.size(), 6000000u);
-    EXPECT_EQ(interp::run_note_pass(input(sounding.c_str()), nullptr), interp::kPassDone);
-    EXPECT_FALSE(interp::last_pass().replay);
+    EXPECT_EQ(interp_test::run_note_pass(input(sounding.c_str()), nullptr), interp::kPassDone);
+    EXPECT_FALSE(interp::current_piece.end.replayed);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]), read_back);
 }

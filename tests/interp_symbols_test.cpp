@@ -30,8 +30,8 @@ TEST_F(Interp, MovesStepByTheirParameterOrTheStateLength) {
         ASSERT_EQ(limits(c.production), interp::kPassDone) << c.production;
         EXPECT_FLOAT_EQ(final_state().y, c.y) << c.production;
         EXPECT_EQ(final_state().x, 0.0f) << c.production;
-        EXPECT_FLOAT_EQ(interp::last_pass().drawlength, c.drawlength) << c.production;
-        EXPECT_EQ(interp::object_count, c.objects) << c.production;
+        EXPECT_FLOAT_EQ(interp::current_piece.end.drawlength, c.drawlength) << c.production;
+        EXPECT_EQ(interp::current_piece.objects, c.objects) << c.production;
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(Interp, BranchesRestoreTheWholeState) {
     EXPECT_EQ(t.color, 0);
     EXPECT_EQ(t.map, 0);
     EXPECT_EQ(t.thickness, kThickness);
-    EXPECT_EQ(interp::last_pass().drawlength, 10.0f) << "drawlength is not saved";
+    EXPECT_EQ(interp::current_piece.end.drawlength, 10.0f) << "drawlength is not saved";
     ASSERT_EQ(limits("[[[F]F]F"), interp::kPassDone);
     EXPECT_EQ(final_state().y, 10.0f);
     EXPECT_EQ(interp::branch_stack.count, 1);

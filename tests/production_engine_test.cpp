@@ -409,7 +409,7 @@ TEST_F(ProductionEngine, TheDialogShowsTheSeedThatMakesTheProductionAgain) {
         // A clock seed changes with the hundredths of a second: pass until the passes
         // get one that differs (or, with the random-seed flag off, for a while).
         for (int tries = 0; tries < (c.random_seed ? 300 : 20); ++tries) {
-            interp::run_limits_pass(input);
+            interp::interpret_production(input, {[](interp::NotePass&, void*) {}, nullptr});
             if (base::seeds.seed_in_use != made_with) break;
             usleep(10000);
         }

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "follow/follow_remake.h"
 #include "interp/event_list.h"
+#include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "production/production_store.h"
@@ -72,7 +73,8 @@ TEST_F(FollowRemake, ASaveRemakesWithTheSeedInUseAndSaysHowLong) {
     EXPECT_TRUE(out.rules_read);
     EXPECT_EQ(rules::rule_set.rules, std::vector<std::string>{"F=F+F-F"});
     EXPECT_EQ(follow::note_count(), 9);  // F rewritten twice: nine moves, each one note
-    EXPECT_EQ(out.text, follow::saved_summary("plant.ls", 9, interp::total_time, 120));
+    EXPECT_EQ(out.text,
+              follow::saved_summary("plant.ls", 9, interp::current_piece.total_time, 120));
     EXPECT_EQ(base::seeds.seed_in_use, 77u);
     EXPECT_EQ(base::settings.random_seed, 1);
     EXPECT_EQ(alerts, "");
@@ -95,7 +97,7 @@ TEST_F(FollowRemake, ABrokenSaveKeepsTheLastPieceAndTellsWhy) {
         load(kPlant);
         ASSERT_EQ(follow::follow_remake(follow::kRuleFileSaved, {}).result,
                   follow::FollowResult::kRemade);
-        uint32_t length = interp::total_time;
+        uint32_t length = interp::current_piece.total_time;
         save(c.file);
         base::settings.max_production_size = c.max_production_size;
         follow::FollowOutcome out = follow::follow_remake(follow::kRuleFileSaved, {});
@@ -104,7 +106,7 @@ TEST_F(FollowRemake, ABrokenSaveKeepsTheLastPieceAndTellsWhy) {
         EXPECT_EQ(out.text, c.text);
         EXPECT_TRUE(out.rules_read) << "memory holds what is on disk";
         EXPECT_EQ(follow::note_count(), 9) << c.text;
-        EXPECT_EQ(interp::total_time, length) << c.text;
+        EXPECT_EQ(interp::current_piece.total_time, length) << c.text;
     }
     // A file that is gone: the rules in memory stay.
     std::remove(path.c_str());

@@ -362,11 +362,12 @@ const player = {
     if (this.loading) return this.loading;
     this.loading = (async () => {
       const { WorkletSynthesizer, Sequencer } = await import('./vendor/synth.js');
+      const { soundFont } = await import('./wav.js');
       const context = new AudioContext();
       await context.audioWorklet.addModule('vendor/spessasynth_processor.min.js');
-      const font = await (await fetch('vendor/TimGM6mb.sf2')).arrayBuffer();
+      const font = await soundFont();
       const synth = new WorkletSynthesizer(context);
-      await synth.soundBankManager.addSoundBank(font, 'main');
+      await synth.soundBankManager.addSoundBank(font.slice(0), 'main');
       await synth.isReady;
       this.analyser = context.createAnalyser();
       this.analyser.fftSize = 2048;

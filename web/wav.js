@@ -4,9 +4,16 @@ import { BasicMIDI, WorkletSynthesizer, audioBufferToWav } from './vendor/synth.
 
 let font = null;
 
+// The SoundFont, fetched once for playback and WAV files alike. Callers hand the
+// synthesizer a copy: it takes the buffer it is given over to its audio thread.
+export function soundFont() {
+  font ??= fetch('vendor/TimGM6mb.sf2').then((r) => r.arrayBuffer());
+  return font;
+}
+
 // The samples of the piece (stereo at 44100 Hz, two seconds of tail) as an AudioBuffer.
 export async function renderAudio(midi, seconds) {
-  if (!font) font = await (await fetch('vendor/TimGM6mb.sf2')).arrayBuffer();
+  const bank = await soundFont();
   const rate = 44100;
   const context = new OfflineAudioContext({ numberOfChannels: 2, sampleRate: rate,
     length: Math.ceil((seconds + 2) * rate) });
@@ -16,7 +23,7 @@ export async function renderAudio(midi, seconds) {
   await synth.startOfflineRender({
     midiSequence: BasicMIDI.fromArrayBuffer(midi.slice().buffer, 'piece.mid'),
     loopCount: 0,
-    soundBankList: [{ bankOffset: 0, soundBankBuffer: font.slice(0) }],
+    soundBankList: [{ bankOffset: 0, soundBankBuffer: bank.slice(0) }],
   });
   return context.startRendering();
 }

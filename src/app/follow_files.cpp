@@ -16,6 +16,7 @@
 #include "follow/follow_remake.h"
 #include "gui/core/config_file.h"
 #include "gui/window.h"
+#include "interp/interpret_commands.h"
 #include "maps/map_model.h"
 #include "midi/gui/player_window.h"
 #include "midi/playback.h"
@@ -67,7 +68,7 @@ static void stop_following() {
 }
 
 static int view_and_canvas(std::string* error) {
-    if (draw::compute_view() != 0) {
+    if (draw::compute_view(interp::current_piece.limits) != 0) {
         *error = draw::kZeroSizeText;
         return -1;
     }

@@ -111,13 +111,13 @@ int save_svg(const char* path, char* error, size_t error_size) {
     return -1;
 }
 
-int render_svg(const char* path, Plane plane, int size, const interp::PassInput& input,
-               int* pass_result, long* segments, char* error, size_t error_size) {
+int render_svg(const char* path, Plane plane, int size, interp::NotePass& notes, int* pass_result,
+               long* segments, char* error, size_t error_size) {
     View v;
-    const bool viewed = make_view(v, plane_extents(interp::interpret_limits, plane), plane,
+    const bool viewed = make_view(v, plane_extents(notes.piece.limits, plane), plane,
                                   static_cast<float>(size), 0, 0) == 0;
     if (viewed) svg_begin(v);
-    *pass_result = interp::run_note_pass(input, viewed ? svg_step : nullptr);
+    *pass_result = interp::run_note_pass(notes, viewed ? svg_step : nullptr);
     *segments = viewed ? state.segments : 0;
     if (!viewed) {
         std::snprintf(error, error_size, "%s", kZeroSizeText);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "draw/view.h"
-#include "interp/symbols.h"
+#include "interp/pass.h"
 
 namespace draw {
 
@@ -23,11 +23,11 @@ std::string svg_text();
 // Writes svg_text() to path. Returns 0, or -1 with "Can't write PATH: REASON".
 int save_svg(const char* path, char* error, size_t error_size);
 
-// The picture of one note pass as SVG: the view from the last limits pass in plane at
+// The picture of one note pass as SVG: the view from the note pass's limits in plane at
 // 1/size of full size, the note pass (run even when there is no view, so that its notes
 // can be saved) drawing into it, the file written. *pass_result receives the pass's
 // result, *segments the number of moves drawn. Returns 0, or -1 with an error text.
-int render_svg(const char* path, Plane plane, int size, const interp::PassInput& input,
-               int* pass_result, long* segments, char* error, size_t error_size);
+int render_svg(const char* path, Plane plane, int size, interp::NotePass& notes, int* pass_result,
+               long* segments, char* error, size_t error_size);
 
 }  // namespace draw

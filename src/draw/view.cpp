@@ -82,9 +82,9 @@ int window_y() {
     return window_top;
 }
 
-int compute_view() {
+int compute_view(const interp::InterpretLimits& limits) {
     const Plane plane = view_settings.plane;
-    const int result = make_view(view, plane_extents(interp::interpret_limits, plane), plane,
+    const int result = make_view(view, plane_extents(limits, plane), plane,
                                  view_settings.size_divisor, window_left, window_top);
     if (result == 0) drawn_view = view;
     return result;

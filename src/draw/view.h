@@ -73,9 +73,9 @@ void set_window_position(int x, int y);
 int window_x();
 int window_y();
 
-// make_view into view from the last limits pass, the View settings and the window
-// position. Interpretation calls it before every note pass, with Draw on or off.
-int compute_view();
+// make_view into view from limits (those of the note pass to come), the View settings and
+// the window position. Interpretation calls it before every note pass, with Draw on or off.
+int compute_view(const interp::InterpretLimits& limits);
 
 // One move as screen pixels: from (x1, y1) to (x2, y2).
 struct ScreenLine {

@@ -67,6 +67,21 @@ static int read_rules(std::string* error) {
     return 0;
 }
 
+// The note pass of a remake, after the hook that comes before it.
+struct FollowPass {
+    const FollowHooks& hooks;
+    std::string* error;
+    bool reached;  // the limits pass found objects
+};
+
+static void follow_note_pass(interp::NotePass& notes, void* context) {
+    FollowPass& pass = *static_cast<FollowPass*>(context);
+    pass.reached = true;
+    if (pass.hooks.before_note_pass != nullptr && pass.hooks.before_note_pass(pass.error) != 0)
+        return;
+    interp::run_note_pass(notes, pass.hooks.draw);
+}
+
 // Production and both passes; -1 with the reason in *error.
 static int remake(const FollowHooks& hooks, FollowOutcome* out, std::string* error) {
     production::set_progress_hook(hooks.progress);
@@ -86,18 +101,17 @@ static int remake(const FollowHooks& hooks, FollowOutcome* out, std::string* err
     }
     // The limits pass measures the piece anew: the last piece keeps its length until
     // the note pass replaces it.
-    const interp::Ticks length = interp::total_time;
-    interp::PassAlert alert = interp::limits_pass_alert(interp::run_limits_pass(pass_input()));
-    if (alert.kind != interp::AlertKind::kNone) {
-        *error = alert_text(alert);
-        interp::total_time = length;
+    const interp::Ticks length = interp::current_piece.total_time;
+    FollowPass pass{hooks, error, false};
+    interp::interpret_production(pass_input(), {follow_note_pass, &pass});
+    const interp::Piece& piece = interp::current_piece;
+    if (piece.notes_result == interp::kPassNotRun) {
+        if (!pass.reached)
+            *error = alert_text(interp::limits_pass_alert(piece.limits_result, piece.objects));
+        interp::current_piece.total_time = length;
         return -1;
     }
-    if (hooks.before_note_pass != nullptr && hooks.before_note_pass(error) != 0) {
-        interp::total_time = length;
-        return -1;
-    }
-    alert = interp::note_pass_alert(interp::run_note_pass(pass_input(), hooks.draw));
+    const interp::PassAlert alert = interp::note_pass_alert(piece.notes_result, piece.total_time);
     if (alert.kind == interp::AlertKind::kArithmetic || alert.kind == interp::AlertKind::kDone) {
         *error = alert.lines[0];
         return -1;
@@ -151,7 +165,8 @@ FollowOutcome follow_remake(unsigned saved, const FollowHooks& hooks) {
         return out;
     }
     out.result = FollowResult::kRemade;
-    out.text = saved_summary(label.c_str(), note_count(), interp::total_time, maps::tempo);
+    out.text =
+        saved_summary(label.c_str(), note_count(), interp::current_piece.total_time, maps::tempo);
     return out;
 }
 

@@ -93,7 +93,7 @@ static void rebuild_list(int index, const std::vector<PieceNote>& notes) {
     }
 }
 
-void humanize_notes(const HumanTouch& touch, int tempo, uint32_t seed) {
+void humanize_notes(const HumanTouch& touch, int tempo, uint32_t seed, Ticks* total_time) {
     if (touch.time_ms <= 0 && touch.velocity <= 0) return;
     TouchGenerator generator{0x51A7E5EEDull ^ (static_cast<uint64_t>(seed) << 16)};
     // Ticks per microsecond move: the draws are in microseconds, so that a small touch at
@@ -143,7 +143,7 @@ void humanize_notes(const HumanTouch& touch, int tempo, uint32_t seed) {
     }
     free_all_lists();
     for (int index = 0; index < kChannelCount; ++index) rebuild_list(index, lists[index]);
-    total_time = std::max(total_time, latest);
+    *total_time = std::max(*total_time, latest);
 }
 
 }  // namespace interp

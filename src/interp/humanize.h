@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "interp/turtle_state.h"
+
 namespace interp {
 
 struct HumanTouch {
@@ -15,7 +17,8 @@ struct HumanTouch {
 
 // Moves the notes of the sixteen lists; tempo (beats per minute) turns milliseconds into
 // ticks. No note starts before 0, and a note ends at the latest where the next note of
-// its key on its channel starts. Nothing changes when both amounts are 0.
-void humanize_notes(const HumanTouch& touch, int tempo, uint32_t seed);
+// its key on its channel starts. *total_time (ticks) grows to the latest end. Nothing
+// changes when both amounts are 0.
+void humanize_notes(const HumanTouch& touch, int tempo, uint32_t seed, Ticks* total_time);
 
 }  // namespace interp

@@ -8,7 +8,6 @@
 #include "base/settings.h"
 #include "interp/event_list.h"
 #include "interp/humanize.h"
-#include "interp/interpret_limits.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 
@@ -17,25 +16,56 @@ namespace interp {
 static const PassAlert kArithmeticAlert = {
     AlertKind::kArithmetic, {"Arithmetic error while interpreting.", "Have to quit.", nullptr}};
 
-// After an arithmetic error the exception flags are cleared, so that nothing of the
-// failed pass lingers into the next command.
-static int finish(int result) {
-    if (result == kPassArithmetic) std::feclearexcept(FE_ALL_EXCEPT);
-    return result;
+Piece current_piece = {kPassNotRun, kPassNotRun, {}, 0, 0, '\0', "", {}};
+
+PieceInput piece_input(const PassInput& production) {
+    return {production, maps::music_maps, &base::seeds.seed_in_use};
 }
 
-int run_limits_pass(const PassInput& input) {
-    init_interpret_limits(interpret_limits, input.thickness);
-    object_count = 0;
+// The human touch goes on every piece that is kept, whoever plays or saves it.
+static void finish_notes(Piece& piece) {
+    if (piece.notes_result == kPassNotRun) return;
+    if (piece.notes_result == kPassArithmetic) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        return;
+    }
+    humanize_notes({maps::humanize_time_ms, maps::humanize_velocity}, maps::tempo,
+                   base::seeds.seed_in_use, &piece.total_time);
+}
+
+// The caller's note pass hook, after current_piece takes the limits found.
+struct CommandHook {
+    const PieceHooks& hooks;
+};
+
+static void command_note_pass(NotePass& pass, void* context) {
+    const PieceHooks& hooks = static_cast<CommandHook*>(context)->hooks;
+    current_piece = pass.piece;
+    if (hooks.note_pass != nullptr)
+        hooks.note_pass(pass, hooks.context);
+    else
+        run_note_pass(pass, nullptr);
+}
+
+void interpret_production(const PassInput& input, const PieceHooks& hooks) {
     if (base::settings.random_seed) {
         base::seeds.seed_in_use = base::clock_seed();
         base::seeds.pass_seed_fresh = 1;
     }
-    base::seed_random(base::seeds.seed_in_use);
-    return finish(interpret(kLimitsPass, input, nullptr));
+    CommandHook hook{hooks};
+    current_piece = interpret_piece(piece_input(input), {command_note_pass, &hook});
+    // After an arithmetic error the exception flags are cleared, so that nothing of the
+    // failed pass lingers into the next command.
+    if (current_piece.limits_result == kPassArithmetic) std::feclearexcept(FE_ALL_EXCEPT);
+    finish_notes(current_piece);
 }
 
-PassAlert limits_pass_alert(int result) {
+void reinterpret(const PassInput& input, const PieceHooks& hooks) {
+    interpret_notes(current_piece, piece_input(input), hooks);
+    finish_notes(current_piece);
+}
+
+PassAlert limits_pass_alert(int result, int objects) {
     switch (result) {
         case kPassArithmetic:
             return kArithmeticAlert;
@@ -49,22 +79,11 @@ PassAlert limits_pass_alert(int result) {
         default:
             break;
     }
-    if (object_count == 0) return {AlertKind::kDone, {"No objects. Done.", nullptr, nullptr}};
+    if (objects == 0) return {AlertKind::kDone, {"No objects. Done.", nullptr, nullptr}};
     return {AlertKind::kNone, {nullptr, nullptr, nullptr}};
 }
 
-int run_note_pass(const PassInput& input, DrawHook draw) {
-    free_all_lists();
-    base::seed_random(base::seeds.seed_in_use);
-    const int result = finish(interpret(kNotePass, input, draw));
-    // The human touch goes on every piece that is kept, whoever plays or saves it.
-    if (result != kPassArithmetic)
-        humanize_notes({maps::humanize_time_ms, maps::humanize_velocity}, maps::tempo,
-                       base::seeds.seed_in_use);
-    return result;
-}
-
-PassAlert note_pass_alert(int result) {
+PassAlert note_pass_alert(int result, Ticks total_time) {
     if (result == kPassArithmetic) return kArithmeticAlert;
     if (result == kPassStopped)
         return {AlertKind::kPlayAnyway, {"Interpret aborted", "Play anyway?", ""}};

@@ -3,8 +3,6 @@
 
 namespace interp {
 
-InterpretLimits interpret_limits;
-
 void init_interpret_limits(InterpretLimits& limits, float thickness) {
     for (int i = 0; i < kLengthLimit; ++i) limits.minimum[i] = limits.maximum[i] = 0.0f;
     limits.minimum[kLengthLimit] = limits.maximum[kLengthLimit] = 10.0f;

@@ -64,8 +64,6 @@ struct InterpretLimits {
     float maximum[kLimitVariables];
 };
 
-extern InterpretLimits interpret_limits;
-
 // Positions and directions at 0, state and draw length at 10, thickness as given.
 void init_interpret_limits(InterpretLimits& limits, float thickness);
 

@@ -27,8 +27,7 @@ NoteVariable note_variable(int index, float spread, const InterpretLimits& limit
 
 }  // namespace
 
-void prepare_notes(NoteState& notes, const maps::MusicMap (&music)[maps::kMapCount],
-                   const InterpretLimits& limits) {
+void prepare_notes(NoteState& notes, const maps::MusicMap* music, const InterpretLimits& limits) {
     for (int i = 0; i < maps::kMapCount; ++i) {
         const maps::MusicMap& source = music[i];
         NoteMap& map = notes.maps[i];

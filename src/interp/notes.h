@@ -102,10 +102,9 @@ struct NoteState {
     uint32_t on_word;  // note_on_word of the colour's program, channel 0, key and velocity 0
 };
 
-// Works out what the notes of a pass read from the limits and the maps music. Neither may
-// change until the pass ends.
-void prepare_notes(NoteState& notes, const maps::MusicMap (&music)[maps::kMapCount],
-                   const InterpretLimits& limits);
+// Works out what the notes of a pass read from the limits and the maps::kMapCount maps of
+// music. Neither may change until the pass ends.
+void prepare_notes(NoteState& notes, const maps::MusicMap* music, const InterpretLimits& limits);
 
 // notes's colour made colour.
 void take_colour(NoteState& notes, int32_t colour);

@@ -26,13 +26,17 @@ namespace interp {
 static const double kShrink = 0.9f;
 static const double kGrow = 1.0 / static_cast<double>(0.9f);
 
-void start_pass(Pass& p, int pass, const PassInput& input, DrawHook draw, NoteState* notes) {
+void start_pass(Pass& p, int pass, const PassInput& input, const maps::MusicMap* maps,
+                InterpretLimits* limits, DrawHook draw, NoteState* notes) {
     p.cursor = ProductionCursor{input.production, input.length, 0};
     p.pass = pass;
     p.turtle = initial_turtle(input.basic_angle, input.thickness);
     p.drawlength = 10.0f;
-    p.transpose_stack_on = maps::music_maps[0].transposeStack != 0;
-    p.factor_stacks_on = maps::music_maps[0].factorStacks != 0;
+    p.transpose_stack_on = maps[0].transposeStack != 0;
+    p.factor_stacks_on = maps[0].factorStacks != 0;
+    p.limits = limits;
+    p.total_time = 0;
+    p.last_symbol = '\0';
     p.moved = false;
     p.fresh_from = kStackSlots;
     p.objects = 0;
@@ -67,8 +71,8 @@ static float factor_of(float v) {
 // The pass loop keeps total_time, the largest time reached. Only a move, a } and a /
 // can take the time past it: a ] keeps the time, and the others leave it alone. (The
 // pops can bring back a time of an earlier pass, from an empty stack's bottom slot.)
-static inline void reached(const TurtleState& t) {
-    if (t.time > total_time) total_time = t.time;
+static inline void reached(Pass& p) {
+    if (p.turtle.time > p.total_time) p.total_time = p.turtle.time;
 }
 
 static Vec3 negated(Vec3 v) {
@@ -194,43 +198,43 @@ struct LimitsPolicy {
         TurtleState& t = p.turtle;
         if (sounds) ++p.objects;
         if (!p.moved) {
-            reset_limits_at_first_move(interpret_limits, t, d);
+            reset_limits_at_first_move(*p.limits, t, d);
             p.moved = true;
             p.fresh_from = kStackSlots;
         }
 #ifdef __SSE2__
         // The new position with the forward x, from the registers that hold them.
         const __m128 position = _mm_setr_ps(to.x, to.y, to.z, t.fdirection.x);
-        widen_position(interpret_limits, position, to.z, d);
+        widen_position(*p.limits, position, to.z, d);
         record_move(position, t, p.objects);
 #else
-        widen_position(interpret_limits, t, d);
+        widen_position(*p.limits, t, d);
         record_move(t, p.objects);
 #endif
     }
     static bool position_finite(const TurtleState& t) {
         return interp::position_finite(t);
     }
-    __attribute__((always_inline)) static void turn(Pass&, const Vec3& axis, Vec3& first,
+    __attribute__((always_inline)) static void turn(Pass& p, const Vec3& axis, Vec3& first,
                                                     int first_limits, Vec3& second,
                                                     int second_limits, float angle) {
         // The axis stays as it was: only the two turned vectors widen.
         turn_pair(axis, first, second, angle);
-        widen_vector(interpret_limits, first_limits, first);
-        widen_vector(interpret_limits, second_limits, second);
+        widen_vector(*p.limits, first_limits, first);
+        widen_vector(*p.limits, second_limits, second);
     }
     template <typename Change>
     static void reorient(Pass& p, Change change) {
         change(p.turtle);
-        widen_directions(interpret_limits, p.turtle);
+        widen_directions(*p.limits, p.turtle);
     }
     // The random angles make the note pass's turns differ when its seed does.
     static void random(Pass&) {
         spoil_move_record();
     }
     static void sized(Pass& p) {
-        widen_limit(interpret_limits, kLengthLimit, p.turtle.length);
-        widen_limit(interpret_limits, kThicknessLimit, p.turtle.thickness);
+        widen_limit(*p.limits, kLengthLimit, p.turtle.length);
+        widen_limit(*p.limits, kThicknessLimit, p.turtle.thickness);
     }
     static void saved(Pass& p) {
         saved_state(p);
@@ -239,7 +243,7 @@ struct LimitsPolicy {
         return restores_widened_state(p);
     }
     static void widen_all(Pass& p) {
-        update_limits(interpret_limits, p.turtle, p.drawlength);
+        update_limits(*p.limits, p.turtle, p.drawlength);
     }
     // A pop of an empty stack brings back a state the pass before left, which the note
     // pass may not find there.
@@ -260,11 +264,11 @@ struct NotePolicy {
         TurtleState& t = p.turtle;
         if (!sounds) {
             make_rest(*p.notes, t, d);
-            reached(t);
+            reached(p);
             return;
         }
         make_note(*p.notes, t, d, t.channel);
-        reached(t);
+        reached(p);
         if (p.draw != nullptr) {
             const double step = d;
             p.draw(from.x, from.y, from.z, static_cast<float>(step * t.fdirection.x),
@@ -311,7 +315,7 @@ struct LimitsSymbolPolicy : NotePolicy {
     static void moved(Pass& p, const Position&, const Position&, float d, bool sounds) {
         if (sounds) ++p.objects;
         if (!p.moved) {
-            reset_limits_at_first_move(interpret_limits, p.turtle, d);
+            reset_limits_at_first_move(*p.limits, p.turtle, d);
             p.moved = true;
             p.fresh_from = kStackSlots;
         }
@@ -383,7 +387,7 @@ static inline int pop_symbol(Pass& p, Cursor& c) {
     if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
     if (kSym == ']') t.time = time;
     if (!widened) P::widen_all(p);
-    if (kSym == '}') reached(t);
+    if (kSym == '}') reached(p);
     c.advance();
     return p.empty_pop && !turtle_finite(t) ? kNotFinite : kPassDone;
 }
@@ -491,7 +495,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         }
         case '/':
             t.time = pop_value(time_stack);
-            reached(t);
+            reached(p);
             break;
         case 'c': {
             const WideParameter prm = read_wide_parameter(c);
@@ -591,7 +595,7 @@ static int run_loop(Pass& p) {
         }
         if (result != kEndOfText && result != kPassStopped) sym = next;
     }
-    last_symbol = sym;
+    p.last_symbol = sym;
     if (result == kEndOfText) result = kPassDone;
     if (result == kNotFinite) {
         // What the loop does before the test of the next symbol, which fails.

@@ -11,6 +11,7 @@
 #include "base/report.h"
 #include "follow/file_watch.h"
 #include "follow/follow_remake.h"
+#include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/backend/file_player.h"
@@ -64,7 +65,7 @@ static const char* midi_path(const RenderOptions& o) {
 }
 
 static long piece_ticks(const RenderOptions& o) {
-    return static_cast<long>(interp::total_time) * o.loop_count;
+    return static_cast<long>(interp::current_piece.total_time) * o.loop_count;
 }
 
 // One render of --watch and its line: "plant.ls: seed 77, 1,204 notes, 38.2 s", or the

@@ -68,7 +68,7 @@ void print_seed(uint32_t seed) {
     std::fprintf(stderr, "Seed: %u\n", seed);
 }
 
-int note_pass_with_picture(const render::RenderOptions& options, const interp::PassInput& input,
+int note_pass_with_picture(const render::RenderOptions& options, interp::NotePass& notes,
                            int* pass_result) {
     render::PictureOutputs outputs;
     (draw::svg_type(options.picture.c_str()) ? outputs.svg : outputs.bitmap) = options.picture;
@@ -77,7 +77,7 @@ int note_pass_with_picture(const render::RenderOptions& options, const interp::P
     outputs.scale = options.picture_scale;
     long segments = 0;
     std::string error;
-    if (render::note_pass_with_pictures(outputs, input, pass_result, &segments, &error) == 0)
+    if (render::note_pass_with_pictures(outputs, notes, pass_result, &segments, &error) == 0)
         return 0;
     base::report_message(error.c_str());
     return -1;

@@ -259,8 +259,7 @@ base::UsagePage render_usage_page() {
            "the audio to the WAV file PATH"},
           {"QUARVLIBDIR",
            "a folder to open FluidSynth, the ALSA library and Allegro from instead of the "
-           "system's"},
-          {"TMPDIR", "where a rule file read from standard input is kept while it is read"}}});
+           "system's"}}});
     page.sections.push_back(
         {"Exit status",
          {{"0", "the MIDI file (or with --make-only the production) was written"},

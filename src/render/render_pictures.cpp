@@ -16,19 +16,19 @@ static void both_step(float x, float y, float z, float dx, float dy, float dz, i
     draw::svg_step(x, y, z, dx, dy, dz, colour);
 }
 
-int note_pass_with_pictures(const PictureOutputs& o, const interp::PassInput& input,
-                            int* pass_result, long* segments, std::string* error) {
+int note_pass_with_pictures(const PictureOutputs& o, interp::NotePass& notes, int* pass_result,
+                            long* segments, std::string* error) {
     char text[300];
     const draw::Plane plane = static_cast<draw::Plane>(o.plane);
     *segments = 0;
     if (o.bitmap.empty() && o.thumbnail.empty()) {
-        const int result = draw::render_svg(o.svg.c_str(), plane, o.size, input, pass_result,
+        const int result = draw::render_svg(o.svg.c_str(), plane, o.size, notes, pass_result,
                                             segments, text, sizeof text);
         if (result != 0) *error = text;
         return result;
     }
     if (o.svg.empty() && o.thumbnail.empty()) {
-        const int result = draw::render_picture(o.bitmap.c_str(), plane, o.size, input, pass_result,
+        const int result = draw::render_picture(o.bitmap.c_str(), plane, o.size, notes, pass_result,
                                                 text, sizeof text, o.scale);
         *segments = draw::picture_segments();
         if (result != 0) *error = text;
@@ -39,12 +39,13 @@ int note_pass_with_pictures(const PictureOutputs& o, const interp::PassInput& in
     const bool svg = !o.svg.empty();
     draw::View svg_view;
     const bool viewed =
-        !svg || draw::make_view(svg_view, draw::plane_extents(interp::interpret_limits, plane),
-                                plane, static_cast<float>(o.size), 0, 0) == 0;
-    const bool opened = viewed && draw::open_picture(plane, static_cast<float>(o.size), text,
-                                                     sizeof text, o.scale) == 0;
+        !svg || draw::make_view(svg_view, draw::plane_extents(notes.piece.limits, plane), plane,
+                                static_cast<float>(o.size), 0, 0) == 0;
+    const bool opened =
+        viewed && draw::open_picture(notes.piece.limits, plane, static_cast<float>(o.size), text,
+                                     sizeof text, o.scale) == 0;
     if (opened && svg) draw::svg_begin(svg_view);
-    *pass_result = interp::run_note_pass(input, !opened ? nullptr
+    *pass_result = interp::run_note_pass(notes, !opened ? nullptr
                                                 : svg   ? both_step
                                                         : draw::picture_step);
     if (!opened) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "interp/symbols.h"
+#include "interp/pass.h"
 
 namespace render {
 
@@ -23,7 +23,7 @@ struct PictureOutputs {
 // made, so that its notes can be saved); *pass_result receives its result and
 // *segments the moves drawn. Returns 0 when every picture was written, else -1 with
 // the first error text in *error.
-int note_pass_with_pictures(const PictureOutputs& outputs, const interp::PassInput& input,
+int note_pass_with_pictures(const PictureOutputs& outputs, interp::NotePass& notes,
                             int* pass_result, long* segments, std::string* error);
 
 }  // namespace render

@@ -74,7 +74,7 @@ static void reset_state() {
 static void report_alert(const interp::PassAlert& alert) {
     if (alert.kind == interp::AlertKind::kArithmetic) {
         std::string text = alert.lines[0];
-        std::string report = interp::interpret_report;
+        std::string report = interp::current_piece.report;
         while (!report.empty() && report.back() == '\n') report.pop_back();
         if (!report.empty()) text += "\n" + report;
         base::report_message(text.c_str());
@@ -183,28 +183,46 @@ static interp::PassInput pass_input() {
             rules::rule_set.basic_angle, rules::rule_set.thickness};
 }
 
-static int limits_pass(const RenderObserver* observer) {
-    tell_begin(observer, RenderStage::kLimitsPass, production::production_length(), 0);
-    const int result = interp::run_limits_pass(pass_input());
-    tell_end(observer, RenderStage::kLimitsPass);
-    interp::PassAlert alert = interp::limits_pass_alert(result);
-    if (alert.kind == interp::AlertKind::kNone) return 0;
-    report_alert(alert);
-    return -1;
+// The two passes of one interpret_piece call, each stage told and timed on its own.
+struct Passes {
+    const RenderOptions& o;
+    const RenderObserver* observer;
+    const RenderExtras* extras;
+    RenderTimings* t;
+    Clock::time_point start;
+    bool picture_failed;  // a picture that was asked for could not be saved
+};
+
+static void note_pass_hook(interp::NotePass& notes, void* context) {
+    Passes& p = *static_cast<Passes*>(context);
+    tell_end(p.observer, RenderStage::kLimitsPass);
+    const Clock::time_point start = Clock::now();
+    p.t->limits_seconds = std::chrono::duration<double>(start - p.start).count();
+    tell_begin(p.observer, RenderStage::kNotePass, production::production_length(), 0);
+    int result;
+    const RenderExtras* extras = p.extras;
+    if (!p.o.picture.empty() && extras != nullptr && extras->note_pass_with_picture != nullptr)
+        p.picture_failed = extras->note_pass_with_picture(p.o, notes, &result) != 0;
+    else
+        interp::run_note_pass(notes, nullptr);
+    tell_end(p.observer, RenderStage::kNotePass);
+    p.t->notes_seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Only an arithmetic error loses the piece; an empty piece is a warning and is saved.
-// *picture_failed tells whether a picture that was asked for could not be saved.
-static int note_pass(const RenderOptions& o, const RenderObserver* observer,
-                     const RenderExtras* extras, bool* picture_failed) {
-    tell_begin(observer, RenderStage::kNotePass, production::production_length(), 0);
-    int result;
-    if (!o.picture.empty() && extras != nullptr && extras->note_pass_with_picture != nullptr)
-        *picture_failed = extras->note_pass_with_picture(o, pass_input(), &result) != 0;
-    else
-        result = interp::run_note_pass(pass_input(), nullptr);
-    tell_end(observer, RenderStage::kNotePass);
-    interp::PassAlert alert = interp::note_pass_alert(result);
+// The limits pass and the note pass. Only an arithmetic error loses the piece; an empty
+// piece is a warning and is saved.
+static int interpret(Passes& p) {
+    tell_begin(p.observer, RenderStage::kLimitsPass, production::production_length(), 0);
+    p.start = Clock::now();
+    interp::interpret_production(pass_input(), {note_pass_hook, &p});
+    const interp::Piece& piece = interp::current_piece;
+    if (piece.notes_result == interp::kPassNotRun) {
+        tell_end(p.observer, RenderStage::kLimitsPass);
+        p.t->limits_seconds = std::chrono::duration<double>(Clock::now() - p.start).count();
+        report_alert(interp::limits_pass_alert(piece.limits_result, piece.objects));
+        return -1;
+    }
+    interp::PassAlert alert = interp::note_pass_alert(piece.notes_result, piece.total_time);
     if (alert.kind == interp::AlertKind::kNone || alert.kind == interp::AlertKind::kPlayAnyway)
         return 0;
     report_alert(alert);
@@ -287,15 +305,9 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
         t->production_length = production::production_length();
     }
     if (o.make_only) return 0;
-    {
-        StageClock timing{&t->limits_seconds};
-        if (limits_pass(observer) != 0) return 1;
-    }
-    bool picture_failed = false;
-    {
-        StageClock timing{&t->notes_seconds};
-        if (note_pass(o, observer, extras, &picture_failed) != 0) return 1;
-    }
+    Passes passes{o, observer, extras, t, Clock::now(), false};
+    if (interpret(passes) != 0) return 1;
+    const bool picture_failed = passes.picture_failed;
     {
         StageClock timing{&t->midi_seconds};
         if (write_midi(o, observer) != 0) return 1;

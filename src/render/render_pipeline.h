@@ -3,7 +3,7 @@
 // runs it once; the render benchmark runs it many times in one process.
 #pragma once
 
-#include "interp/symbols.h"
+#include "interp/pass.h"
 #include "render/render_options.h"
 
 namespace render {
@@ -23,7 +23,7 @@ struct RenderObserver {
 struct RenderExtras {
     // The note pass drawing into the picture options.picture: returns 0 when the picture
     // was saved, else -1 after telling why; *pass_result receives the note pass's result.
-    int (*note_pass_with_picture)(const RenderOptions& options, const interp::PassInput& input,
+    int (*note_pass_with_picture)(const RenderOptions& options, interp::NotePass& notes,
                                   int* pass_result);
 };
 

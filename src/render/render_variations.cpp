@@ -139,10 +139,10 @@ static void fatal_in_child(const char* text) {
     write_row(child_row_path, row);
 }
 
-static int child_note_pass(const RenderOptions&, const interp::PassInput& input, int* pass_result) {
+static int child_note_pass(const RenderOptions&, interp::NotePass& notes, int* pass_result) {
     std::string error;
     const int result =
-        note_pass_with_pictures(child_pictures, input, pass_result, &child_segments, &error);
+        note_pass_with_pictures(child_pictures, notes, pass_result, &child_segments, &error);
     // The sheet's own picture costs nothing when it cannot be made.
     if (result != 0 && child_picture_asked) {
         base::report_message(error.c_str());

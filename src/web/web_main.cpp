@@ -71,14 +71,13 @@ void step(float x, float y, float z, float dx, float dy, float dz, int32_t colou
 }
 
 // As quarv-render's SVG picture, keeping the lines on the way.
-int note_pass_with_picture(const render::RenderOptions& o, const interp::PassInput& input,
+int note_pass_with_picture(const render::RenderOptions& o, interp::NotePass& notes,
                            int* pass_result) {
     const draw::Plane plane = static_cast<draw::Plane>(o.plane);
-    const bool viewed =
-        draw::make_view(page_view, draw::plane_extents(interp::interpret_limits, plane), plane,
-                        static_cast<float>(o.picture_size), 0, 0) == 0;
+    const bool viewed = draw::make_view(page_view, draw::plane_extents(notes.piece.limits, plane),
+                                        plane, static_cast<float>(o.picture_size), 0, 0) == 0;
     if (viewed) draw::svg_begin(page_view);
-    *pass_result = interp::run_note_pass(input, viewed ? step : nullptr);
+    *pass_result = interp::run_note_pass(notes, viewed ? step : nullptr);
     if (!viewed) {
         base::report_message(draw::kZeroSizeText);
         return -1;
@@ -146,7 +145,7 @@ EMSCRIPTEN_KEEPALIVE int quarv_run(int argc, const char* const* argv) {
     const std::string name = file_name(options.rule_file);
     last.notes = follow::note_count();
     if (status == 0) {
-        const long ticks = static_cast<long>(interp::total_time) * options.loop_count;
+        const long ticks = static_cast<long>(interp::current_piece.total_time) * options.loop_count;
         last.status = name + ": seed " + std::to_string(last.seed) + ", " +
                       follow::piece_summary(last.notes, ticks,
                                             options.tempo > 0 ? options.tempo : maps::tempo);

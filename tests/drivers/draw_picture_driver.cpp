@@ -57,25 +57,46 @@ static bool make_input(const char* kind, const char* a, const char* b, interp::P
     return true;
 }
 
+static void no_note_pass(interp::NotePass&, void*) {}
+
+// The limits pass of Interpret Production alone; Re-Interpret makes the notes below.
 static bool limits_pass(const interp::PassInput& in) {
-    const int result = interp::run_limits_pass(in);
-    const interp::PassAlert alert = interp::limits_pass_alert(result);
+    interp::interpret_production(in, {no_note_pass, nullptr});
+    const interp::Piece& piece = interp::current_piece;
+    const interp::PassAlert alert = interp::limits_pass_alert(piece.limits_result, piece.objects);
     if (alert.kind == interp::AlertKind::kNone) return true;
     std::fprintf(stderr, "limits pass: %s\n", alert.lines[0]);
     return false;
 }
 
+struct PictureCall {
+    char** argv;
+    int status;
+    int pass_result;
+    char error[160];
+};
+
+static void picture_pass(interp::NotePass& notes, void* context) {
+    PictureCall& call = *static_cast<PictureCall*>(context);
+    call.status =
+        draw::render_picture(call.argv[2], plane_of(call.argv[3]), std::atoi(call.argv[4]), notes,
+                             &call.pass_result, call.error, sizeof call.error);
+}
+
 static int picture(char** argv) {
     interp::PassInput in;
     if (!make_input(argv[5], argv[6], argv[7], in) || !limits_pass(in)) return 3;
-    char error[160];
-    int pass_result = 0;
-    if (draw::render_picture(argv[2], plane_of(argv[3]), std::atoi(argv[4]), in, &pass_result,
-                             error, sizeof error) != 0) {
-        std::fprintf(stderr, "%s\n", error);
+    PictureCall call{argv, -1, 0, ""};
+    interp::reinterpret(in, {picture_pass, &call});
+    if (call.status != 0) {
+        std::fprintf(stderr, "%s\n", call.error);
         return 1;
     }
-    return pass_result == 0 ? 0 : 4;
+    return call.pass_result == 0 ? 0 : 4;
+}
+
+static void drawing_pass(interp::NotePass& notes, void*) {
+    interp::run_note_pass(notes, draw::draw_step);
 }
 
 static int start_screen(int width, int height) {
@@ -129,12 +150,12 @@ static int save_drawing(char** argv) {
     draw::view_settings.size_divisor = static_cast<float>(std::atof(argv[5]));
     std::snprintf(draw::view_settings.file_type, sizeof draw::view_settings.file_type, "%s",
                   argv[6]);
-    if (draw::compute_view() != 0) {
+    if (draw::compute_view(interp::current_piece.limits) != 0) {
         std::fprintf(stderr, "%s\n", draw::kZeroSizeText);
         return 1;
     }
     draw::prepare_canvas();
-    interp::run_note_pass(in, draw::draw_step);
+    interp::reinterpret(in, {drawing_pass, nullptr});
     draw::finish_drawing();
     answer_alerts_with_enter();
     draw::save_drawing_command();

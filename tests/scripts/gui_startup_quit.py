@@ -57,16 +57,29 @@ for args, out, err in [(["--version"], "quarv 0.7b\n", ""),
     assert (run.returncode, run.stdout, run.stderr) == (2 if err else 0, out, err), (args, run)
 
 # A rule file on the command line is loaded as Load Rules loads it: the commands that
-# need rules are on once the start-up box is gone.
-with Quarv("rulefile", args=["-q", "plant.ls"], files=[os.path.join(QUARV_SOURCE, "examples", "plant.ls")]) as q:
+# need rules are on once the start-up box is gone, and with -W its saves are followed
+# from the start (the composer's loop in one command).
+status_log = os.path.join(os.environ.get("TMPDIR", "/tmp"), "quarv-startup-%d.log" % os.getpid())
+with Quarv("rulefile", args=["-q", "-W", "plant.ls"], env={"QUARVSTATUSLOG": status_log},
+           files=[os.path.join(QUARV_SOURCE, "examples", "plant.ls")]) as q:
     q.wait_window()
     q.press("Return", until="dialog main")
     icons = enabled_icons(q.window_shot("loaded"))
     assert {"make production", "mutate", "save rules"} <= icons, icons
+    with open(os.path.join(q.workdir, "plant.ls"), "a") as f:
+        f.write("# saved again\n")
+
+    def followed():
+        if not os.path.exists(status_log):
+            return False
+        with open(status_log) as f:
+            return any(line.startswith("plant.ls saved: ") for line in f)
+    q._wait(followed, 30, "the save of plant.ls was not followed")
     q.key("Escape")
     q.wait_alert("Really want to quit?")
     q.key("y")
     assert q.wait_exit() == 0
+os.remove(status_log)
 
 # With sound (the drivers detected in turn), the ALSA library's own lines stay off the
 # terminal whether or not the machine has a sound card.

@@ -85,11 +85,11 @@ const AllegroLibrary* picture_library() {
     return allegro;
 }
 
-int open_picture(Plane plane, float size_divisor, char* error, size_t error_size, int scale) {
+int open_picture(const interp::InterpretLimits& limits, Plane plane, float size_divisor,
+                 char* error, size_t error_size, int scale) {
     close_picture();
     if (start_picture_library(error, error_size) != 0) return -1;
-    if (make_view(view, plane_extents(interp::interpret_limits, plane), plane, size_divisor, 0,
-                  0) != 0) {
+    if (make_view(view, plane_extents(limits, plane), plane, size_divisor, 0, 0) != 0) {
         std::snprintf(error, error_size, "%s", kZeroSizeText);
         return -1;
     }
@@ -184,15 +184,16 @@ void close_picture() {
     canvas = nullptr;
 }
 
-int render_picture(const char* path, Plane plane, int size, const interp::PassInput& input,
+int render_picture(const char* path, Plane plane, int size, interp::NotePass& notes,
                    int* pass_result, char* error, size_t error_size, int scale) {
     int result = -1;
     segments = 0;
     if (!picture_type_known(path))
         std::snprintf(error, error_size, "Unknown picture type: %s", path);
     else
-        result = open_picture(plane, static_cast<float>(size), error, error_size, scale);
-    *pass_result = interp::run_note_pass(input, result == 0 ? picture_step : nullptr);
+        result = open_picture(notes.piece.limits, plane, static_cast<float>(size), error,
+                              error_size, scale);
+    *pass_result = interp::run_note_pass(notes, result == 0 ? picture_step : nullptr);
     if (result == 0) result = save_picture(path, error, error_size);
     close_picture();
     return result;

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "draw/view_settings.h"
-#include "interp/symbols.h"
+#include "interp/pass.h"
 
 namespace draw {
 
@@ -34,11 +34,12 @@ void fill_picture_palette(PALETTE pal);
 int save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette, char* error,
                      size_t error_size);
 
-// Starts the GUI library without a display (once per run), computes the view from the
-// last limits pass for a main window at (0, 0) and makes the canvas with its frame; at a
-// scale above 1 the window, the view and the lines are that many times larger.
-// Returns 0, or -1 with an error text ("Object has 0 size" among them).
-int open_picture(Plane plane, float size_divisor, char* error, size_t error_size, int scale = 1);
+// Starts the GUI library without a display (once per run), computes the view from limits
+// for a main window at (0, 0) and makes the canvas with its frame; at a scale above 1 the
+// window, the view and the lines are that many times larger. Returns 0, or -1 with an
+// error text ("Object has 0 size" among them).
+int open_picture(const interp::InterpretLimits& limits, Plane plane, float size_divisor,
+                 char* error, size_t error_size, int scale = 1);
 
 // The moves drawn onto the picture since it was opened.
 long picture_segments();
@@ -59,12 +60,12 @@ BITMAP* saved_part_of_picture(char* error, size_t error_size);
 // Releases the canvas.
 void close_picture();
 
-// The picture of one note pass: open_picture, the note pass (interp::run_note_pass) drawing
+// The picture of one note pass: open_picture with its limits, the note pass drawing
 // onto it, save_picture to path, close_picture; size is the divisor 1, 2, 3, 4 or 8. The
 // note pass runs even when the picture cannot be made, so that its notes can still be
 // saved; *pass_result receives its result. Returns 0 when the picture was saved, else -1
 // with an error text. scale as for open_picture.
-int render_picture(const char* path, Plane plane, int size, const interp::PassInput& input,
+int render_picture(const char* path, Plane plane, int size, interp::NotePass& notes,
                    int* pass_result, char* error, size_t error_size, int scale = 1);
 
 }  // namespace draw

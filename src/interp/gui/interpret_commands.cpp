@@ -39,24 +39,40 @@ static void end_busy() {
     gui::show_status("");
 }
 
-int interpret_production_command() {
+// How far a command's note pass hook got.
+struct GuiNotePass {
+    bool reached;  // the limits pass found objects
+    bool ran;      // the note pass ran
+};
+
+// The map editor when the user asked for it, the view, the icons and the canvas; then the
+// note pass, drawing when Draw is on.
+static void gui_note_pass(NotePass& notes, void* context) {
+    GuiNotePass& run = *static_cast<GuiNotePass*>(context);
+    run.reached = true;
+    if (!maps::edit_map_before_pass()) return;
+    if (draw::compute_view(notes.piece.limits) != 0) {
+        gui::alert_ok(draw::kZeroSizeText);
+        return;
+    }
     set_enabled(gui::kPlay, false);
     set_enabled(gui::kSaveMidi, false);
-    set_enabled(gui::kReinterpret, false);
     gui::redraw_icon_panel();
+    if (base::settings.draw) draw::prepare_canvas();
 
-    begin_busy(gui::kPointerLimits, "Finding Interpret Limits");
-    int result = run_limits_pass(pass_input());
+    begin_busy(gui::kPointerInterpreting, "Interpreting");
+    run_note_pass(notes, base::settings.draw ? draw::draw_step : nullptr);
+    if (base::settings.draw) draw::finish_drawing();
     end_busy();
+    run.ran = true;
+}
 
-    PassAlert alert = limits_pass_alert(result);
-    if (alert.kind != AlertKind::kNone) {
-        show_pass_alert(alert);
-        return D_O_K;
-    }
+// Interpret Production's: the limits pass is over and Re-Interpret may follow.
+static void limits_found(NotePass& notes, void* context) {
+    end_busy();
     set_enabled(gui::kReinterpret, true);
     gui::redraw_icon_panel();
-    return reinterpret_command();
+    gui_note_pass(notes, context);
 }
 
 static void enable_piece_commands(bool reinterpret) {
@@ -69,23 +85,9 @@ static void enable_piece_commands(bool reinterpret) {
     gui::redraw_icon_panel();
 }
 
-int reinterpret_command() {
-    if (!maps::edit_map_before_pass()) return D_O_K;
-    if (draw::compute_view() != 0) {
-        gui::alert_ok(draw::kZeroSizeText);
-        return D_O_K;
-    }
-    set_enabled(gui::kPlay, false);
-    set_enabled(gui::kSaveMidi, false);
-    gui::redraw_icon_panel();
-    if (base::settings.draw) draw::prepare_canvas();
-
-    begin_busy(gui::kPointerInterpreting, "Interpreting");
-    int result = run_note_pass(pass_input(), base::settings.draw ? draw::draw_step : nullptr);
-    if (base::settings.draw) draw::finish_drawing();
-    end_busy();
-
-    PassAlert alert = note_pass_alert(result);
+// What the user is told after the note pass, and Auto Play.
+static int note_pass_ended() {
+    PassAlert alert = note_pass_alert(current_piece.notes_result, current_piece.total_time);
     if (alert.kind == AlertKind::kArithmetic) {
         show_pass_alert(alert);
         return D_O_K;
@@ -94,7 +96,7 @@ int reinterpret_command() {
         bool play = base::settings.auto_play && show_pass_alert(alert) == 1;
         enable_piece_commands(false);
         if (!play) return D_O_K;
-        alert = note_pass_alert(kPassDone);
+        alert = note_pass_alert(kPassDone, current_piece.total_time);
     } else {
         enable_piece_commands(true);
     }
@@ -104,6 +106,29 @@ int reinterpret_command() {
     }
     if (base::settings.auto_play) midi::play_command();
     return D_O_K;
+}
+
+int interpret_production_command() {
+    set_enabled(gui::kPlay, false);
+    set_enabled(gui::kSaveMidi, false);
+    set_enabled(gui::kReinterpret, false);
+    gui::redraw_icon_panel();
+
+    begin_busy(gui::kPointerLimits, "Finding Interpret Limits");
+    GuiNotePass run{false, false};
+    interpret_production(pass_input(), {limits_found, &run});
+    if (!run.reached) {
+        end_busy();
+        show_pass_alert(limits_pass_alert(current_piece.limits_result, current_piece.objects));
+        return D_O_K;
+    }
+    return run.ran ? note_pass_ended() : D_O_K;
+}
+
+int reinterpret_command() {
+    GuiNotePass run{true, false};
+    reinterpret(pass_input(), {gui_note_pass, &run});
+    return run.ran ? note_pass_ended() : D_O_K;
 }
 
 }  // namespace interp

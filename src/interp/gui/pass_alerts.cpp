@@ -6,6 +6,7 @@
 
 #include "gui/alerts.h"
 #include "gui/window.h"
+#include "interp/interpret_commands.h"
 #include "interp/pass.h"
 
 namespace interp {
@@ -16,7 +17,7 @@ enum ReportObject { kReportBox, kReportText, kReportOk, kReportObjectCount };
 static DIALOG report_dialog[] = {
     /* (proc)        (x)  (y)  (w)  (h) (fg) (bg) (key) (flags) (d1) (d2) (dp) (dp2) (dp3) */
     {d_box_proc,     180, 240, 360, 160, 255, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr},
-    {d_textbox_proc, 200, 242, 330, 130, 255, 0,  0,   0,      0,   0, interpret_report, nullptr, nullptr},
+    {d_textbox_proc, 200, 242, 330, 130, 255, 0,  0,   0,      0,   0, nullptr,          nullptr, nullptr},
     {d_button_proc,  200, 380,  40,  16, 255, 0, 13,   D_EXIT, 0,   0, (void*)"OK", nullptr, nullptr},
     {nullptr,          0,   0,   0,   0,   0, 0,  0,   0,      0,   0, nullptr, nullptr, nullptr}};
 // clang-format on
@@ -25,6 +26,7 @@ static_assert(sizeof report_dialog / sizeof report_dialog[0] == kReportObjectCou
 
 // The report sits at its place in the main window, not in the middle of the screen.
 static void show_report() {
+    report_dialog[kReportText].dp = current_piece.report;
     report_dialog[kReportText].d2 = 0;
     position_dialog(report_dialog, gui::window_x() + 180, gui::window_y() + 240);
     popup_dialog(report_dialog, kReportOk);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "interp/interpret_commands.h"
 #include "interp/interpret_limits.h"
 #include "maps/limit_line_columns.h"
 #include "maps/map_editor_fields.h"
@@ -88,8 +89,8 @@ static_assert(sizeof limits_view / sizeof limits_view[0] == kLimitsObjectCount +
 static_assert(kLimitsObjectCount == 19, "the limits view has nineteen objects");
 
 void show_limits_view() {
-    format_limit_lines(interp::interpret_limits.minimum, interp::interpret_limits.maximum,
-                       limit_lines);
+    const interp::InterpretLimits& limits = interp::current_piece.limits;
+    format_limit_lines(limits.minimum, limits.maximum, limit_lines);
     lay_out_columns();
     // The dialog manager hides the pointer over an object's box while drawing it.
     for (int line = 0; line < kLimitLines; ++line) {

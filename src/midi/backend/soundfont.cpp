@@ -39,17 +39,35 @@ static std::string installed_sound_folder() {
     return program.substr(0, slash) + "/../share/sounds/sf2/";
 }
 
+// FluidSynth says why a file is no SoundFont on standard error; the reason goes into the
+// message that names the file instead.
+static std::string soundfont_reason;
+static void keep_reason(int, const char* message, void*) {
+    soundfont_reason = message;
+    const std::string::size_type call = soundfont_reason.find("(): ");
+    if (call != std::string::npos) soundfont_reason.erase(0, call + 4);
+}
+
+static bool is_soundfont(const FluidSynthLibrary& f, const char* path) {
+    soundfont_reason.clear();
+    fluid_log_function_t old_log = f.fluid_set_log_function(FLUID_ERR, keep_reason, nullptr);
+    const bool yes = f.fluid_is_soundfont(path);
+    f.fluid_set_log_function(FLUID_ERR, old_log, nullptr);
+    return yes;
+}
+
 int find_soundfont(const char* given, std::string* path, std::string* error) {
     const FluidSynthLibrary* library = fluidsynth_library(error);
     if (library == nullptr) return -1;
     const FluidSynthLibrary& f = *library;
     const char* named = given != nullptr ? given : std::getenv("QUARVSF2");
     if (named != nullptr && *named != '\0') {
-        if (f.fluid_is_soundfont(named)) {
+        if (is_soundfont(f, named)) {
             *path = named;
             return 0;
         }
         *error = std::string("no SoundFont found: ") + named + " is not a readable SoundFont";
+        if (!soundfont_reason.empty()) *error += " (" + soundfont_reason + ")";
         return -1;
     }
     const std::string installed = installed_sound_folder();
@@ -57,7 +75,7 @@ int find_soundfont(const char* given, std::string* path, std::string* error) {
                                 installed.empty() ? "" : installed + "default-GM.sf2",
                                 installed.empty() ? "" : installed + "TimGM6mb.sf2"};
     for (const std::string& candidate : candidates) {
-        if (!candidate.empty() && f.fluid_is_soundfont(candidate.c_str())) {
+        if (!candidate.empty() && is_soundfont(f, candidate.c_str())) {
             *path = candidate;
             return 0;
         }

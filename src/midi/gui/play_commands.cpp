@@ -10,6 +10,7 @@
 #include "gui/alerts.h"
 #include "gui/file_selector.h"
 #include "gui/window.h"
+#include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/gui/player_window.h"
@@ -29,12 +30,12 @@ static void send_to_driver(const uint8_t* bytes, int length) {
 int play_command() {
     stop_midi_file_command();
     // A piece of no length or a tempo below 1 has no clock to play by.
-    if (interp::total_time == 0 || maps::tempo < 1) {
+    if (interp::current_piece.total_time == 0 || maps::tempo < 1) {
         gui::alert_ok("Total time of piece is 0. Done.");
         return D_O_K;
     }
     set_message_sink(send_to_driver);
-    playback.length = interp::total_time;
+    playback.length = interp::current_piece.total_time;
     playback.send_all_due = true;
     start_tick_timer(maps::tempo);
     run_player_window();

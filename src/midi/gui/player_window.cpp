@@ -13,6 +13,7 @@
 #include "gui/fit_label.h"
 #include "gui/window.h"
 #include "help/gui/help_commands.h"
+#include "interp/interpret_commands.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/capture_log.h"
@@ -347,8 +348,9 @@ void replace_player_piece() {
     silence_all_lists();
     // The cursors pointed into the lists the note pass freed: start from the heads.
     rewind_playback();
-    playback.length = interp::total_time > 0 ? interp::total_time : 1;
-    if (tick >= static_cast<int64_t>(interp::total_time)) tick = 0;
+    const interp::Ticks length = interp::current_piece.total_time;
+    playback.length = length > 0 ? length : 1;
+    if (tick >= static_cast<int64_t>(length)) tick = 0;
     seek_playback(tick);
     if (maps::tempo >= 1 && player_dialog[kTempoSlider].d2 != maps::tempo - kMinTempo) {
         start_tick_timer(maps::tempo);
