@@ -277,7 +277,8 @@ base::Result read_map_file(const char* path, bool* seed_read) {
         const std::string scale = beside(path, tuning_line);
         const std::string keyboard = beside(path, keyboard_map_line);
         tuning::KeyTuning keys;
-        if (tuning::read_tuning(scale, keyboard, &keys, &map_file_failure) != 0) return -1;
+        std::string why;
+        if (tuning::read_tuning(scale, keyboard, &keys, &why) != 0) return base::failure(why);
         tuning::set_active_tuning(&keys, tuning::active_tuning.bend);
         tuning_file = scale;
         keyboard_map_file = keyboard;
