@@ -1,3 +1,4 @@
+// Tests of the map file writer and reader: golden bytes and round trips.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Tests of the MIDI file writer's bytes.
 #include "midi/midi_file_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of quarv-render's options.
 #include "render/render_options.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the mutations of a rule set.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,4 @@
+// The message and fatal-error hooks and their default, standard error.
 #include "base/report.h"
 
 #include <climits>

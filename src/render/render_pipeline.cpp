@@ -162,10 +162,11 @@ static int make(const RenderOptions& o, const RenderObserver* observer) {
     const int depth = std::atoi(rules::rule_set.depth_text);
     tell_begin(observer, RenderStage::kProduction, static_cast<long>(rules::rule_set.axiom.size()),
                depth);
-    const int result = production::make_production(depth);
+    base::Result failure;
+    const int result = production::make_production(depth, &failure);
     tell_end(observer, RenderStage::kProduction);
     if (result == -1) {
-        std::string text = std::string("production failed: ") + production::error_text();
+        std::string text = "production failed: " + failure.message;
         base::report_message(text.c_str());
         return -1;
     }

@@ -1,3 +1,5 @@
+// Tests of the file watch behind Follow files and --watch: saves in place and by
+// rename, unfinished writes, a missing folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +37,7 @@ void write_and_rename(const std::string& path, const char* text) {
 
 }  // namespace
 
-TEST(ShellFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
+TEST(FollowFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
     Folder dir;
     std::string rules = dir.file("plant.ls"), map = dir.file("plant.ini");
     write_file(rules, "F\n");
@@ -74,7 +76,7 @@ TEST(ShellFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
 // A write in place that has not ended holds back every save until it is closed, or until
 // it has been quiet for the settling time (a writer that never closes); what changed
 // meanwhile comes in the same report.
-TEST(ShellFileWatch, AnUnendedWriteWaitsForItsCloseOrTheSettlingTime) {
+TEST(FollowFileWatch, AnUnendedWriteWaitsForItsCloseOrTheSettlingTime) {
     Folder dir;
     std::string rules = dir.file("plant.ls"), map = dir.file("plant.ini");
     write_file(rules, "F\n");
@@ -104,7 +106,7 @@ TEST(ShellFileWatch, AnUnendedWriteWaitsForItsCloseOrTheSettlingTime) {
     }
 }
 
-TEST(ShellFileWatch, WaitReturnsARenamedSaveAtOnceAndAMissingFolderFails) {
+TEST(FollowFileWatch, WaitReturnsARenamedSaveAtOnceAndAMissingFolderFails) {
     Folder dir;
     std::string rules = dir.file("plant.ls");
     write_file(rules, "F\n");
