@@ -318,11 +318,6 @@ int render_variations(const RenderOptions& options) {
     sigemptyset(&action.sa_mask);
     for (int s : kStopSignals) sigaction(s, &action, nullptr);
 
-    // The picture library starts here once, not in each variation: every child inherits
-    // it. A failure here comes again when the sheet is saved, and is told then.
-    char library_error[300];
-    draw::start_picture_library(library_error, sizeof library_error);
-
     std::vector<Row> rows(static_cast<size_t>(last - first));
     std::vector<pid_t> pids(rows.size(), 0);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -331,6 +326,7 @@ int render_variations(const RenderOptions& options) {
     size_t next = 0;
     int running = 0, done = 0, failed = 0;
     bool forwarded = false;
+    bool library_started = false;
     while (next < rows.size() || running > 0) {
         while (running < jobs && next < rows.size() && !interrupted) {
             const pid_t pid = fork();
@@ -346,6 +342,14 @@ int render_variations(const RenderOptions& options) {
                 ++running;
             }
             ++next;
+        }
+        // The picture library starts once the first variations run, which start their own:
+        // every later one inherits it instead. A failure here comes again when the sheet
+        // is saved, and is told then.
+        if (!library_started) {
+            char library_error[300];
+            draw::start_picture_library(library_error, sizeof library_error);
+            library_started = true;
         }
         if (running == 0) break;
         // A signal sent to this process alone (Ctrl-C reaches the whole group) stops the
