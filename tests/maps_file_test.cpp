@@ -230,12 +230,12 @@ TEST_F(MapsFile, ValuesThatSixDecimalsWouldChangeReadBackTheSame) {
             map.pspread = map.dspread = map.vspread = c.value;
             map.dmultiplier = 4.0f * std::abs(c.value);
         }
-        ASSERT_EQ(maps::write_map_file(path_.c_str(), "bush.ls", false), 0);
+        ASSERT_TRUE(maps::write_map_file(path_.c_str(), "bush.ls", false).ok);
         if (c.line != nullptr) {
             EXPECT_NE(slurp(path_).find(c.line), std::string::npos) << c.line;
         }
         maps::init_maps();
-        ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
+        ASSERT_TRUE(maps::read_map_file(path_.c_str()).ok);
         for (const maps::MusicMap& map : maps::music_maps) {
             EXPECT_EQ(map.pspread, c.value);
             EXPECT_EQ(map.dspread, c.value);
