@@ -428,7 +428,9 @@ interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInpu
     interp::init_interpret_limits(limits, input.thickness);
     base::seed_random(base::seeds.seed_in_use);
     interp::Pass p;
-    interp::start_pass(p, interp::kLimitsPass, input, maps::music_maps, &limits, nullptr, nullptr);
+    static interp::RotationCache rotations;
+    interp::start_pass(p, interp::kLimitsPass, input, maps::music_maps, &limits, &rotations,
+                       nullptr, nullptr);
     *result = interp::kPassDone;
     for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
         if (!interp::turtle_finite(p.turtle)) {
@@ -535,7 +537,9 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
         interp::NoteState notes;
         interp::InterpretLimits limits = interp::current_piece.limits;
         interp::prepare_notes(notes, maps::music_maps, limits);
-        interp::start_pass(p, interp::kNotePass, in, maps::music_maps, &limits, nullptr, &notes);
+        static interp::RotationCache rotations;
+        interp::start_pass(p, interp::kNotePass, in, maps::music_maps, &limits, &rotations, nullptr,
+                           &notes);
         interp::Ticks largest = 0;
         int want_result = interp::kPassDone;
         for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {

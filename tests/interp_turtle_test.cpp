@@ -15,6 +15,9 @@
 
 namespace {
 
+// The rotations the turns below keep.
+interp::RotationCache rotations;
+
 using interp::Parameter;
 using interp::ProductionCursor;
 using interp::Vec3;
@@ -137,10 +140,11 @@ TEST(InterpRotation, RememberedRotationsTurnAsRotateAbout) {
         const auto& key = keys[round % 7 == 0 ? std::rand() % keys.size() : round % 5];
         const interp::Vec3 v = {value(), value(), value()};
         const interp::Vec3 want = interp::rotate_about(key.first, v, key.second);
-        const interp::Vec3 got = interp::rotate(interp::cached_rotation(key.first, key.second), v);
+        const interp::Vec3 got =
+            interp::rotate(interp::cached_rotation(rotations, key.first, key.second), v);
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << round;
         const interp::Vec3 plain =
-            interp::rotate(interp::cached_rotation_about(key.first, key.second), v);
+            interp::rotate(interp::cached_rotation_about(rotations, key.first, key.second), v);
         ASSERT_EQ(std::memcmp(&plain, &want, sizeof plain), 0) << round;
     }
 }
@@ -182,7 +186,7 @@ TEST(InterpRotation, TurnPairTurnsBothVectorsAsRotateAbout) {
         Vec3 first = vector(), second = vector();
         const Vec3 want_first = interp::rotate_about(axis, first, theta);
         const Vec3 want_second = interp::rotate_about(axis, second, theta);
-        interp::turn_pair(axis, first, second, theta);
+        interp::turn_pair(rotations, axis, first, second, theta);
         if (has_nan(want_first) || has_nan(want_second)) {
             EXPECT_EQ(has_nan(first), has_nan(want_first)) << round;
             EXPECT_EQ(has_nan(second), has_nan(want_second)) << round;
@@ -228,13 +232,13 @@ TEST(InterpRotation, TurnPairKeepsWhichNaNSurvives) {
     int cases = 0;
     for (const Vec3& axis : axes) {
         for (float theta : angles) {
-            const interp::Rotation& r = interp::cached_rotation(axis, theta).rotation;
+            const interp::Rotation& r = interp::cached_rotation(rotations, axis, theta).rotation;
             const auto& m = r.m;
             for (int a = 0; a < 64; ++a) {
                 const Vec3 f0 = {parts[a % 4], parts[a / 4 % 4], parts[a / 16]};
                 const Vec3 s0 = {parts[a / 16], parts[a % 4], parts[(a / 4 + 1) % 4]};
                 Vec3 first = f0, second = s0;
-                interp::turn_pair(axis, first, second, theta);
+                interp::turn_pair(rotations, axis, first, second, theta);
                 for (int which = 0; which < 2; ++which) {
                     const Vec3 v = which == 0 ? f0 : s0;
                     const double vx = v.x, vy = v.y, vz = v.z;

@@ -41,6 +41,13 @@ static void update_fast_end() {
     for (MidiNoteList& list : midinotelist) list.append_limit = list.append_ref != 0 ? fast_end : 0;
 }
 
+// The record whose read pages new slices take, while a note pass reads it.
+static MoveRecord* page_donor = nullptr;
+
+void take_pages_from(MoveRecord* record) {
+    page_donor = record;
+}
+
 static void reserve_pool() {
     for (size_t nodes = kMostNodes; nodes >= kFewestReserved; nodes /= 2) {
         void* range = ::mmap(nullptr, nodes * sizeof(MidiEventNode), PROT_NONE,
@@ -61,7 +68,7 @@ static void commit_slice() {
     MidiEventNode* const slice = event_pool + event_pool_committed;
     const size_t bytes = kSliceNodes * sizeof(MidiEventNode);
     if (event_pool_committed + kSliceNodes > reserved_nodes ||
-        (!hand_over_read_pages(slice, bytes) &&
+        ((page_donor == nullptr || !hand_over_read_pages(*page_donor, slice, bytes)) &&
          ::mprotect(slice, bytes, PROT_READ | PROT_WRITE) != 0))
         base::fatal_error("midinotelist allocation error");
     event_pool_committed += kSliceNodes;

@@ -134,6 +134,12 @@ void insert_event(MidiNoteList& list, MidiEventNode* node, Ticks t);
 // same time when it lands at the very start of the list, after them elsewhere.
 void insert_event_chain(MidiNoteList& list, MidiEventNode* head, Ticks t);
 
+// While record is set, the pool grows into the pages of moves a note pass has read from it
+// (the note lists then take memory the system has already handed out for the record);
+// null: into fresh pages.
+struct MoveRecord;
+void take_pages_from(MoveRecord* record);
+
 // The next unused node of the pool, for insert_note's inline path.
 extern size_t event_pool_used;
 

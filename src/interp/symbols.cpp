@@ -27,7 +27,8 @@ static const double kShrink = 0.9f;
 static const double kGrow = 1.0 / static_cast<double>(0.9f);
 
 void start_pass(Pass& p, int pass, const PassInput& input, const maps::MusicMap* maps,
-                InterpretLimits* limits, DrawHook draw, NoteState* notes) {
+                InterpretLimits* limits, RotationCache* rotations, DrawHook draw,
+                NoteState* notes) {
     p.cursor = ProductionCursor{input.production, input.length, 0};
     p.pass = pass;
     p.turtle = initial_turtle(input.basic_angle, input.thickness);
@@ -35,6 +36,8 @@ void start_pass(Pass& p, int pass, const PassInput& input, const maps::MusicMap*
     p.transpose_stack_on = maps[0].transposeStack != 0;
     p.factor_stacks_on = maps[0].factorStacks != 0;
     p.limits = limits;
+    p.rotations = rotations;
+    p.record = nullptr;
     p.total_time = 0;
     p.last_symbol = '\0';
     p.moved = false;
@@ -206,10 +209,10 @@ struct LimitsPolicy {
         // The new position with the forward x, from the registers that hold them.
         const __m128 position = _mm_setr_ps(to.x, to.y, to.z, t.fdirection.x);
         widen_position(*p.limits, position, to.z, d);
-        record_move(position, t, p.objects);
+        record_move(*p.record, position, t, p.objects);
 #else
         widen_position(*p.limits, t, d);
-        record_move(t, p.objects);
+        record_move(*p.record, t, p.objects);
 #endif
     }
     static bool position_finite(const TurtleState& t) {
@@ -219,7 +222,7 @@ struct LimitsPolicy {
                                                     int first_limits, Vec3& second,
                                                     int second_limits, float angle) {
         // The axis stays as it was: only the two turned vectors widen.
-        turn_pair(axis, first, second, angle);
+        turn_pair(*p.rotations, axis, first, second, angle);
         widen_vector(*p.limits, first_limits, first);
         widen_vector(*p.limits, second_limits, second);
     }
@@ -229,8 +232,8 @@ struct LimitsPolicy {
         widen_directions(*p.limits, p.turtle);
     }
     // The random angles make the note pass's turns differ when its seed does.
-    static void random(Pass&) {
-        spoil_move_record();
+    static void random(Pass& p) {
+        spoil_move_record(*p.record);
     }
     static void sized(Pass& p) {
         widen_limit(*p.limits, kLengthLimit, p.turtle.length);
@@ -247,8 +250,8 @@ struct LimitsPolicy {
     }
     // A pop of an empty stack brings back a state the pass before left, which the note
     // pass may not find there.
-    static void empty_pop(Pass&) {
-        spoil_move_record();
+    static void empty_pop(Pass& p) {
+        spoil_move_record(*p.record);
     }
     // The initial values may lie outside the limits: the first symbol widens all of them.
     static void first_done(Pass& p) {
@@ -277,9 +280,9 @@ struct NotePolicy {
         }
     }
     static bool position_finite(const TurtleState& t) { return interp::position_finite(t); }
-    __attribute__((always_inline)) static void turn(Pass&, const Vec3& axis, Vec3& first, int,
+    __attribute__((always_inline)) static void turn(Pass& p, const Vec3& axis, Vec3& first, int,
                                                     Vec3& second, int, float angle) {
-        turn_pair(axis, first, second, angle);
+        turn_pair(*p.rotations, axis, first, second, angle);
     }
     template <typename Change>
     static void reorient(Pass& p, Change change) {
@@ -298,7 +301,7 @@ struct NotePolicy {
 // directions back, and turns change nothing (the next move reads the directions back).
 struct ReplayPolicy : NotePolicy {
     static Position step(Pass& p, float) {
-        replay_move(p.turtle);
+        replay_move(*p.record, p.turtle);
         return {p.turtle.x, p.turtle.y, p.turtle.z};
     }
     // A replayed position passed this test in the limits pass.
@@ -320,8 +323,12 @@ struct LimitsSymbolPolicy : NotePolicy {
             p.fresh_from = kStackSlots;
         }
     }
-    static void random(Pass&) { spoil_move_record(); }
-    static void empty_pop(Pass&) { spoil_move_record(); }
+    static void random(Pass& p) {
+        if (p.record != nullptr) spoil_move_record(*p.record);
+    }
+    static void empty_pop(Pass& p) {
+        if (p.record != nullptr) spoil_move_record(*p.record);
+    }
 };
 
 enum class Move { kSounding, kBraced, kRest };
