@@ -339,7 +339,7 @@ class InterpStacks : public ::testing::Test {
 };
 
 TEST_F(InterpStacks, BranchStackHolds2047AndReusesTheBottomSlot) {
-    interp::BranchStack& stack = interp::branch_stack;
+    interp::BranchStack& stack = interp::turtle_stacks.branches;
     interp::TurtleState t = interp::initial_turtle(90, 1);
     EXPECT_FALSE(interp::pop_state(stack, &t)) << "nothing pushed since start";
     for (int i = 0; i < interp::kStackSlots; ++i) {
@@ -361,7 +361,7 @@ TEST_F(InterpStacks, BranchStackHolds2047AndReusesTheBottomSlot) {
 }
 
 TEST_F(InterpStacks, ValueStackDropsPushesWhenFullAndRepeatsItsBottomWhenEmpty) {
-    interp::ValueStack<int32_t>& stack = interp::transposition_stack;
+    interp::ValueStack<int32_t>& stack = interp::turtle_stacks.transpositions;
     EXPECT_EQ(interp::pop_value(stack), 0) << "never pushed";
     interp::push_value(stack, 5);
     interp::push_value(stack, 6);

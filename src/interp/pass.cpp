@@ -89,8 +89,9 @@ static void start_piece_pass(PieceState& s, Piece& piece, int pass, DrawHook dra
         list.elapsed = 0;
     }
     const PieceInput& input = s.input;
-    start_pass(s.pass, pass, input.production, input.maps, &piece.limits, &s.rotations,
-               pass == kNotePass ? draw : nullptr, pass == kNotePass ? &s.notes : nullptr);
+    const PassParts parts = {input.maps, input.stacks, &piece.limits, &s.rotations,
+                             pass == kNotePass ? &s.notes : nullptr};
+    start_pass(s.pass, pass, input.production, parts, pass == kNotePass ? draw : nullptr);
     // The production store keeps a NUL after its text.
     s.pass.record = &s.record;
     s.pass.terminated =

@@ -9,6 +9,7 @@
 #include "interp/move_record.h"
 #include "interp/notes.h"
 #include "interp/parameter.h"
+#include "interp/turtle_stacks.h"
 #include "interp/turtle_state.h"
 
 namespace interp {
@@ -47,6 +48,7 @@ struct Pass {
     int fresh_from;            // limits pass: the lowest branch-stack slot saved since that reset
     int objects;               // sounding moves counted by the limits pass
     bool empty_pop;            // the last ] or } restored the bottom slot of an empty stack
+    TurtleStacks* stacks;      // the program's
     InterpretLimits* limits;   // the limits pass widens them, the note pass reads them
     RotationCache* rotations;  // the turns' rotations, kept for a whole piece
     MoveRecord* record;        // the moves the limits pass records and a replay reads (set
@@ -62,10 +64,15 @@ struct Pass {
 
 // Initial values of a pass at the first character of the production; the BranchStack
 // count goes to 0, the ValueStacks keep what they hold.
-// Map 0's stack switches come from maps; rotations is the cache of the piece's turns.
-// notes: prepared for the note pass, null for the limits pass.
-void start_pass(Pass& p, int pass, const PassInput& input, const maps::MusicMap* maps,
-                InterpretLimits* limits, RotationCache* rotations, DrawHook draw, NoteState* notes);
+// What a pass works with besides its input, kept by the piece or the program.
+struct PassParts {
+    const maps::MusicMap* maps;  // maps::kMapCount maps: map 0's stack switches
+    TurtleStacks* stacks;
+    InterpretLimits* limits;
+    RotationCache* rotations;  // the cache of the piece's turns
+    NoteState* notes;          // prepared for the note pass; null for the limits pass
+};
+void start_pass(Pass& p, int pass, const PassInput& input, const PassParts& parts, DrawHook draw);
 
 // Performs symbol sym (the current symbol) and makes the next unread character the
 // current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
