@@ -63,8 +63,9 @@ inline bool fastest_production(benchmark::State& state, int depth, double* secon
     *length = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (production::make_production(depth) != 0) {
-            state.SkipWithError(production::error_text());
+        base::Result failure;
+        if (production::make_production(depth, &failure) != 0) {
+            state.SkipWithError(failure.ok ? "production stopped" : failure.message.c_str());
             return false;
         }
         *seconds = std::min(

@@ -1,3 +1,5 @@
+// The scratch folder the targets write into (made once, removed at exit), and the
+// helpers that write the input bytes to a file or stream them.
 #include "fuzz_support.h"
 
 #include <unistd.h>

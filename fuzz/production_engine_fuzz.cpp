@@ -31,12 +31,12 @@ Outcome make(int depth, int size) {
     base::settings.random_seed = 0;
     base::seeds.kept_seed = 12345;
     base::settings.max_production_size = size;
-    const int result = production::make_production(depth);
+    base::Result failure;
+    const int result = production::make_production(depth, &failure);
     const long length = production::production_length();
     fuzz::expect(length <= size - production::kSpaceMargin || (result == -1 && length == 0),
                  "production past the limit");
-    return {result, std::string(production::production_text(), length),
-            result == -1 ? production::error_text() : ""};
+    return {result, std::string(production::production_text(), length), failure.message};
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Tests of the GUI program's command-line options and what they set.
 #include "app/core/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the file selector's directory listing: order, filter, links and odd entries.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Tests of fitting a text into a width by keeping its ends.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the graphics mode dialog's driver order and resolution list.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the file selector's path rules.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

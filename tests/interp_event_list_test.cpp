@@ -1,3 +1,4 @@
+// Tests of the midinotelists: inserts, times past 32 bits and the start-of-list rules.
 #include <algorithm>
 #include <cstdint>
 #include <random>

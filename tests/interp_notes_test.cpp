@@ -1,3 +1,4 @@
+// Tests of the note formulas: pitch, duration, volume and the maps' variables.
 #include <cmath>
 #include <random>
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of the two passes: their results, reports and alerts.
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of what each turtle symbol does to the turtle and the notes.
 #include <cmath>
 
 #include "base/random.h"

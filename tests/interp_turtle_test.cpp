@@ -1,3 +1,4 @@
+// Tests of the turtle's parameters and state.
 #include <gtest/gtest.h>
 
 #include <cfloat>

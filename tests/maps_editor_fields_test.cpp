@@ -1,3 +1,4 @@
+// Tests of the map editor's fields: what they show and what they take back.
 #include <gtest/gtest.h>
 
 #include <cstring>

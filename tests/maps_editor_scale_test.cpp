@@ -1,3 +1,4 @@
+// Tests of the map editor's scale field and user scales.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the map file writer and reader: golden bytes and round trips.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -352,6 +353,8 @@ TEST_F(MapsFile, GlobalsTempoAndSeed) {
         {"tempo=0\n", 120, 5, false},  // the tempo must stay positive
         {"tempo=-30\ntempo=x\n", 120, 5, false},
         {"tempo=1\n", 1, 5, false},
+        {"tempo=60000000\n", 60000000, 5, false},
+        {"tempo=60000001\n", 120, 5, false},  // a MIDI file cannot hold it
     };
     for (const Case& c : cases) {
         maps::init_maps();

@@ -1,3 +1,4 @@
+// Tests of the limits view's columns.
 #include <gtest/gtest.h>
 
 #include "maps/limit_line_columns.h"

@@ -1,3 +1,4 @@
+// Tests of the maps' table, defaults and copies.
 #include <gtest/gtest.h>
 
 #include <string>

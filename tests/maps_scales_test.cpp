@@ -1,3 +1,4 @@
+// Tests of the built-in scales and the functions that bend notes onto them.
 #include <gtest/gtest.h>
 
 #include <climits>

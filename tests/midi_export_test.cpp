@@ -1,3 +1,4 @@
+// Tests of the MIDI export: the title line and the tracks made from the lists.
 #include "midi/midi_export.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the check before "Play a MIDI file": a table of files and their reasons,
+// the files Quarv writes, and what cannot be read.
 #include "midi/midi_file_check.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the MIDI file writer's bytes.
 #include "midi/midi_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -189,12 +190,14 @@ TEST(MidiNumbers, FixedWidthNumbersAndTempo) {
     midi::mf_write_16bit(writer, 0xA0B);
     EXPECT_EQ(out, (Bytes{1, 2, 3, 4, 0x0A, 0x0B}));
 
-    // Values that do not fit three bytes become the slowest tempo the event can say.
+    // Values that do not fit three bytes become the slowest tempo the event can say, and 0
+    // (no tempo) the fastest.
     struct Case {
         uint32_t value;
         Bytes data;
     } tempos[] = {{500000, {0x07, 0xA1, 0x20}},
                   {1, {0, 0, 1}},
+                  {0, {0, 0, 1}},
                   {0xFFFFFF, {0xFF, 0xFF, 0xFF}},
                   {60000000, {0xFF, 0xFF, 0xFF}}};
     for (const Case& c : tempos) {
@@ -261,6 +264,26 @@ TEST(MidiFileWriterErrors, UnseekableOutput) {
     EXPECT_STREQ(writer.error, "error seeking during final stage of write");
     std::fclose(file);
     close(fds[0]);
+}
+
+// A chunk's length has 32 bits: a track that would pass them fails instead of wrapping.
+// (The fill pretends to have written that much.)
+TEST(MidiFileWriterErrors, TrackLongerThanALengthHolds) {
+    for (uint64_t pretended : {uint64_t{0xFFFFFFFF} - 4, uint64_t{0xFFFFFFFF} - 3}) {
+        static uint64_t bytes;
+        bytes = pretended;
+        std::FILE* file = std::tmpfile();
+        MidiFileWriter writer;
+        writer.Mf_putc = put_to_file;
+        writer.user = file;
+        writer.Mf_mf_writetrack = [](MidiFileWriter& w, int) { w.bytes_written = bytes; };
+        const bool fits = pretended + kEndOfTrack.size() <= 0xFFFFFFFF;
+        EXPECT_EQ(midi::mfmf_write(writer, 0, 1, 96, file), fits ? 0 : -1) << pretended;
+        EXPECT_STREQ(
+            writer.error,
+            fits ? nullptr : "track too long for a MIDI file (more than 4294967295 bytes)");
+        std::fclose(file);
+    }
 }
 
 // A channel above 15 is reported on standard error and the file goes on.

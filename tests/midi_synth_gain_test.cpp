@@ -1,3 +1,4 @@
+// Tests of the live synthesizer's gain.
 #include <gtest/gtest.h>
 
 #include "midi/synth_gain.h"

@@ -1,3 +1,4 @@
+// Tests of the WAV rendering: the scale, the samples and the header.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of the production engine's rewriting.
 #include "production/production_engine.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,12 @@ class ProductionEngine : public ::testing::Test {
         base::settings.random_seed = 0;
         base::seeds.kept_seed = seed;
         base::settings.max_production_size = size;
-        int result = production::make_production(depth);
+        base::Result failure;
+        int result = production::make_production(depth, &failure);
         std::string text = production::production_text();
         EXPECT_EQ(production::production_length(), static_cast<long>(text.size()));
-        return {result, text, result == -1 ? production::error_text() : ""};
+        EXPECT_EQ(failure.ok, result != -1);
+        return {result, text, failure.message};
     }
 };
 
@@ -348,22 +351,24 @@ TEST_F(ProductionEngine, RunProductionSetsTheCommandFlags) {
     rules::rule_set.axiom = "F";
     rules::rule_set.rules = {"F=FF"};
     base::settings.random_seed = 0;
-    production::stop_flag = production::failed_flag = 1;
+    production::stop_sequence();
     EXPECT_EQ(production::run_production(2), 0);
-    EXPECT_EQ(production::stop_flag, 0);
-    EXPECT_EQ(production::failed_flag, 0);
+    EXPECT_FALSE(production::sequence_stopped());
+    EXPECT_FALSE(production::sequence_failed());
     EXPECT_EQ(production::run_production(-5), 0);  // a stopped dialog: the axiom, aborted
     EXPECT_STREQ(production::production_text(), "F");
-    EXPECT_EQ(production::stop_flag, 1);
+    EXPECT_TRUE(production::sequence_stopped());
     base::settings.max_production_size = 11;
-    EXPECT_EQ(production::run_production(1), -1);
-    EXPECT_EQ(production::failed_flag, 1);
-    EXPECT_EQ(production::stop_flag, 0);
+    base::Result failure;
+    EXPECT_EQ(production::run_production(1, &failure), -1);
+    EXPECT_TRUE(production::sequence_failed());
+    EXPECT_FALSE(production::sequence_stopped());
+    EXPECT_EQ(failure.message, "Ran out of string space");
     base::settings.max_production_size = 100;
     base::set_stop_poll([] { return true; });
     EXPECT_EQ(production::run_production(1), 1);
-    EXPECT_EQ(production::stop_flag, 1);
-    EXPECT_EQ(production::failed_flag, 0);
+    EXPECT_TRUE(production::sequence_stopped());
+    EXPECT_FALSE(production::sequence_failed());
 }
 
 TEST_F(ProductionEngine, SeedsFromTheClockOrTheKeptSeed) {

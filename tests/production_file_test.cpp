@@ -1,3 +1,4 @@
+// Tests of saving and reading production files.
 #include "production/production_file.h"
 
 #include <gtest/gtest.h>

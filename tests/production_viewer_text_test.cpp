@@ -1,3 +1,4 @@
+// Tests of the production viewer's and size dialog's texts.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the random generator.
 #include "base/random.h"
 
 #include <gtest/gtest.h>

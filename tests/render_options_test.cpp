@@ -1,3 +1,4 @@
+// Tests of quarv-render's options.
 #include "render/render_options.h"
 
 #include <gtest/gtest.h>
@@ -242,31 +243,32 @@ TEST(RenderOptions, StandardStreams) {
 
 TEST(RenderOptions, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<const char*>> cases = {
-        {},                            // no rule file
-        {"a.ls", "b.ls"},              // two rule files
-        {"-x", "a.ls"},                // unknown option
-        {"--frobnicate", "a.ls"},      // unknown long option
-        {"a.ls", "-o"},                // missing value
-        {"-o", "", "a.ls"},            // empty file name
-        {"-d", "-1", "a.ls"},          // negative depth
-        {"-d", "2.5", "a.ls"},         // depth not whole
-        {"-d", "x", "a.ls"},           // depth not a number
-        {"-a", "ten", "a.ls"},         // angle not a number
-        {"-a", "1e999", "a.ls"},       // angle beyond float
-        {"-s", "-1", "a.ls"},          // seeds are unsigned
-        {"-s", "4294967296", "a.ls"},  // seeds are 32-bit
-        {"-s", "+5", "a.ls"},          // digits only
-        {"-S", "-4", "a.ls"},          // negative size
-        {"-S", "2097152", "a.ls"},     // size beyond an int of bytes
-        {"--tempo", "0", "a.ls"},      // tempo 1 or more
-        {"--loops", "0", "a.ls"},      // at least one loop
-        {"--mutate", "-3", "a.ls"},    // mutations 0 or more
-        {"--split=yes", "a.ls"},       // flags take no value
-        {"-qv", "a.ls"},               // a cluster of known flags only
-        {"--plane", "xz", "a.ls"},     // the three planes only
-        {"--size", "5", "a.ls"},       // sizes 1, 2, 3, 4, 8
-        {"--picture", "", "a.ls"},     // a picture needs a name
-        {"--gain", "loud", "a.ls"},    // decibels are a number
+        {},                               // no rule file
+        {"a.ls", "b.ls"},                 // two rule files
+        {"-x", "a.ls"},                   // unknown option
+        {"--frobnicate", "a.ls"},         // unknown long option
+        {"a.ls", "-o"},                   // missing value
+        {"-o", "", "a.ls"},               // empty file name
+        {"-d", "-1", "a.ls"},             // negative depth
+        {"-d", "2.5", "a.ls"},            // depth not whole
+        {"-d", "x", "a.ls"},              // depth not a number
+        {"-a", "ten", "a.ls"},            // angle not a number
+        {"-a", "1e999", "a.ls"},          // angle beyond float
+        {"-s", "-1", "a.ls"},             // seeds are unsigned
+        {"-s", "4294967296", "a.ls"},     // seeds are 32-bit
+        {"-s", "+5", "a.ls"},             // digits only
+        {"-S", "-4", "a.ls"},             // negative size
+        {"-S", "2097152", "a.ls"},        // size beyond an int of bytes
+        {"--tempo", "0", "a.ls"},         // tempo 1 or more
+        {"--tempo", "60000001", "a.ls"},  // a Set Tempo of 0 microseconds a quarter
+        {"--loops", "0", "a.ls"},         // at least one loop
+        {"--mutate", "-3", "a.ls"},       // mutations 0 or more
+        {"--split=yes", "a.ls"},          // flags take no value
+        {"-qv", "a.ls"},                  // a cluster of known flags only
+        {"--plane", "xz", "a.ls"},        // the three planes only
+        {"--size", "5", "a.ls"},          // sizes 1, 2, 3, 4, 8
+        {"--picture", "", "a.ls"},        // a picture needs a name
+        {"--gain", "loud", "a.ls"},       // decibels are a number
     };
     for (const auto& args : cases) {
         Parsed p = parse(args);
@@ -282,6 +284,10 @@ TEST(RenderOptions, EdgesOfTheRangesAreAccepted) {
     ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.error;
     EXPECT_EQ(p.options.max_production_kb, 2097151);
     EXPECT_EQ(p.options.tempo, 1);
+    Parsed fastest = parse({"--tempo", "60000000", "a.ls"});
+    EXPECT_EQ(fastest.options.tempo, 60000000) << fastest.error;
+    EXPECT_EQ(parse({"--tempo", "60000001", "a.ls"}).error,
+              "--tempo takes a whole number from 1 to 60000000, not '60000001'");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Tests of the rule set's file names and extensions.
 #include <gtest/gtest.h>
 
 #include <cstring>

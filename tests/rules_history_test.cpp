@@ -1,3 +1,4 @@
+// Tests of the rule history behind Undo and Redo.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Tests of the mutations of a rule set.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -199,4 +200,42 @@ TEST(RulesMutate, MutateRulesMarksTheRulesChanged) {
     EXPECT_EQ(rules::rule_status.rules_changed, 1);
     base::reset_settings();
     rules::rule_status = rules::RuleStatus();
+}
+
+// Appends double a rule: mutation stops growing the rules at the bounds, and the steps
+// that do not grow them still happen. The draws are those of unbounded rules.
+TEST(RulesMutate, RulesGrowOnlyUpToTheirBounds) {
+    const std::string near_limit = "F=" + std::string(rules::kMaxRuleLength - 4, 'F');
+    for (uint32_t seed : seeds_of_kind(3, 20)) {
+        auto [result, rules] = step(seed, {near_limit});
+        EXPECT_EQ(result, 0) << seed;
+        EXPECT_EQ(rules[0].size(), near_limit.size());
+        EXPECT_EQ(step(seed, {"F=FF"}).first, 1);
+    }
+    // Every rule within its bound, all of them together one character short of theirs:
+    // only the short rule takes an insertion, which would pass the bound.
+    const size_t large = rules::kMaxRuleLength / 2;
+    std::vector<std::string> many(rules::kMaxRuleText / large, "F=" + std::string(large - 2, '+'));
+    many[0].resize(large - 4);
+    many.push_back("A=F");
+    const int n = static_cast<int>(many.size());
+    int tried = 0;
+    for (uint32_t seed : seeds_of_kind(0, 2000)) {
+        if (static_cast<int>(fractions(seed, 3)[2] * n) != n - 1 || ++tried > 5) continue;
+        auto [result, rules] = step(seed, many);
+        EXPECT_EQ(result, 0) << seed;
+        EXPECT_TRUE(rules == many) << seed;
+    }
+    EXPECT_GT(tried, 0);
+    // A long run of Mutate rules ends with bounded rules that still change.
+    rules::RuleSet set = with_rules({"F=F+[[F]-F]-F[-FF]+F", "X=F[+X]-X"});
+    base::seed_random(3);
+    for (int i = 0; i < 300; ++i) rules::mutate_rules(set);
+    size_t text = 0;
+    for (const std::string& rule : set.rules) {
+        EXPECT_LE(rule.size(), rules::kMaxRuleLength);
+        text += rule.size();
+    }
+    EXPECT_LE(text, rules::kMaxRuleText);
+    EXPECT_GT(text, rules::kMaxRuleLength / 2);
 }

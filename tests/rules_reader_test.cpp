@@ -1,3 +1,4 @@
+// Tests of the rule file reader and its line cleaning.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,9 +31,9 @@ struct Stream {
     std::FILE* file;
 };
 
-int read_text(rules::RuleSet& set, const std::string& text) {
+int read_text(rules::RuleSet& set, const std::string& text, base::Result* problem = nullptr) {
     Stream in(text);
-    return rules::read_rule_stream(set, in.file);
+    return rules::read_rule_stream(set, in.file, problem);
 }
 
 std::string tree_path() {
@@ -142,8 +143,10 @@ TEST(RulesReader, RefusesNumbersThatDoNotFit) {
     };
     for (const Case& c : cases) {
         rules::RuleSet set;
-        EXPECT_EQ(read_text(set, c.text), rules::kReadBadNumber) << c.text;
-        EXPECT_STREQ(rules::read_error_text(), c.error) << c.text;
+        base::Result problem;
+        EXPECT_EQ(read_text(set, c.text, &problem), rules::kReadBadNumber) << c.text;
+        EXPECT_FALSE(problem.ok) << c.text;
+        EXPECT_EQ(problem.message, c.error) << c.text;
     }
     rules::RuleSet set;
     EXPECT_EQ(read_text(set, "3\n25\n10\nF\n4\n1e400\n"), 3) << "only three lines are numbers";

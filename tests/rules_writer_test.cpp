@@ -1,3 +1,4 @@
+// Tests of the rule file writers' bytes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Tests of the usage page's help text and manual page.
 #include "base/usage_page.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The start-up box's dialog table and its run: drawn over the main window until OK.
 #include "app/startup_box.h"
 
 #include <allegro.h>

@@ -1,3 +1,4 @@
+// The seed a run starts from when none is given, taken from the clock.
 #include "base/clock_seed.h"
 
 #include <sys/time.h>

@@ -1,3 +1,4 @@
+// The message and fatal-error hooks and their default, standard error.
 #include "base/report.h"
 
 #include <climits>
@@ -45,6 +46,10 @@ void set_stop_poll(StopPoll poll, long interval) {
     stop_poll = poll;
     stop_interval = poll != nullptr && interval > 0 ? interval : kNeverDue;
     stop_countdown = stop_interval;
+}
+
+long stop_poll_interval() {
+    return stop_interval;
 }
 
 bool stop_poll_due() {

@@ -1,3 +1,4 @@
+// Writes a program's usage page as --help text, a manual page and shell completions.
 #include "base/usage_page.h"
 
 #include <algorithm>

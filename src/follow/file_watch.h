@@ -20,6 +20,11 @@ struct FileWatch {
     unsigned pending = 0;            // bit i: file i changed since the last report
     unsigned writing = 0;            // bit i: file i is written in place, no close seen yet
     long long last_event_ms = 0;     // monotonic milliseconds of the latest change
+    // A folder renamed away or removed, or replaced by a new one of the same name: the
+    // watch follows the path, not the folder it first found there.
+    std::vector<std::pair<unsigned long long, unsigned long long>> folder_ids;  // device, inode
+    unsigned lost = 0;         // bit i: file i's folder is gone (no folder at its path)
+    long long checked_ms = 0;  // when the folders' paths were last looked at
 };
 
 // Watches the files (at most 32; empty paths are left out, keeping their bit unused).
@@ -31,9 +36,14 @@ void stop_watch(FileWatch& watch);
 // Monotonic milliseconds, the clock poll_watch compares with.
 long long monotonic_ms();
 
+// How often poll_watch looks whether a folder's path still names the folder watched.
+constexpr int kFolderCheckMs = 200;
+
 // Reads the events that have come, without waiting. Returns a set of bits, bit i for file
 // i, once no file is still being written, or once changes have been quiet for kSettleMs at
-// now_ms; 0 while none or still settling.
+// now_ms; 0 while none or still settling. A folder that has gone sets the file's bit in
+// watch.lost until a folder of that name is back; then the file counts as saved if it is
+// there.
 unsigned poll_watch(FileWatch& watch, long long now_ms);
 
 // As poll_watch, but waits up to timeout_ms for events to come and settle.

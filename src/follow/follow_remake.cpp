@@ -90,9 +90,10 @@ static int remake(const FollowHooks& hooks, FollowOutcome* out, std::string* err
     // empty stack finds nothing an earlier piece pushed.
     interp::reset_turtle_stacks();
     captured.clear();
-    int made = production::run_production(std::atoi(rules::rule_set.depth_text));
+    base::Result failure;
+    int made = production::run_production(std::atoi(rules::rule_set.depth_text), &failure);
     if (made == -1) {
-        *error = std::string("production failed: ") + production::error_text();
+        *error = "production failed: " + failure.message;
         return -1;
     }
     if (made == 1) {

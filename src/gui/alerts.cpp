@@ -1,3 +1,5 @@
+// The alerts of the program: the library's alert boxes, and a focused variant whose
+// default button is chosen, each logged for the tests before it shows.
 #include "gui/alerts.h"
 
 #include <allegro.h>

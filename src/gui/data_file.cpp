@@ -1,3 +1,5 @@
+// Loads the program's data file (palette, font, pointers, icons) from QUARVDATA, the
+// current folder, the program's folder or the install's share folder.
 #include "gui/data_file.h"
 
 #include <unistd.h>

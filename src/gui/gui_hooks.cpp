@@ -1,3 +1,5 @@
+// Installs the GUI's versions of the core's hooks: alerts for messages and fatal
+// errors, Esc and the right button for the stop poll.
 #include "gui/gui_hooks.h"
 
 #include <allegro.h>

@@ -1,3 +1,5 @@
+// Starts the GUI library's keyboard, mouse and timer, and sets the graphics mode the
+// settings name.
 #include "gui/gui_library.h"
 
 #include <allegro.h>

@@ -1,3 +1,5 @@
+// Starts the sound system with the settings' drivers; when that fails, the alert and
+// sound off.
 #include "gui/sound_setup.h"
 
 #include <allegro.h>

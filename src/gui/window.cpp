@@ -47,11 +47,6 @@ void set_mutate_menu_enabled(bool enabled) {
     object_message(&window.dialog[window.menu_bar], MSG_DRAW, 0);
 }
 
-bool is_enabled(Command command) {
-    const CommandPlace& place = window.places[command];
-    return place.entry != nullptr && (place.entry->flags & D_DISABLED) == 0;
-}
-
 void redraw_icon_panel() {
     scare_mouse();
     for (int i = window.first_icon; i <= window.last_icon; ++i)

@@ -35,7 +35,6 @@ extern int save_succeeded;
 
 // Enables or disables a command's menu entry and its icon together (no redraw).
 void set_enabled(Command command, bool enabled);
-bool is_enabled(Command command);
 
 // The "m&Utate" menu of the menu bar, enabled once rules are loaded.
 void set_mutate_menu_enabled(bool enabled);

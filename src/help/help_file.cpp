@@ -1,3 +1,4 @@
+// Finds the help file and composes the credits topic from its text.
 #include "help/help_file.h"
 
 #include <cstdio>

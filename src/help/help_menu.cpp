@@ -1,3 +1,4 @@
+// The table of the Help menu's entries: topic, picture and window size of each.
 #include "help/help_menu.h"
 
 #include "help/help_file.h"

@@ -1,3 +1,4 @@
+// Composes the System Information text from what the library and /proc report.
 #include "help/system_info.h"
 
 #include <cstdarg>

@@ -156,9 +156,10 @@ static void apply(const std::string& key, const char* value, int* selected, bool
         const int number = read_integer(value);
         *selected = number >= 0 && number < kMapCount ? number : 0;
     } else if (same(key, "tempo")) {
-        // Playback and the tracks divide by the tempo.
+        // Playback and the tracks divide by the tempo, and a MIDI file holds 60,000,000
+        // divided by it: above that the file would say 0.
         const int beats = read_integer(value);
-        if (beats >= 1) tempo = beats;
+        if (beats >= 1 && beats <= kMostTempo) tempo = beats;
     } else if (same(key, "humanizetime") || same(key, "humanisetime")) {
         // Values out of range are ignored, as a tempo below 1 is.
         const int ms = read_integer(value);

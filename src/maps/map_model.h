@@ -61,6 +61,9 @@ extern char scalefn_display[80];  // the current scale function's display name
 extern const Scale* last_user_scale;
 extern char user_scale_text[256];  // text of the scale definition dialog
 
+// The fastest tempo a MIDI file holds: 60,000,000 / tempo microseconds a quarter.
+constexpr int kMostTempo = 60000000;
+
 // The human touch the notes get after the note pass (0: none, the notes as made).
 extern int humanize_time_ms;             // each note's start moves by up to this many milliseconds
 extern int humanize_velocity;            // each note's velocity moves by up to this much

@@ -29,10 +29,6 @@ void close_capture_log() {
     log_file = nullptr;
 }
 
-bool capture_log_open() {
-    return log_file != nullptr;
-}
-
 void restart_capture_clock() {
     std::lock_guard<std::mutex> hold(log_lock);
     origin = Clock::now();

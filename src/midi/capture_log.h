@@ -15,7 +15,6 @@ namespace midi {
 // Opens (truncates) the log file. Returns 0, or -1 when it cannot be written.
 int open_capture_log(const char* path);
 void close_capture_log();
-bool capture_log_open();
 
 // Restarts the log's clock and marks the place in the log.
 void restart_capture_clock();

@@ -1,3 +1,4 @@
+// Reads sound driver ids from the command line, as numbers or four letters.
 #include "midi/driver_id.h"
 
 #include <cctype>

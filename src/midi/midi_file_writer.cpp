@@ -59,7 +59,12 @@ void mf_write_track_chunk(MidiFileWriter& writer, std::FILE* file, TrackCallback
     writer.bytes_written = 0;
     fill(writer, track);
     mf_write_meta_event(writer, 0, kMetaEndOfTrack, nullptr, 0);
-    uint32_t length = writer.bytes_written;
+    // The chunk's length field has 32 bits: a longer track would wrap it.
+    if (writer.bytes_written > 0xFFFFFFFFu) {
+        fail(writer, "track too long for a MIDI file (more than 4294967295 bytes)");
+        return;
+    }
+    const uint32_t length = static_cast<uint32_t>(writer.bytes_written);
     if (!mf_flush(writer)) return;
 
     // Seeking flushes the buffered bytes, so a full disk may show up here first.
@@ -98,7 +103,7 @@ int mf_write_midi_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, in
         out[n++] = static_cast<uint8_t>(type | channel);
         for (int i = 0; i < count; ++i) out[n++] = data[i];
         writer.used += n;
-        writer.bytes_written += static_cast<uint32_t>(n);
+        writer.bytes_written += static_cast<uint64_t>(n);
         return count;
     }
     mf_write_var_len(writer, delta);
@@ -122,8 +127,10 @@ int mf_write_meta_event(MidiFileWriter& writer, uint32_t delta, uint8_t type, co
 
 void mf_write_tempo(MidiFileWriter& writer, uint32_t microseconds_per_quarter) {
     // Tempos under 4 beats per minute would lose their top bits and play fast.
+    // A value of 0 would be no tempo: the fastest the file holds stands in.
     uint32_t value =
         microseconds_per_quarter > kMaxTempoValue ? kMaxTempoValue : microseconds_per_quarter;
+    if (value == 0) value = 1;
     mf_putc(writer, 0);
     mf_putc(writer, kMetaEvent);
     mf_putc(writer, kMetaSetTempo);

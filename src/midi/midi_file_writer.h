@@ -32,7 +32,7 @@ struct MidiFileWriter {
     TempoTrackCallback tempo_track = nullptr;  // optional
     WriteCallback Mf_write = nullptr;          // optional: bytes then go out a buffer at a time
     void* user = nullptr;                      // the callbacks' own state (their open file)
-    uint32_t bytes_written = 0;                // bytes since the current track's data began
+    uint64_t bytes_written = 0;                // bytes since the current track's data began
     const char* error = nullptr;               // the first failure; nothing is written after it
     // Bytes gathered for Mf_write: [0, used) of buffer, which mfmf_write provides.
     uint8_t* buffer = nullptr;
@@ -97,7 +97,7 @@ uint8_t* mf_reserve(MidiFileWriter& writer, long bytes);
 inline void mf_commit_buffer(MidiFileWriter& writer, const uint8_t* end) {
     const long n = end - (writer.buffer + writer.used);
     writer.used += n;
-    writer.bytes_written += static_cast<uint32_t>(n);
+    writer.bytes_written += static_cast<uint64_t>(n);
 }
 
 inline void mf_write_channel_event(MidiFileWriter& writer, uint32_t delta, uint8_t status,

@@ -1,3 +1,4 @@
+// Assembles whole MIDI messages from the bytes a driver is handed one at a time.
 #include "midi/midi_message.h"
 
 namespace midi {

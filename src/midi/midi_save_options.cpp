@@ -1,3 +1,4 @@
+// The MIDI save options of the run and their defaults.
 #include "midi/midi_save_options.h"
 
 namespace midi {

@@ -1,3 +1,4 @@
+// Composes the title line a MIDI file's tempo track carries.
 #include "midi/midi_title.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Lays out the piano roll's note lines from the midinotelists.
 #include "midi/piano_roll.h"
 
 #include "interp/event_list.h"

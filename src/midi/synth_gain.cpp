@@ -1,3 +1,4 @@
+// Works out the live synthesizer's gain from QUARVGAIN's decibels.
 #include "midi/synth_gain.h"
 
 #include <cmath>

@@ -18,11 +18,13 @@
 
 namespace production {
 
-int stop_flag = 0;
-int failed_flag = 0;
+static bool stopped = false;
+static bool failed = false;
 
 static ProgressHook progress_hook = nullptr;
-static char error[80] = "";
+// Why the production being made fails, set where it fails and handed to the caller of
+// make_production.
+static const char* failure_reason = "";
 
 static RuleIndex rule_index;
 
@@ -30,12 +32,24 @@ void set_progress_hook(ProgressHook hook) {
     progress_hook = hook;
 }
 
-const char* error_text() {
-    return error;
+void begin_sequence() {
+    stopped = failed = false;
+}
+
+void stop_sequence() {
+    stopped = true;
+}
+
+bool sequence_stopped() {
+    return stopped;
+}
+
+bool sequence_failed() {
+    return failed;
 }
 
 static int fail(const char* text) {
-    std::snprintf(error, sizeof error, "%s", text);
+    failure_reason = text;
     clear_production();
     return -1;
 }
@@ -244,7 +258,17 @@ static void seed_production() {
     base::seed_random(s.seed_in_use);
 }
 
-int make_production(int depth) {
+static int make_passes(int depth);
+
+int make_production(int depth, base::Result* failure) {
+    failure_reason = "";
+    const int result = make_passes(depth);
+    if (failure != nullptr)
+        *failure = result == -1 ? base::failure(failure_reason) : base::success();
+    return result;
+}
+
+static int make_passes(int depth) {
     const long size = base::settings.max_production_size;
     const long limit = size - kSpaceMargin;
     seed_production();
@@ -280,12 +304,11 @@ int make_production(int depth) {
     return 0;
 }
 
-int run_production(int depth) {
-    stop_flag = 0;
-    failed_flag = 0;
-    int result = make_production(depth);
-    if (result == -1) failed_flag = 1;
-    if (result == 1 || depth < 0) stop_flag = 1;
+int run_production(int depth, base::Result* failure) {
+    begin_sequence();
+    int result = make_production(depth, failure);
+    if (result == -1) failed = true;
+    if (result == 1 || depth < 0) stopped = true;
     return result;
 }
 

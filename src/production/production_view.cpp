@@ -1,3 +1,4 @@
+// The texts of the production viewer and of the size dialog, with no screen.
 #include "production/production_view.h"
 
 #include <climits>

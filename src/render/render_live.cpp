@@ -33,6 +33,29 @@ static int stopped_status(int status) {
     return interrupted != 0 ? 128 + interrupted : status;
 }
 
+// While a render runs the passes and the production poll for a stop: Ctrl-C, a
+// termination, or with --watch a save newer than the files being rendered, which makes
+// the render useless. The progress line's own poll, when there is one, runs as before.
+static follow::FileWatch* watching = nullptr;
+static unsigned saved_meanwhile = 0;  // saves seen while a render ran
+static base::StopPoll progress_poll = nullptr;
+constexpr long kSymbolsPerPoll = 1 << 14;  // well under 100 ms of the slowest symbols
+
+// The longest a player may run on after the piece's end: FluidSynth's player reports the
+// end a few seconds after the last event, and at tempos of millions of beats per minute
+// with every note at once it may never report it.
+constexpr double kPlayerTailSeconds = 5.0;
+
+static bool stop_render() {
+    const bool progress_stop = progress_poll != nullptr && progress_poll();
+    if (interrupted) return true;
+    if (watching != nullptr) {
+        saved_meanwhile |= follow::poll_watch(*watching, follow::monotonic_ms());
+        if (saved_meanwhile != 0) return true;
+    }
+    return progress_stop;
+}
+
 // How long a watch without its sound output waits before it tries the output again.
 constexpr long kOutputRetryMs = 2000;
 
@@ -40,13 +63,18 @@ constexpr long kOutputRetryMs = 2000;
 constexpr const char* kWithoutDevice =
     "--wav FILE, or QUARVAUDIO=file:PATH with --play, writes the audio to a file";
 
-// Without SA_RESTART, so that a wait for a save or a pause ends at once.
+// Without SA_RESTART, so that a wait for a save or a pause ends at once. A hangup (the
+// terminal closed) ends the program as Ctrl-C does.
 static void catch_interrupts() {
     struct sigaction action = {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    progress_poll = base::stop_poll;
+    base::set_stop_poll(stop_render,
+                        progress_poll != nullptr ? base::stop_poll_interval() : kSymbolsPerPoll);
 }
 
 static void keep_seed(uint32_t seed) {
@@ -78,7 +106,10 @@ static int watched_render(const RenderOptions& o, const RenderObserver* observer
     int status = render(o, observer, nullptr, extras);
     base::set_message_hook(printer);
     std::string name = o.rule_file.substr(o.rule_file.rfind('/') + 1);
-    if (status == 0) {
+    if (interrupted) return status;
+    if (status != 0 && saved_meanwhile != 0) {
+        std::printf("%s: stopped for a newer save\n", name.c_str());
+    } else if (status == 0) {
         std::string summary = follow::piece_summary(follow::note_count(), piece_ticks(o),
                                                     o.tempo > 0 ? o.tempo : maps::tempo);
         std::printf("%s: seed %u, %s\n", name.c_str(), seed_used, summary.c_str());
@@ -131,14 +162,28 @@ static midi::FilePlayer* open_player(const RenderOptions& o) {
     return player;
 }
 
+// The seconds the written piece lasts at its tempo (the file holds 60,000,000 / tempo
+// microseconds a quarter, at most 16,777,215).
+static double piece_seconds(const RenderOptions& o) {
+    const int tempo = o.tempo > 0 ? o.tempo : maps::tempo > 0 ? maps::tempo : 120;
+    double quarter = static_cast<double>(60000000 / tempo);
+    if (quarter > 16777215.0) quarter = 16777215.0;
+    return static_cast<double>(piece_ticks(o)) / interp::TICKS_PER_QUARTER * quarter / 1e6;
+}
+
 static int play_once(const RenderOptions& o, const RenderObserver* observer,
                      const RenderExtras* extras) {
     int status = render(o, observer, nullptr, extras);
-    if (status != 0) return stopped_status(status);
+    if (status != 0 || interrupted) return stopped_status(status);
     midi::FilePlayer* player = open_player(o);
     if (player == nullptr) return stopped_status(1);
-    if (start_playing(player, o, 0) == 0)
-        while (midi::file_playing(player) && !interrupted) pause_a_moment();
+    if (start_playing(player, o, 0) == 0) {
+        const long long end =
+            follow::monotonic_ms() +
+            static_cast<long long>((piece_seconds(o) + kPlayerTailSeconds) * 1000.0);
+        while (midi::file_playing(player) && !interrupted && follow::monotonic_ms() < end)
+            pause_a_moment();
+    }
     midi::close_file_player(player);
     return stopped_status(status);
 }
@@ -151,6 +196,23 @@ static bool output_back(midi::FilePlayer* player, const RenderOptions& o) {
     return true;
 }
 
+// One line for each watched file whose folder has gone (renamed away or removed): the
+// watch looks for a folder of that name until one is there again.
+static void tell_lost_folders(const follow::FileWatch& watch, unsigned* told) {
+    for (size_t i = 0; i < watch.paths.size(); ++i) {
+        const unsigned bit = 1u << i;
+        if ((watch.lost & bit) != 0 && (*told & bit) == 0) {
+            const std::string& path = watch.paths[i];
+            const size_t slash = path.rfind('/');
+            std::printf("%s: its folder %s is gone; waiting for one of that name\n",
+                        path.substr(slash + 1).c_str(),
+                        slash == std::string::npos ? "." : path.substr(0, slash).c_str());
+            std::fflush(stdout);
+        }
+    }
+    *told = watch.lost;
+}
+
 // The watch starts before the first render: a save made while it runs is not lost.
 static int watch_and_play(RenderOptions o, const RenderObserver* observer,
                           const RenderExtras* extras) {
@@ -160,6 +222,7 @@ static int watch_and_play(RenderOptions o, const RenderObserver* observer,
         base::report_message(error.c_str());
         return 1;
     }
+    watching = &watch;
     int status = watched_render(o, observer, extras);
     o.seed_given = true;
     o.seed = seed_used;
@@ -168,6 +231,7 @@ static int watch_and_play(RenderOptions o, const RenderObserver* observer,
     if (o.play) {
         player = open_player(o);
         if (player == nullptr) {  // no synthesizer or no SoundFont: nothing to wait for
+            watching = nullptr;
             follow::stop_watch(watch);
             return stopped_status(1);
         }
@@ -176,8 +240,14 @@ static int watch_and_play(RenderOptions o, const RenderObserver* observer,
     // Without its output the watch goes on, and tries the output again now and then.
     bool silent = player != nullptr && !midi::file_player_sounds(player);
     long quiet_ms = 0;
+    unsigned told_lost = 0;
     while (!interrupted) {
-        if (follow::wait_watch(watch, 500) == 0) {
+        // A save seen while the last render ran is rendered at once.
+        const bool saved = saved_meanwhile != 0;
+        saved_meanwhile = 0;
+        const unsigned changed = saved ? 1 : follow::wait_watch(watch, 500);
+        tell_lost_folders(watch, &told_lost);
+        if (changed == 0) {
             if (silent && (quiet_ms += 500) >= kOutputRetryMs) {
                 quiet_ms = 0;
                 silent = !output_back(player, o);
@@ -192,6 +262,7 @@ static int watch_and_play(RenderOptions o, const RenderObserver* observer,
         // A failed render wrote no MIDI file: the last piece plays on.
         if (status == 0 && player != nullptr && !silent) start_playing(player, o, tick);
     }
+    watching = nullptr;
     follow::stop_watch(watch);
     midi::close_file_player(player);
     return stopped_status(0);

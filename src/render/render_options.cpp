@@ -47,6 +47,8 @@ struct OptionSpec {
 };
 
 constexpr long kMaxKilobytes = INT_MAX / 1024;  // the size is kept in bytes as an int
+// A MIDI file holds 60,000,000 / tempo microseconds a quarter: a faster tempo would be 0.
+constexpr long kMaxTempo = 60000000;
 
 int number_of(const Given& given) {
     return static_cast<int>(given.number);
@@ -88,7 +90,7 @@ const OptionSpec kOptions[] = {
          o.size_given = true;
          o.max_production_kb = number_of(g);
      }},
-    {0, "tempo", "BPM", Kind::kInt, 1, INT_MAX, "tempo in beats per minute (1 or more)",
+    {0, "tempo", "BPM", Kind::kInt, 1, kMaxTempo, "tempo in beats per minute (1 to 60000000)",
      [](const Given& g, RenderOptions& o) { o.tempo = number_of(g); }},
     {0, "split", "", Kind::kFlag, 0, 0, "one track per channel and program",
      [](const Given&, RenderOptions& o) { o.split_by_program = true; }},

@@ -161,10 +161,11 @@ static int make(const RenderOptions& o, const RenderObserver* observer) {
     const int depth = std::atoi(rules::rule_set.depth_text);
     tell_begin(observer, RenderStage::kProduction, static_cast<long>(rules::rule_set.axiom.size()),
                depth);
-    const int result = production::make_production(depth);
+    base::Result failure;
+    const int result = production::make_production(depth, &failure);
     tell_end(observer, RenderStage::kProduction);
     if (result == -1) {
-        std::string text = std::string("production failed: ") + production::error_text();
+        std::string text = "production failed: " + failure.message;
         base::report_message(text.c_str());
         return -1;
     }
@@ -220,6 +221,11 @@ static int interpret(Passes& p) {
         tell_end(p.observer, RenderStage::kLimitsPass);
         p.t->limits_seconds = std::chrono::duration<double>(Clock::now() - p.start).count();
         report_alert(interp::limits_pass_alert(piece.limits_result, piece.objects));
+        return -1;
+    }
+    // A stop (Ctrl-C, or a newer save in --watch) leaves the old MIDI file alone.
+    if (piece.notes_result == interp::kPassStopped) {
+        base::report_message("Interpret aborted");
         return -1;
     }
     interp::PassAlert alert = interp::note_pass_alert(piece.notes_result, piece.total_time);

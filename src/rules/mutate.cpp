@@ -59,12 +59,23 @@ static bool pick_insertion(const RuleSet& set, int n, int* j, size_t* pos) {
     return length - *pos <= kMaxInsertTail;
 }
 
-// Puts open, x, close into the successor of rule j after its first pos characters.
-static void insert_triple(RuleSet& set, int j, size_t pos, char open, char x, char close) {
+// Whether rule j may grow by more characters within the bounds.
+static bool may_grow(const RuleSet& set, int j, size_t more) {
+    if (set.rules[j].size() + more > kMaxRuleLength) return false;
+    size_t text = more;
+    for (const std::string& rule : set.rules) text += rule.size();
+    return text <= kMaxRuleText;
+}
+
+// Puts open, x, close into the successor of rule j after its first pos characters;
+// 0 when the rule may not grow.
+static int insert_triple(RuleSet& set, int j, size_t pos, char open, char x, char close) {
+    if (!may_grow(set, j, 3)) return 0;
     std::string grown = set.rules[j];  // the old text stays if memory runs out here
     const char triple[3] = {open, x, close};
     grown.insert(successor_offset(set, j) + pos, triple, 3);
     set.rules[j].swap(grown);
+    return 1;
 }
 
 static int insert_successor_symbol(RuleSet& set, int n) {
@@ -73,11 +84,8 @@ static int insert_successor_symbol(RuleSet& set, int n) {
     int j;
     size_t pos;
     if (!pick_insertion(set, n, &j, &pos)) return 0;
-    if (base::random_fraction() < 0.5)
-        insert_triple(set, j, pos, '[', x, ']');
-    else
-        insert_triple(set, j, pos, '{', x, '}');
-    return 1;
+    if (base::random_fraction() < 0.5) return insert_triple(set, j, pos, '[', x, ']');
+    return insert_triple(set, j, pos, '{', x, '}');
 }
 
 static int insert_predecessor_symbol(RuleSet& set, int n) {
@@ -85,13 +93,9 @@ static int insert_predecessor_symbol(RuleSet& set, int n) {
     int j;
     size_t pos;
     if (!pick_insertion(set, n, &j, &pos)) return 0;
-    if (base::random_fraction() < 0.33)
-        insert_triple(set, j, pos, '\\', x, '/');
-    else if (base::random_fraction() < 0.5)
-        insert_triple(set, j, pos, '[', x, ']');
-    else
-        insert_triple(set, j, pos, '{', x, '}');
-    return 1;
+    if (base::random_fraction() < 0.33) return insert_triple(set, j, pos, '\\', x, '/');
+    if (base::random_fraction() < 0.5) return insert_triple(set, j, pos, '[', x, ']');
+    return insert_triple(set, j, pos, '{', x, '}');
 }
 
 static bool is_bracket_or_parenthesis(char c) {
@@ -126,6 +130,7 @@ static int replace_symbol(RuleSet& set, int n) {
 static int append_successor(RuleSet& set, int n) {
     int i = pick(n);
     int j = pick(n);
+    if (!may_grow(set, j, successor_length(set, i))) return 0;
     std::string grown = set.rules[j] + successor_of(set.rules[i]);
     if (is_number_line(grown.c_str())) return 0;
     set.rules[j].swap(grown);

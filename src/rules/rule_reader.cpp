@@ -28,12 +28,6 @@ static bool read_line(std::FILE* in, std::string& line) {
     return c != EOF || !line.empty();
 }
 
-static char read_error[80] = "";
-
-const char* read_error_text() {
-    return read_error;
-}
-
 // The depth as atoi reads it, when it fits an int.
 static bool read_depth(const char* text, int* depth) {
     errno = 0;
@@ -52,13 +46,16 @@ static bool read_float(const char* text, float* value) {
     return true;
 }
 
-static int bad_number(long line_number, const std::string& line) {
-    std::snprintf(read_error, sizeof read_error, "line %ld: number out of range: %.24s%s",
-                  line_number, line.c_str(), line.size() > 24 ? "..." : "");
+static int bad_number(long line_number, const std::string& line, base::Result* problem) {
+    char text[80];
+    std::snprintf(text, sizeof text, "line %ld: number out of range: %.24s%s", line_number,
+                  line.c_str(), line.size() > 24 ? "..." : "");
+    if (problem != nullptr) *problem = base::failure(text);
     return kReadBadNumber;
 }
 
-int read_rule_stream(RuleSet& set, std::FILE* in) {
+int read_rule_stream(RuleSet& set, std::FILE* in, base::Result* problem) {
+    if (problem != nullptr) *problem = base::success();
     free_rules(set);
     int depth = 0;
     int numbers = 0;
@@ -83,7 +80,7 @@ int read_rule_stream(RuleSet& set, std::FILE* in) {
                 } else if (numbers == 3) {
                     fits = read_float(line.c_str(), &set.thickness);
                 }
-                if (!fits) return bad_number(line_number, line);
+                if (!fits) return bad_number(line_number, line, problem);
             } else if (!have_axiom) {
                 set.axiom = line;
                 have_axiom = true;
@@ -132,18 +129,19 @@ static int close_read(std::FILE* in, const char* path) {
 }
 
 // A file with a bad number is not loaded in part: the table is emptied.
-static void report_bad_number(RuleSet& set, const char* path) {
+static void report_bad_number(RuleSet& set, const char* path, const base::Result& problem) {
     free_rules(set);
-    std::string text = std::string(path) + " " + read_error;
+    std::string text = std::string(path) + " " + problem.message;
     base::report_message(text.c_str());
 }
 
 // Reads an open rule file in as Load Rules does; name stands for it in messages and names.
 static int load_opened(RuleSet& set, std::FILE* in, const char* path) {
-    int depth = read_rule_stream(set, in);
+    base::Result problem;
+    int depth = read_rule_stream(set, in, &problem);
     if (depth == kReadBadNumber) {
         std::fclose(in);
-        report_bad_number(set, path);
+        report_bad_number(set, path, problem);
         return -1;
     }
     if (depth < 0) base::fatal_error("Memory Allocation Error");
@@ -179,14 +177,15 @@ int read_edited_rules(RuleSet& set, const char* path) {
     int error = 0;
     std::FILE* in = base::open_for_reading(path, "r", &error);
     if (in == nullptr) return -1;
-    int depth = read_rule_stream(set, in);
+    base::Result problem;
+    int depth = read_rule_stream(set, in, &problem);
     if (close_read(in, path) != 0) {
         free_rules(set);
         return -1;
     }
     rules::rule_status.rules_changed = 1;
     if (depth == kReadBadNumber) {
-        report_bad_number(set, path);
+        report_bad_number(set, path, problem);
         set_text_forms(set, 0);
         return kReadBadNumber;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/result.h"
 #include "rules/rule_set.h"
 
 namespace rules {
@@ -15,11 +16,9 @@ constexpr int kReadBadNumber = -2;  // a number line does not fit its value
 // keeps its value). Lines of any length are read whole. Returns the recursion depth,
 // kReadNoMemory (the rules read so far stay) or kReadBadNumber: a depth beyond int, or an
 // angle or thickness that is not a finite float, would not be written back as a number,
-// so reading stops there and read_error_text() names the line.
-int read_rule_stream(RuleSet& set, std::FILE* in);
-
-// After kReadBadNumber: "line 3: number out of range: 1e39".
-const char* read_error_text();
+// so reading stops there and *problem (when given) names the line: "line 3: number out
+// of range: 1e39"; else *problem is ok.
+int read_rule_stream(RuleSet& set, std::FILE* in, base::Result* problem = nullptr);
 
 // Load Rules: trims the white space around path (in place) and loads it. Returns -1 without a
 // message for an empty path (table unchanged); -1 with the table emptied when it cannot be read: a

@@ -32,8 +32,14 @@ static const char* loaded_rule_file(const RuleSet& set) {
     return set.rule_file_name[0] != '\0' ? set.rule_file_name : "(none)";
 }
 
+// A line of any length: printf's counts are ints, and a text past 2 GiB would wrap them.
+static void put_line(std::FILE* out, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+}
+
 static void write_rules(std::FILE* out, const RuleSet& set) {
-    for (const std::string& rule : set.rules) std::fprintf(out, "%s\n", rule.c_str());
+    for (const std::string& rule : set.rules) put_line(out, rule);
 }
 
 static int stream_result(std::FILE* out) {
@@ -46,7 +52,8 @@ int write_rule_file(std::FILE* out, const RuleSet& set, const char* name, std::t
     std::fprintf(out, "%s\t# recursion level\n", set.depth_text);
     std::fprintf(out, "%3.3f\t# angle\n", set.basic_angle);
     std::fprintf(out, "%3.3f\t# thickness\n", set.thickness);
-    std::fprintf(out, "# axiom:\n%s\n", set.axiom.c_str());
+    std::fputs("# axiom:\n", out);
+    put_line(out, set.axiom);
     write_rules(out, set);
     std::fprintf(out, "%c  # end", '@');
     return stream_result(out);
@@ -60,7 +67,8 @@ int write_temporary_rule_file(std::FILE* out, const RuleSet& set, std::time_t wh
     std::fprintf(out, "%s\t# number of recursions\n", set.depth_text);
     std::fprintf(out, "%3.3f\t# angle\n", set.basic_angle);
     std::fprintf(out, "%3.3f\t# thickness\n", set.thickness);
-    std::fprintf(out, "# axiom:\n%s\n", set.axiom.c_str());
+    std::fputs("# axiom:\n", out);
+    put_line(out, set.axiom);
     std::fprintf(out, "# Transformation rules:\n");
     write_rules(out, set);
     std::fprintf(out, "%c\t# end", '@');
@@ -73,7 +81,7 @@ int write_mutated_rules(std::FILE* out, const RuleSet& set, const char* name, st
     std::fprintf(out, "%s\n", set.depth_text);
     std::fprintf(out, "%f\n", set.basic_angle);
     std::fprintf(out, "%f\n", set.thickness);
-    std::fprintf(out, "%s\n", set.axiom.c_str());
+    put_line(out, set.axiom);
     write_rules(out, set);
     std::fprintf(out, "%c", '@');
     return stream_result(out);

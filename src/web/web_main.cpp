@@ -17,7 +17,6 @@
 #include "draw/view.h"
 #include "follow/follow_remake.h"
 #include "interp/interpret_commands.h"
-#include "interp/interpret_limits.h"
 #include "interp/pass.h"
 #include "maps/map_model.h"
 #include "midi/backend/wav_render.h"

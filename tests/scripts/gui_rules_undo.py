@@ -45,12 +45,15 @@ with Quarv("undo", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as q
     mutations = []
     for n in range(3):
         # Mutate rules; a mutation may happen to change no rule (and is then no step of
-        # the history): mutate again until one does.
+        # the history), or to give back the rules of an earlier step (it is undone): mutate
+        # again until one gives rules not seen before.
         for attempt in range(10):
             q.press("Return")
             state = save_rules_as(q, "mutation%d-%d.ls" % (n, attempt))
-            if state != ([loaded] + mutations)[-1]:
+            if state not in [loaded] + mutations:
                 break
+            if state != ([loaded] + mutations)[-1]:
+                q.key("ctrl+z")
         mutations.append(state)
     assert len({tuple(m) for m in [loaded] + mutations}) == 4, "a mutation changed nothing: %r" % mutations
 

@@ -17,7 +17,7 @@ with scratch() as d:
     for args, text in [
         (["-S", "2097152", "plant.ls"], "-S takes a whole number from 0 to 2097151"),
         (["-d", "2147483648", "plant.ls"], "-d takes a whole number of 0 or more"),
-        (["--tempo", "0", "plant.ls"], "--tempo takes a whole number of 1 or more"),
+        (["--tempo", "0", "plant.ls"], "--tempo takes a whole number from 1 to 60000000"),
         (["-s", "4294967296", "plant.ls"], "-s takes a seed from 0 to 4294967295"),
     ]:
         rc, _, err = run(args, d)

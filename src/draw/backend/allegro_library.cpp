@@ -1,3 +1,5 @@
+// Opens the GUI library and its PNG add-on at the first picture and looks up the
+// functions of the off-screen canvas.
 #include "draw/backend/allegro_library.h"
 
 #include "base/shared_library.h"

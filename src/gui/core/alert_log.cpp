@@ -1,3 +1,4 @@
+// Appends an alert's lines to the file QUARVALERTLOG names.
 #include "gui/core/alert_log.h"
 
 #include <cstdio>

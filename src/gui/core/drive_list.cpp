@@ -1,3 +1,4 @@
+// The file selector's drive list (root and home) and which entry a path lies under.
 #include "gui/core/drive_list.h"
 
 #include <climits>

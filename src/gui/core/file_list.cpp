@@ -1,3 +1,4 @@
+// Reads and sorts one directory for the file selector, through its extension filter.
 #include "gui/core/file_list.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// Orders the graphics drivers for the mode dialog and lists its resolutions.
 #include "gui/core/gfx_mode_list.h"
 
 #include <strings.h>

@@ -1,3 +1,5 @@
+// The file selector's path editing rules, with no screen: normalising, completing,
+// the characters taken and what Enter does.
 #include "gui/core/path_rules.h"
 
 #include <strings.h>

@@ -1,3 +1,5 @@
+// Finds and runs outside programs (editor, shell) from an argument vector, with no
+// command interpreter between.
 #include "gui/core/run_program.h"
 
 #include <signal.h>

@@ -1,3 +1,5 @@
+// Runs the interpretation commands of the window: the passes with the busy pointer and
+// status line, their alerts, then playback.
 #include "interp/gui/interpret_commands.h"
 
 #include <allegro.h>

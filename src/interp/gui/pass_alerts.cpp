@@ -1,3 +1,4 @@
+// The dialog that shows a pass's report and the alerts a pass result asks for.
 #include "interp/gui/pass_alerts.h"
 
 #include <allegro.h>

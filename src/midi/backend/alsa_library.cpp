@@ -1,3 +1,4 @@
+// Opens the ALSA library at first use, looks up its functions and silences its messages.
 #include "midi/backend/alsa_library.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Opens FluidSynth at first use, looks up its functions and opens its audio output.
 #include "midi/backend/fluidsynth_library.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Turns whole MIDI messages into the sequencer events the ALSA driver sends.
 #include "midi/backend/seq_event.h"
 
 #include "midi/midi_codes.h"

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "base/report.h"
 #include "base/safe_file.h"
 #include "midi/backend/fluidsynth_library.h"
 #include "midi/backend/soundfont.h"
@@ -141,7 +142,11 @@ static int play_piece(const std::string& font, const char* midi_path, const Bloc
     // from then on. It is asked for only until then: the player walks every event of the
     // file to answer.
     int total_ticks = 0;
+    long blocks = 0;
     while (fl->fluid_player_get_status(r.player) == FLUID_PLAYER_PLAYING) {
+        // Ctrl-C in --play or --watch stops a long rendering too (about every 90 ms of
+        // audio, a millisecond or so of work).
+        if ((++blocks & 63) == 0 && base::stop_poll_due()) return fail("stopped");
         if (total_ticks == 0) total_ticks = fl->fluid_player_get_total_ticks(r.player);
         if (total_ticks != 0 && fl->fluid_player_get_current_tick(r.player) >= total_ticks) break;
         if (fl->fluid_synth_write_float(r.synth, kBlockFrames, left, 0, 1, right, 0, 1) != FLUID_OK)

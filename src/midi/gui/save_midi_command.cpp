@@ -1,3 +1,5 @@
+// The Save interpretation as MIDI command: the save dialog with its options, then
+// the file writer.
 #include "midi/gui/save_midi_command.h"
 
 #include <allegro.h>

@@ -1,3 +1,5 @@
+// The Make Production and ReMake commands: the production dialog, then the engine with
+// its progress, failure and abort messages.
 #include "production/gui/production_commands.h"
 
 #include <allegro.h>
@@ -16,8 +18,8 @@ static void show_progress(const char* text) {
     gui::show_status(text);
 }
 
-static void show_failure() {
-    gui::alert_box("production failed", error_text(), nullptr, "OK", nullptr, 13, 0);
+static void show_failure(const base::Result& failure) {
+    gui::alert_box("production failed", failure.message.c_str(), nullptr, "OK", nullptr, 13, 0);
 }
 
 static void show_aborted() {
@@ -27,16 +29,17 @@ static void show_aborted() {
 // The dialog and the engine as both commands run them. Returns make_production's result,
 // 1 also for a stopped dialog.
 static int dialog_and_production() {
-    stop_flag = failed_flag = 0;
+    begin_sequence();
     int depth = production_dialog();
     set_progress_hook(show_progress);
     set_mouse_sprite(gui::data_bitmap(gui::kPointerProduction));
     show_mouse(screen);
-    int result = run_production(depth);
+    base::Result failure;
+    int result = run_production(depth, &failure);
     set_mouse_sprite(nullptr);
     gui::show_status("");
     if (result == -1) {
-        show_failure();
+        show_failure(failure);
         // The production is gone: nothing is left to interpret.
         set_enabled(gui::kInterpretProduction, false);
         set_enabled(gui::kReinterpret, false);

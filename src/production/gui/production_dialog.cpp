@@ -1,3 +1,4 @@
+// The production dialog's table and run: the fields it shows and what OK takes back.
 #include "production/gui/production_dialog.h"
 
 #include <allegro.h>

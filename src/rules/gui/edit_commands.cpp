@@ -1,3 +1,4 @@
+// The Edit rule file and Edit Rules in memory commands, through the outside editor.
 #include "rules/gui/edit_commands.h"
 
 #include <allegro.h>

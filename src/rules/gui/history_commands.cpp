@@ -1,3 +1,4 @@
+// The Undo and Redo commands of the rule set and the steps the other commands record.
 #include "rules/gui/history_commands.h"
 
 #include <allegro.h>

@@ -21,18 +21,18 @@ int load_rules_command() {
         int choice = gui::alert_box("Unsaved rule changes", "Do you want to save?", "", "Save",
                                     "Don't save", "Cancel", 13, 0, 27);
         if (choice == 3) {
-            production::stop_flag = 1;
+            production::stop_sequence();
             return D_O_K;
         }
         if (choice == 1) rules::save_rule_file_as_command();
     }
-    production::stop_flag = production::failed_flag = 0;
+    production::begin_sequence();
     // The selector edits its buffer even when the user cancels: the rule file path
     // changes only with a file that loads.
     char path[sizeof set.rule_file_path];
     std::memcpy(path, set.rule_file_path, sizeof path);
     if (!gui::open_file_prompt("Load Rule File:", path, "l;ls;qv")) {
-        production::stop_flag = 1;
+        production::stop_sequence();
         return D_O_K;
     }
     return load_rules_from(path);
@@ -49,7 +49,7 @@ int load_rules_from(char* path) {
              {gui::kMutateRules, gui::kMutateRemake, gui::kRemakeInterpret, gui::kSaveRuleFileAs})
             gui::set_enabled(c, false);
         gui::set_mutate_menu_enabled(false);
-        production::stop_flag = 1;
+        production::stop_sequence();
         gui::redraw_icon_panel();
         return D_O_K;
     }
@@ -66,15 +66,15 @@ int load_rules_from(char* path) {
 
 int load_make_interpret_command() {
     load_rules_command();
-    if (production::stop_flag) return D_O_K;
+    if (production::sequence_stopped()) return D_O_K;
     production::make_production_command();
-    if (production::stop_flag || production::failed_flag) return D_O_K;
+    if (production::sequence_stopped() || production::sequence_failed()) return D_O_K;
     return interp::interpret_production_command();
 }
 
 int remake_interpret_command() {
     production::remake_command();
-    if (production::stop_flag || production::failed_flag) return D_O_K;
+    if (production::sequence_stopped() || production::sequence_failed()) return D_O_K;
     return interp::interpret_production_command();
 }
 

@@ -1,3 +1,5 @@
+// The commands that load, save and mutate rules, alone or followed by a production and
+// an interpretation.
 #include "rules/gui/rule_commands.h"
 
 #include <allegro.h>

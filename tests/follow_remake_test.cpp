@@ -1,3 +1,7 @@
+// Tests of the remake after a followed file is saved: the seed in use, broken saves,
+// and a fresh start for every piece.
+#include "follow/follow_remake.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +12,6 @@
 #include "base/random.h"
 #include "base/report.h"
 #include "base/settings.h"
-#include "follow/follow_remake.h"
 #include "interp/event_list.h"
 #include "interp/interpret_commands.h"
 #include "interp/pass.h"

@@ -1,4 +1,7 @@
+// Tests of the file watch behind Follow files and --watch: saves in place and by
+// rename, unfinished writes, a missing folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,7 +37,7 @@ void write_and_rename(const std::string& path, const char* text) {
 
 }  // namespace
 
-TEST(ShellFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
+TEST(FollowFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
     Folder dir;
     std::string rules = dir.file("plant.ls"), map = dir.file("plant.ini");
     write_file(rules, "F\n");
@@ -73,7 +76,7 @@ TEST(ShellFileWatch, SavesInPlaceAndByRenameAreSeenOncePerFile) {
 // A write in place that has not ended holds back every save until it is closed, or until
 // it has been quiet for the settling time (a writer that never closes); what changed
 // meanwhile comes in the same report.
-TEST(ShellFileWatch, AnUnendedWriteWaitsForItsCloseOrTheSettlingTime) {
+TEST(FollowFileWatch, AnUnendedWriteWaitsForItsCloseOrTheSettlingTime) {
     Folder dir;
     std::string rules = dir.file("plant.ls"), map = dir.file("plant.ini");
     write_file(rules, "F\n");
@@ -103,7 +106,7 @@ TEST(ShellFileWatch, AnUnendedWriteWaitsForItsCloseOrTheSettlingTime) {
     }
 }
 
-TEST(ShellFileWatch, WaitReturnsARenamedSaveAtOnceAndAMissingFolderFails) {
+TEST(FollowFileWatch, WaitReturnsARenamedSaveAtOnceAndAMissingFolderFails) {
     Folder dir;
     std::string rules = dir.file("plant.ls");
     write_file(rules, "F\n");
@@ -119,4 +122,42 @@ TEST(ShellFileWatch, WaitReturnsARenamedSaveAtOnceAndAMissingFolderFails) {
     EXPECT_EQ(follow::start_watch(watch, {dir.file("no-such-folder/plant.ls")}, &error), -1);
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     EXPECT_EQ(watch.fd, -1);
+}
+
+// The watch follows the folder's path: a folder renamed away and one made in its place,
+// or a folder removed and made again, are watched anew; while no folder is there the
+// file is marked lost. A file already saved in the new folder counts as a save.
+TEST(ShellFileWatch, AReplacedFolderIsFollowedAndAMissingOneMarkedLost) {
+    Folder parent;
+    const std::string dir = parent.file("music"), rules = dir + "/plant.ls";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        write_file(rules, "F\n");
+        follow::FileWatch watch;
+        std::string error;
+        ASSERT_EQ(follow::start_watch(watch, {rules}, &error), 0) << error;
+        EXPECT_EQ(follow::wait_watch(watch, 10), 0u);
+        if (round == 0)
+            ASSERT_EQ(std::rename(dir.c_str(), (dir + ".old").c_str()), 0);
+        else
+            ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+        EXPECT_EQ(follow::wait_watch(watch, 2 * follow::kFolderCheckMs), 0u);
+        EXPECT_EQ(watch.lost, 1u) << round;
+        // Made again with the file in it: that counts as a save; later saves are seen.
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        write_file(rules, "FF\n");
+        EXPECT_EQ(follow::wait_watch(watch, 5000), 1u) << round;
+        EXPECT_EQ(watch.lost, 0u);
+        write_and_rename(rules, "FFF\n");
+        EXPECT_EQ(follow::wait_watch(watch, 5000), 1u) << round;
+        // Renamed away and replaced between two looks: the new folder is watched.
+        ASSERT_EQ(std::rename(dir.c_str(), (dir + ".gone").c_str()), 0);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        write_and_rename(rules, "F\n");
+        EXPECT_EQ(follow::wait_watch(watch, 5000), 1u) << round;
+        write_file(rules, "FF\n");
+        EXPECT_EQ(follow::wait_watch(watch, 5000), 1u) << round;
+        follow::stop_watch(watch);
+        std::system(("rm -rf " + dir + " " + dir + ".old " + dir + ".gone").c_str());
+    }
 }

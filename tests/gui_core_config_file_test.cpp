@@ -1,3 +1,4 @@
+// Tests of the configuration file: its editor line, where it is read and written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

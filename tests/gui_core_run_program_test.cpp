@@ -1,3 +1,4 @@
+// Tests of running outside programs: how they are found, their arguments, the shell.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Tests of the safe save: the old file stays until the new one is complete, links and
+// modes are kept, and failures say why.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
