@@ -308,11 +308,6 @@ int render_variations(const RenderOptions& options) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 
-    // The picture library starts here once, not in each variation: every child inherits
-    // it. A failure here comes again when the sheet is saved, and is told then.
-    char library_error[300];
-    draw::start_picture_library(library_error, sizeof library_error);
-
     std::vector<Row> rows(static_cast<size_t>(last - first));
     std::vector<pid_t> pids(rows.size(), 0);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -320,6 +315,7 @@ int render_variations(const RenderOptions& options) {
     std::fflush(nullptr);
     size_t next = 0;
     int running = 0, done = 0, failed = 0;
+    bool library_started = false;
     while (next < rows.size() || running > 0) {
         while (running < jobs && next < rows.size() && !interrupted) {
             const pid_t pid = fork();
@@ -335,6 +331,14 @@ int render_variations(const RenderOptions& options) {
                 ++running;
             }
             ++next;
+        }
+        // The picture library starts once the first variations run, which start their own:
+        // every later one inherits it instead. A failure here comes again when the sheet
+        // is saved, and is told then.
+        if (!library_started) {
+            char library_error[300];
+            draw::start_picture_library(library_error, sizeof library_error);
+            library_started = true;
         }
         if (running == 0) break;
         int status = 0;
