@@ -223,7 +223,7 @@ constexpr long kNodeBytes = 2 * kMostEventBytes;
 static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEventNode* e,
                                                            uint8_t*& out, const uint8_t* limit,
                                                            uint32_t uncarried, uint32_t carried) {
-    const interp::MidiEventNode* const pool = interp::event_pool;
+    const interp::MidiEventNode* const pool = interp::event_pool.nodes;
     uint8_t* at = out;
     // Puts e and moves on: false at a node that is not a plain note or past the tail.
     const auto put = [&]() {
@@ -332,7 +332,7 @@ __attribute__((always_inline)) static inline void program_track_notes(
     int open_notes[256] = {};  // note ons written minus note offs written, per key
     // Kept here: the bytes stored through emit could be the pool's address, for all the
     // compiler knows.
-    const interp::MidiEventNode* const pool = interp::event_pool;
+    const interp::MidiEventNode* const pool = interp::event_pool.nodes;
     const uint32_t uncarried_off =
         static_cast<uint32_t>(interp::kNoCarriedProgram) << 24 | kNoteOff;
     // No node carries program 255 (the byte says it carries none): its track has no such
