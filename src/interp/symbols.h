@@ -74,8 +74,10 @@ struct PassParts {
 };
 void start_pass(Pass& p, int pass, const PassInput& input, const PassParts& parts, DrawHook draw);
 
-// Performs symbol sym (the current symbol) and makes the next unread character the
-// current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
+// Performs symbol sym (the current symbol) alone, through the pass loop's code, and makes
+// the next unread character the current one: the limits pass's symbol widens no limit and
+// records no move (a test widens after it as it likes). Returns kPassDone to go on,
+// kPassStackFull or kPassEmptyPop.
 int execute_symbol(Pass& p, char sym);
 
 // Whether the values the arithmetic test looks at (position, length, thickness) are all
@@ -85,8 +87,9 @@ bool turtle_finite(const TurtleState& t);
 // The pass loop of pass kPass (p.pass must agree) from the current symbol to the end:
 // tests the turtle before every symbol (kPassArithmetic when it failed; the caller
 // reports it), performs it, keeps total_time and last_symbol, and polls the user's stop.
-// The limits pass also widens interpret_limits as update_limits after every symbol
-// would; the note pass makes notes through p.notes.
+// The limits pass also widens *p.limits as update_limits after every symbol would and
+// records the moves into *p.record; the note pass makes notes through p.notes, reading
+// the moves back from *p.record when p.replay is set.
 template <int kPass>
 int run_symbols(Pass& p);
 
