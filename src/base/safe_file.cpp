@@ -107,7 +107,11 @@ static void close_save(SafeSave& save) {
 }
 
 const char* error_reason(int error) {
-    return error == kNotRegularFile ? "Not a regular file" : std::strerror(error);
+    if (error == kNotRegularFile) return "Not a regular file";
+    if (error == kFolderNotWritable)
+        return "its folder does not let a new file be made, and a save never writes over "
+               "the old file in place";
+    return std::strerror(error);
 }
 
 std::string read_error_text(const char* path, int error) {
@@ -115,20 +119,41 @@ std::string read_error_text(const char* path, int error) {
 }
 
 std::string write_error_text(const char* path, int error) {
+    if (error == kFolderNotWritable) {
+        const std::string target = path;
+        const size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : target.substr(0, slash);
+        return "Can't write " + target + ": the folder " + folder +
+               " does not let a new file be made (a save writes a new file and renames it over "
+               "the old one, so that a failure never costs the old file)";
+    }
     return std::string("Can't write ") + path + ": " + error_reason(error);
 }
 
 // The file a save replaces: a symbolic link is followed, so that the link stays and the
-// file it names gets the new bytes.
+// file it names gets the new bytes. A link to a file that is not there yet (a dangling
+// link) makes that file, as editors do; a loop of links is saved over as it is.
 static std::string replaced_file(const char* path) {
-    struct stat info;
-    if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* real = realpath(path, nullptr);
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        char* real = realpath(target.c_str(), nullptr);
         if (real != nullptr) {
             std::string resolved = real;
             std::free(real);
             return resolved;
         }
+        char named[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), named, sizeof named - 1);
+        if (length <= 0) return path;
+        named[length] = '\0';
+        const size_t slash = target.rfind('/');
+        target = named[0] == '/' || slash == std::string::npos
+                     ? std::string(named)
+                     : target.substr(0, slash + 1) + named;
     }
     return path;
 }
@@ -162,8 +187,9 @@ static int open_in_place(SafeSave& save) {
     return -1;
 }
 
-// A regular file in a folder we may not create files in, but which we may write: written
-// in place, as it could be before saves went through a temporary file.
+// A regular file in a folder we may not create files in, but which we may write. It is
+// not written in place: a failure there (a full disk, a file size limit, a kill) would
+// leave it truncated. The save is refused with a reason that names the folder.
 static bool writable_in_place_only(int error, const struct stat& info, bool exists,
                                    const std::string& target) {
     return (error == EACCES || error == EPERM || error == EROFS) && exists &&
@@ -248,12 +274,10 @@ int begin_save(SafeSave& save, const char* path, const char* suffix) {
     } else {
         fd = open_temporary(save, suffix);
         const int error = errno;
-        if (fd < 0 && writable_in_place_only(error, info, exists, save.target)) {
-            save.stream = std::fopen(save.target.c_str(), "w");
-            fd = save.stream != nullptr ? fileno(save.stream) : -1;
-        } else if (fd < 0) {
+        if (fd < 0 && writable_in_place_only(error, info, exists, save.target))
+            errno = kFolderNotWritable;
+        else if (fd < 0)
             errno = error;  // the temporary file's reason, not that of the question above
-        }
     }
     if (fd < 0) {
         save.error = errno;
