@@ -223,9 +223,10 @@ static std::string csv_field(const std::string& text) {
 // ...); the file column names each MIDI file (empty for a failed variation, which has
 // none), since a listing of the folder sorts them by text (stochastic-10.mid before
 // stochastic-2.mid).
+// 0, or the errno value (or safe-file code) of the failure.
 static int write_index(const Batch& batch, const std::string& path, const std::vector<Row>& rows) {
     base::SafeSave save;
-    if (base::begin_save(save, path.c_str()) != 0) return -1;
+    if (base::begin_save(save, path.c_str()) != 0) return save.error != 0 ? save.error : EIO;
     std::FILE* file = save.stream;
     std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status,file\n");
     for (const Row& row : rows) {
@@ -239,7 +240,7 @@ static int write_index(const Batch& batch, const std::string& path, const std::v
         std::fprintf(file, "%d,%s,%s\n", row.channels, csv_field(row.status).c_str(),
                      row.failed ? "" : csv_field(batch.file_name(row.seed, ".mid")).c_str());
     }
-    return base::end_save(save, 0);
+    return base::end_save(save, 0) == 0 ? 0 : (save.error != 0 ? save.error : EIO);
 }
 
 static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
@@ -394,9 +395,8 @@ int render_variations(const RenderOptions& options) {
 
     int exit_status = failed > 0 ? 1 : 0;
     const std::string index = options.out_dir + "/index.csv";
-    if (write_index(batch, index, rows) != 0) {
-        std::string text = "Can't write " + index;
-        base::report_message(text.c_str());
+    if (const int error = write_index(batch, index, rows); error != 0) {
+        base::report_message(base::write_error_text(index.c_str(), error).c_str());
         exit_status = 1;
     }
     if (write_sheet(batch, rows) != 0) exit_status = 1;
