@@ -1,5 +1,6 @@
 // Tests of the safe save: the old file stays until the new one is complete, links and
 // modes are kept, and failures say why.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -150,6 +151,29 @@ TEST_F(SafeFile, AFolderThatTakesNoNewFileRefusesTheSave) {
         GTEST_SKIP() << "no other user to save as";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(read_file(path), "old");
+}
+
+// The temporary file of a save killed where no handler runs (SIGKILL) is removed by the
+// next save of the same file once it is an hour old; a fresh one may be another save's,
+// and files of other names are not the program's.
+TEST_F(SafeFile, TheNextSaveRemovesStaleTemporariesOfTheSameFile) {
+    const std::string path = dir + "keep.txt";
+    write_file(path, "old");
+    const std::string stale = dir + ".keep.txt.ab12CD", fresh = dir + ".keep.txt.zz99ZZ";
+    const std::vector<std::string> others = {dir + ".keep.txt.toolong1", dir + "keep.txt.ab12CD",
+                                             dir + ".other.txt.ab12CD", dir + ".keep.txt.ab-2CD"};
+    for (const std::string& name : others) write_file(name, "x");
+    write_file(stale, "x");
+    write_file(fresh, "x");
+    const time_t old = std::time(nullptr) - 2 * 3600;
+    const struct timespec times[2] = {{old, 0}, {old, 0}};
+    for (const std::string& name : others) utimensat(AT_FDCWD, name.c_str(), times, 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    ASSERT_EQ(save(path, "new"), 0);
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(access(stale.c_str(), F_OK), -1);
+    EXPECT_EQ(access(fresh.c_str(), F_OK), 0);
+    for (const std::string& name : others) EXPECT_EQ(access(name.c_str(), F_OK), 0) << name;
 }
 
 TEST_F(SafeFile, FailedOrCancelledSaveLeavesTheOldFile) {

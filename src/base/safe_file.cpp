@@ -4,15 +4,18 @@
 // unlink, which is safe in a signal handler.
 #include "base/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace base {
 
@@ -166,6 +169,40 @@ static std::string temporary_template(const std::string& target, const char* suf
     return folder + "." + name + ".XXXXXX" + suffix;
 }
 
+// A kill that no handler sees (SIGKILL, a power cut) leaves the temporary file of a save
+// behind. The next save of the same file removes such leftovers: files of the
+// temporaries' own pattern for this target, ours, and untouched for an hour (a save in
+// progress writes its file all the time). A folder of very many files is not searched.
+constexpr time_t kStaleSeconds = 3600;
+constexpr off_t kMostSearchedFolder = 256 * 1024;  // bytes of directory entries
+
+static void remove_stale_temporaries(const std::string& target, const char* suffix) {
+    const std::string pattern = temporary_template(target, suffix);
+    const size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    const size_t random_at = name.size() - std::strlen(suffix) - 6;
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || info.st_size > kMostSearchedFolder) return;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string found = entry->d_name;
+        if (found.size() != name.size() || found.compare(0, random_at, name, 0, random_at) != 0 ||
+            found.compare(random_at + 6, std::string::npos, name, random_at + 6) != 0)
+            continue;
+        bool random_part = true;
+        for (size_t i = random_at; i < random_at + 6; ++i)
+            random_part = random_part && std::isalnum(static_cast<unsigned char>(found[i]));
+        const std::string path = (slash == std::string::npos ? "" : folder) + found;
+        if (random_part && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid() && now - info.st_mtime > kStaleSeconds)
+            unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
 static int mode_for_new_file() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -261,6 +298,7 @@ int begin_save(SafeSave& save, const char* path, const char* suffix) {
         return begin_standard_output(save);
     }
     save.target = replaced_file(path);
+    remove_stale_temporaries(save.target, suffix);
     struct stat info;
     const bool exists = stat(save.target.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
