@@ -66,9 +66,9 @@ int check_outputs_against_inputs(const RenderOptions& options, std::string* erro
         {"--musicxml", &options.musicxml},
     };
     const NamedFile inputs[] = {
-        {"the rule file", &options.rule_file},
-        {"the map file", &options.map_file},
-        {"the SoundFont", &options.soundfont},
+        {"the rule file", &options.rule_file},           {"the map file", &options.map_file},
+        {"the SoundFont", &options.soundfont},           {"the scale", &options.tuning},
+        {"the keyboard mapping", &options.keyboard_map},
     };
     // Two outputs of one file: the second would silently replace the first.
     const size_t count = sizeof outputs / sizeof outputs[0];
