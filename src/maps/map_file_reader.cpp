@@ -18,6 +18,7 @@
 #include "maps/map_file.h"
 #include "maps/map_model.h"
 #include "maps/map_text.h"
+#include "tuning/scala_tuning.h"
 
 namespace maps {
 
@@ -148,6 +149,25 @@ static void read_scalefn(MusicMap& map, const std::string& word) {
     }
 }
 
+// The tuning lines of the file being read; the scale is read once all lines are in.
+static std::string tuning_line;
+static std::string keyboard_map_line;
+
+// value without the blanks and line end after it.
+static std::string trimmed(const char* value) {
+    std::string text = value;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+// A file a map file names, found beside the map file unless its path is absolute.
+static std::string beside(const char* map_path, const std::string& name) {
+    if (name.empty() || name[0] == '/') return name;
+    const char* slash = std::strrchr(map_path, '/');
+    if (slash == nullptr) return name;
+    return std::string(map_path, static_cast<size_t>(slash - map_path + 1)) + name;
+}
+
 // Applies one parameter=value pair to map *selected (or to the globals).
 static void apply(const std::string& key, const char* value, int* selected, bool* seed_read) {
     MusicMap& map = music_maps[*selected];
@@ -167,6 +187,10 @@ static void apply(const std::string& key, const char* value, int* selected, bool
     } else if (same(key, "humanizevelocity") || same(key, "humanisevelocity")) {
         const int steps = read_integer(value);
         if (steps >= 0 && steps <= kMostHumanizeVelocity) humanize_velocity = steps;
+    } else if (same(key, "tuning") || same(key, "scl")) {
+        tuning_line = trimmed(value);
+    } else if (same(key, "keyboardmap") || same(key, "kbm")) {
+        keyboard_map_line = trimmed(value);
     } else if (same(key, "transpose")) {
         map.transpose = read_integer(value);
     } else if (same(key, "pspread")) {
@@ -240,6 +264,8 @@ int read_map_file(const char* path, bool* seed_read) {
     std::string text;
     if (read_whole_file(path, &text) != 0) return -1;
     int selected = current_map;
+    tuning_line.clear();
+    keyboard_map_line.clear();
     // The pieces fgets would give: up to kLinePiece characters, a line end included.
     char line[kLinePiece + 1];
     for (size_t at = 0; at < text.size();) {
@@ -250,6 +276,16 @@ int read_map_file(const char* path, bool* seed_read) {
         line[length] = '\0';
         at += length;
         if (!read_line(line, &selected, seed_read)) break;
+    }
+    if (!tuning_line.empty()) {
+        // A scale that cannot be read fails the map file: the piece would sound wrong.
+        const std::string scale = beside(path, tuning_line);
+        const std::string keyboard = beside(path, keyboard_map_line);
+        tuning::KeyTuning keys;
+        if (tuning::read_tuning(scale, keyboard, &keys, &map_file_failure) != 0) return -1;
+        tuning::set_active_tuning(&keys, tuning::active_tuning.bend);
+        tuning_file = scale;
+        keyboard_map_file = keyboard;
     }
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);

@@ -132,7 +132,13 @@ static void write_header(std::FILE* file, const char* path, const char* rule_fil
                  has_rules ? file_name_part(rule_file) : "(none)", mutated ? ": (mutated)" : "");
     std::fputs(kHeaderComments, file);
     std::fprintf(file, "\n# tempo in beats per minute\ntempo=%ld\n", static_cast<long>(tempo));
-    // Only a file with a human touch has the lines: other files stay as they were.
+    // Only a file with a tuning or a human touch has their lines: others stay as they were.
+    if (!tuning_file.empty()) {
+        std::fprintf(file, "\n# the Scala scale the notes sound in, and its keyboard mapping\n");
+        std::fprintf(file, "tuning=%s\n", tuning_file.c_str());
+        if (!keyboard_map_file.empty())
+            std::fprintf(file, "keyboardmap=%s\n", keyboard_map_file.c_str());
+    }
     if (humanize_time_ms != 0 || humanize_velocity != 0)
         std::fprintf(file,
                      "\n# human touch: each note's start moves by up to humanizetime "

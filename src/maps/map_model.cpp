@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tuning/scala_tuning.h"
+
 namespace maps {
 
 const MapVariable variable_table[kVariableCount + 1] = {
@@ -32,6 +34,8 @@ int maps_changed = 0;
 int tempo = 120;
 int humanize_time_ms = 0;
 int humanize_velocity = 0;
+std::string tuning_file;
+std::string keyboard_map_file;
 char scale_display[80] = "Major";
 char scalefn_display[80] = "slide to";
 const Scale* last_user_scale = nullptr;
@@ -68,6 +72,9 @@ void init_maps() {
     tempo = 120;
     humanize_time_ms = 0;
     humanize_velocity = 0;
+    tuning_file.clear();
+    keyboard_map_file.clear();
+    tuning::set_active_tuning(nullptr, false);
     set_text(scale_display, sizeof scale_display, builtin_scales[kMajorIndex].name);
     set_text(scalefn_display, sizeof scalefn_display, scale_functions[0].name);
     last_user_scale = nullptr;

@@ -69,6 +69,10 @@ extern int humanize_time_ms;             // each note's start moves by up to thi
 extern int humanize_velocity;            // each note's velocity moves by up to this much
 constexpr int kMostHumanizeTime = 1000;  // milliseconds
 constexpr int kMostHumanizeVelocity = 127;  // velocity steps
+// The Scala files of the map file's tuning lines, as they were found (relative ones
+// joined to the map file's folder); empty: none.
+extern std::string tuning_file;
+extern std::string keyboard_map_file;
 
 constexpr const char* kUserScaleName = "user's";  // scaleName of a map with a user scale
 

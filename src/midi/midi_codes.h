@@ -18,9 +18,16 @@ constexpr uint8_t kSystemMessage = 0xF0;  // system messages have no channel
 constexpr uint8_t kTypeMask = 0xF0;
 constexpr uint8_t kChannelMask = 0x0F;
 
-constexpr uint8_t kPanController = 10;  // controller number
-constexpr uint8_t kAllNotesOff = 123;   // controller number
-constexpr int kPercussionChannel = 9;   // channel 10 as musicians count
+constexpr uint8_t kPanController = 10;    // controller number
+constexpr uint8_t kAllNotesOff = 123;     // controller number
+constexpr uint8_t kDataEntryMsb = 6;      // controller number
+constexpr uint8_t kDataEntryLsb = 38;     // controller number
+constexpr uint8_t kRpnLsb = 100;          // controller number: registered parameter, low 7 bits
+constexpr uint8_t kRpnMsb = 101;          // controller number: registered parameter, high 7 bits
+constexpr uint8_t kNullRpn = 127;         // both halves: no parameter selected
+constexpr uint8_t kRpnBendRange = 0;      // registered parameter: pitch bend range, half steps
+constexpr uint8_t kRpnTuningProgram = 3;  // registered parameter: tuning program select
+constexpr int kPercussionChannel = 9;     // channel 10 as musicians count
 constexpr int kMaxChannel = 15;
 
 // Meta events of a Standard MIDI File.

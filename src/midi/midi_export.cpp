@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/report.h"
 #include "base/safe_file.h"
@@ -17,6 +18,8 @@
 #include "midi/midi_file_writer.h"
 #include "midi/midi_save_options.h"
 #include "midi/program_census.h"
+#include "tuning/scala_tuning.h"
+#include "tuning/tuning_messages.h"
 
 namespace midi {
 
@@ -50,6 +53,51 @@ static long put_file_bytes(void* user, const uint8_t* bytes, long count) {
     return std::fwrite(bytes, 1, n, static_cast<ExportState*>(user)->file) == n ? count : -1;
 }
 
+// A system exclusive event at delta 0: F0, the length of the rest, the rest (F7 last).
+static void write_sysex(MidiFileWriter& writer, const std::vector<uint8_t>& message) {
+    mf_write_var_len(writer, 0);
+    mf_putc(writer, message[0]);
+    mf_write_var_len(writer, static_cast<uint32_t>(message.size() - 1));
+    for (size_t i = 1; i < message.size(); ++i) mf_putc(writer, message[i]);
+}
+
+// Registered parameter number, then its value through data entry, then the null
+// parameter so that no later data entry changes it; all at delta 0.
+static void write_rpn(MidiFileWriter& writer, int channel, uint8_t parameter, uint8_t value) {
+    const uint8_t events[][2] = {{kRpnMsb, 0},       {kRpnLsb, parameter}, {kDataEntryMsb, value},
+                                 {kDataEntryLsb, 0}, {kRpnMsb, kNullRpn},  {kRpnLsb, kNullRpn}};
+    for (const auto& event : events)
+        mf_write_midi_event(writer, 0, kControlChange, channel, event, 2);
+}
+
+// A track's start under a tuning: the channel selects the tuning program the messages
+// filled, or, for pitch bends, gets their range.
+static void write_tuning_start(MidiFileWriter& writer, int channel) {
+    if (!tuning::active_tuning.active) return;
+    if (tuning::active_tuning.bend)
+        write_rpn(writer, channel, kRpnBendRange, tuning::kBendRange);
+    else
+        write_rpn(writer, channel, kRpnTuningProgram, tuning::kTuningProgram);
+}
+
+// A note of a bent tuning: the nearest key, its note on after the bend that brings it to
+// the scale's pitch. The bend is the channel's: a note still sounding takes it too.
+template <typename Emit>
+static inline void emit_bent(uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2, int count,
+                             Emit&& emit) {
+    if (type != kNoteOn && type != kNoteOff) {
+        emit(delta, type, data1, data2, count);
+        return;
+    }
+    const tuning::BentKey bent = tuning::bent_key(tuning::active_tuning.keys, data1);
+    if (type == kNoteOn) {
+        emit(delta, kPitchBend, static_cast<uint8_t>(bent.bend & 0x7F),
+             static_cast<uint8_t>(bent.bend >> 7), 2);
+        delta = 0;
+    }
+    emit(delta, type, bent.key, data2, count);
+}
+
 static void tempo_track_events(MidiFileWriter& writer, int) {
     const ExportState& state = state_of(writer);
     if (state.options.write_text_info) {
@@ -59,6 +107,11 @@ static void tempo_track_events(MidiFileWriter& writer, int) {
     }
     int tempo = state.info->tempo < 1 ? kDefaultTempo : state.info->tempo;
     mf_write_tempo(writer, kMicrosecondsPerMinute / static_cast<uint32_t>(tempo));
+    // The tuning goes first of all, in the track every player reads before the others.
+    if (tuning::active_tuning.active && !tuning::active_tuning.bend)
+        for (const std::vector<uint8_t>& message :
+             tuning::note_tuning_messages(tuning::active_tuning.keys))
+            write_sysex(writer, message);
 }
 
 static void write_tempo_track(MidiFileWriter& writer, std::FILE* file) {
@@ -213,6 +266,16 @@ static void write_list_track(MidiFileWriter& writer, int track) {
                              int count) {
         write_event(writer, delta, type, channel, data1, data2, count);
     };
+    write_tuning_start(writer, channel);
+    if (tuning::active_tuning.active && tuning::active_tuning.bend) {
+        const auto bent = [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2,
+                              int count) { emit_bent(delta, type, data1, data2, count, general); };
+        for (int pass = 0; pass < passes; ++pass)
+            for (const interp::MidiEventNode* e = list.first; e != nullptr;
+                 e = interp::next_event(e))
+                list_track_node(*e, pending, last_program, bent);
+        return;
+    }
     uint8_t* out = channel <= kMaxChannel ? mf_reserve(writer, kNodeBytes) : nullptr;
     if (out == nullptr) {
         for (int pass = 0; pass < passes; ++pass)
@@ -354,9 +417,23 @@ static void write_program_track(MidiFileWriter& writer, int track) {
         list.channel == kPercussionChannel ? kPercussionChannel : state.census.channel[program];
     uint8_t program_byte = static_cast<uint8_t>(program);
     mf_write_midi_event(writer, 0, kProgramChange, channel, &program_byte, 1);
+    write_tuning_start(writer, channel);
 
     const int passes = state.options.loop_count;
-    uint8_t* out = channel <= kMaxChannel ? mf_reserve(writer, kMostEventBytes) : nullptr;
+    const bool bend = tuning::active_tuning.active && tuning::active_tuning.bend;
+    uint8_t* out = channel <= kMaxChannel && !bend ? mf_reserve(writer, kMostEventBytes) : nullptr;
+    if (bend) {
+        const auto general = [&](uint64_t delta, uint8_t type, uint8_t data1, uint8_t data2,
+                                 int count) {
+            write_event(writer, delta, type, channel, data1, data2, count);
+        };
+        program_track_notes(list, program, passes,
+                            [&](uint8_t type, const interp::MidiEventNode& e, uint64_t delta) {
+                                emit_bent(delta, type, e.data1, e.data2, 2, general);
+                                return true;
+                            });
+        return;
+    }
     if (out == nullptr) {
         program_track_notes(list, program, passes,
                             [&](uint8_t type, const interp::MidiEventNode& e, uint64_t delta) {

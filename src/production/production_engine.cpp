@@ -279,9 +279,16 @@ static int make_passes(int depth) {
     if (length > limit) return fail("Ran out of string space");
     char* source = buffer(0);
     char* target = buffer(1);
+    int target_index = 1;
+    long previous_length = length;
     std::memcpy(source, axiom.c_str(), length + 1);
     for (int pass = 1; pass <= depth; ++pass) {
         show_progress(pass);
+        // The target is expected to grow as the source did in the pass before.
+        const double growth =
+            previous_length > 0 ? static_cast<double>(length) / previous_length : 1.0;
+        const double expected = growth * static_cast<double>(length) + kSuccessorPadding + 1;
+        expect_writes(target_index, expected < size ? static_cast<long>(expected) : size);
         long target_length = 0;
         Pass state{source, length, -1, 0, -1, false};
         PassResult result = rewrite_pass(state, target, size, limit, &target_length);
@@ -298,6 +305,8 @@ static int make_passes(int depth) {
             break;
         }
         std::swap(source, target);
+        target_index = 1 - target_index;
+        previous_length = length;
         length = target_length;
     }
     set_production(source, length);

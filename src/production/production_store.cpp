@@ -3,12 +3,16 @@
 // than a pass takes to fill them.
 #include "production/production_store.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 
 namespace production {
 
 static char* buffers[2] = {nullptr, nullptr};
-static long buffer_bytes = 0;  // size of each held buffer
+static long buffer_bytes = 0;       // size of each held buffer
+static long populated[2] = {0, 0};  // bytes of each buffer's start already given pages
 static const char* text = "";
 static long length = 0;
 
@@ -36,6 +40,7 @@ void release_buffers() {
         std::free(b);
         b = nullptr;
     }
+    populated[0] = populated[1] = 0;
     buffer_bytes = 0;
 }
 
@@ -61,6 +66,24 @@ bool renew_buffers(long size, int count) {
 
 char* buffer(int index) {
     return buffers[index];
+}
+
+void expect_writes(int index, long bytes) {
+#ifdef MADV_POPULATE_WRITE
+    char* const b = buffers[index];
+    if (b == nullptr) return;
+    bytes = bytes < buffer_bytes ? bytes : buffer_bytes;
+    // Whole pages only: the system takes page-aligned ranges.
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t from =
+        (reinterpret_cast<uintptr_t>(b + populated[index]) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(b + bytes) & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    if (bytes > populated[index]) populated[index] = bytes;
+#else
+    (void)index;
+    (void)bytes;
+#endif
 }
 
 }  // namespace production

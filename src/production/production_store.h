@@ -18,6 +18,10 @@ bool renew_buffers(long size, int count);
 // Buffer 0 or 1 of the last renew_buffers; null when not held.
 char* buffer(int index);
 
+// Says that about bytes bytes of buffer index's start are about to be written: the system
+// gives their pages at once, which costs less than a fault for each. Only a hint.
+void expect_writes(int index, long bytes);
+
 // Makes text (inside a buffer, length characters long) the current production.
 void set_production(const char* text, long length);
 

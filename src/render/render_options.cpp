@@ -183,6 +183,18 @@ const OptionSpec kOptions[] = {
              o.meter_beats = -1;  // told by check_score
          }
      }},
+    {0, "tuning", "FILE.scl", Kind::kText, 0, 0,
+     "the notes sound in the Scala scale of FILE.scl, written into the MIDI file as tuning "
+     "messages",
+     [](const Given& g, RenderOptions& o) { o.tuning = g.value; }, false, "scl"},
+    {0, "kbm", "FILE.kbm", Kind::kText, 0, 0,
+     "the scale's Scala keyboard mapping (default: key 60 plays the first degree at "
+     "261.63 Hz)",
+     [](const Given& g, RenderOptions& o) { o.keyboard_map = g.value; }, false, "kbm"},
+    {0, "tuning-bend", "", Kind::kFlag, 0, 0,
+     "the tuning as the nearest key and a pitch bend per note instead, for players that "
+     "ignore tuning messages",
+     [](const Given&, RenderOptions& o) { o.tuning_bend = true; }},
     {'q', "quiet", "", Kind::kFlag, 0, 0, "no progress and no seed on standard error, only errors",
      [](const Given&, RenderOptions& o) { o.quiet = true; }},
     {'h', "help", "", Kind::kHelp, 0, 0, "print this text and exit", nullptr},
@@ -415,6 +427,10 @@ static bool check_score(const RenderOptions& o, std::string* error) {
     }
     if (o.musicxml.empty() && (o.grid >= 0 || o.meter_beats != 0)) {
         *error = "--grid and --meter go with --musicxml";
+        return false;
+    }
+    if (!o.keyboard_map.empty() && o.tuning.empty()) {
+        *error = "--kbm goes with --tuning";
         return false;
     }
     if (!o.musicxml.empty() && o.variations > 0) {

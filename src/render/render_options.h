@@ -55,6 +55,9 @@ struct RenderOptions {
     int grid = -1;                  // --grid: notes per whole note of the score; -1: 16
     int meter_beats = 0;            // --meter N/D: the score's time signature; 0: 4/4
     int meter_beat_type = 0;
+    std::string tuning;        // --tuning: a Scala scale file; empty: the map file's or none
+    std::string keyboard_map;  // --kbm: its keyboard mapping; empty: key 60 is degree 0
+    bool tuning_bend = false;  // --tuning-bend: pitch bends instead of tuning messages
 };
 
 enum class ParseOutcome {

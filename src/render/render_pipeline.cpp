@@ -29,6 +29,7 @@
 #include "rules/rule_set.h"
 #include "rules/rule_writer.h"
 #include "score/score_musicxml.h"
+#include "tuning/scala_tuning.h"
 
 namespace render {
 
@@ -108,6 +109,18 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
     if (o.tempo > 0) maps::tempo = o.tempo;
     if (o.humanize_time_ms >= 0) maps::humanize_time_ms = o.humanize_time_ms;
     if (o.humanize_velocity >= 0) maps::humanize_velocity = o.humanize_velocity;
+    // A scale that cannot be read stops the run before anything is written.
+    if (!o.tuning.empty()) {
+        tuning::KeyTuning keys;
+        std::string error;
+        if (tuning::read_tuning(o.tuning, o.keyboard_map, &keys, &error) != 0) {
+            base::report_message(error.c_str());
+            return -1;
+        }
+        tuning::set_active_tuning(&keys, o.tuning_bend);
+    } else if (tuning::active_tuning.active) {
+        tuning::set_active_tuning(&tuning::active_tuning.keys, o.tuning_bend);
+    }
     rules::RuleSet& set = rules::rule_set;
     char path[rules::kFileNameSize];
     if (o.rule_file == "-") {

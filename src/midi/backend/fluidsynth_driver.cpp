@@ -22,6 +22,8 @@
 #include "midi/midi_codes.h"
 #include "midi/midi_message.h"
 #include "midi/synth_gain.h"
+#include "tuning/scala_tuning.h"
+#include "tuning/tuning_messages.h"
 
 namespace midi {
 
@@ -37,11 +39,17 @@ static MessageAssembler assembler;
 static std::mutex assembler_lock;  // raw_midi comes from the dialog and the MIDI file player
 static std::string fluid_error;    // FluidSynth's last error while the synthesizer is built
 
+// The tuning of the maps, given to every channel when it changed since the last note: the
+// driver gets the notes as bytes, and no tuning message comes with them. A bent tuning is
+// the file's concern; live notes sound in the scale itself.
+static unsigned tuning_generation = ~0u;  // none given to the synthesizer yet
+
 static void close_synthesizer() {
     if (synthesizer.audio != nullptr) fluid->delete_fluid_audio_driver(synthesizer.audio);
     if (synthesizer.synth != nullptr) fluid->delete_fluid_synth(synthesizer.synth);
     if (synthesizer.settings != nullptr) fluid->delete_fluid_settings(synthesizer.settings);
     synthesizer = Synthesizer();
+    tuning_generation = ~0u;
 }
 
 static void keep_fluid_error(int, const char* message, void*) {
@@ -103,6 +111,21 @@ static void fluidsynth_exit(int) {
     close_synthesizer();
 }
 
+static void follow_tuning(fluid_synth_t* synth) {
+    const tuning::ActiveTuning& active = tuning::active_tuning;
+    if (active.generation == tuning_generation) return;
+    tuning_generation = active.generation;
+    if (active.active)
+        fluid->fluid_synth_activate_key_tuning(synth, 0, tuning::kTuningProgram,
+                                               active.keys.name.c_str(), active.keys.cents, 1);
+    for (int channel = 0; channel <= kMaxChannel; ++channel) {
+        if (active.active)
+            fluid->fluid_synth_activate_tuning(synth, channel, 0, tuning::kTuningProgram, 1);
+        else
+            fluid->fluid_synth_deactivate_tuning(synth, channel, 1);
+    }
+}
+
 static void play_message(fluid_synth_t* synth, const MidiMessage& m) {
     int ch = m.bytes[0] & kChannelMask;
     int a = m.bytes[1], b = m.bytes[2];
@@ -111,6 +134,7 @@ static void play_message(fluid_synth_t* synth, const MidiMessage& m) {
             fluid->fluid_synth_noteoff(synth, ch, a);
             break;
         case kNoteOn:
+            follow_tuning(synth);
             fluid->fluid_synth_noteon(synth, ch, a, b);
             break;
         case kKeyPressure:

@@ -30,6 +30,9 @@ constexpr const char kFluidSynthFile[] = "libfluidsynth.so.3";
     FUNCTION(fluid_synth_program_change)         \
     FUNCTION(fluid_synth_channel_pressure)       \
     FUNCTION(fluid_synth_pitch_bend)             \
+    FUNCTION(fluid_synth_activate_key_tuning)    \
+    FUNCTION(fluid_synth_activate_tuning)        \
+    FUNCTION(fluid_synth_deactivate_tuning)      \
     FUNCTION(new_fluid_audio_driver)             \
     FUNCTION(delete_fluid_audio_driver)          \
     FUNCTION(fluid_set_log_function)             \
