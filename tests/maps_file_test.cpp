@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -206,6 +207,42 @@ TEST_F(MapsFile, WrittenFileReadsBackIntoTheSameMaps) {
             EXPECT_STREQ(maps::assignment_lines[m][role], lines[m][role]);
     }
     EXPECT_EQ(maps::music_maps[0].scale, &maps::builtin_scales[2].scale);  // the table's own record
+}
+
+// Six decimals lose small values: those are written so that they read back the same,
+// while values "%f" keeps are written as before.
+TEST_F(MapsFile, ValuesThatSixDecimalsWouldChangeReadBackTheSame) {
+    struct Case {
+        float value;
+        const char* line;  // the pspread line written, or null: any that reads back
+    } cases[] = {
+        {-0.0000001f, "pspread=-1e-07\n"},
+        {1.5f, "pspread=1.500000\n"},
+        {0.0f, "pspread=0.000000\n"},
+        {0.1f, "pspread=0.100000\n"},
+        {1.0000001f, nullptr},
+        {3.99999f, nullptr},
+        {1e-30f, nullptr},
+    };
+    for (const Case& c : cases) {
+        maps::init_maps();
+        for (maps::MusicMap& map : maps::music_maps) {
+            map.pspread = map.dspread = map.vspread = c.value;
+            map.dmultiplier = 4.0f * std::abs(c.value);
+        }
+        ASSERT_EQ(maps::write_map_file(path_.c_str(), "bush.ls", false), 0);
+        if (c.line != nullptr) {
+            EXPECT_NE(slurp(path_).find(c.line), std::string::npos) << c.line;
+        }
+        maps::init_maps();
+        ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
+        for (const maps::MusicMap& map : maps::music_maps) {
+            EXPECT_EQ(map.pspread, c.value);
+            EXPECT_EQ(map.dspread, c.value);
+            EXPECT_EQ(map.vspread, c.value);
+            EXPECT_EQ(map.dmultiplier, 4.0f * std::abs(c.value)) << c.value;
+        }
+    }
 }
 
 TEST_F(MapsFile, ReadBackWhileAnotherMapIsCurrent) {

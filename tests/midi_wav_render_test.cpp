@@ -55,6 +55,17 @@ TEST(WavRender, HeaderOfA16BitStereoFile) {
     };
     ASSERT_EQ(header.size(), 44u);
     for (size_t i = 0; i < header.size(); ++i) EXPECT_EQ(header[i], expected[i]) << i;
+    // 1,073,741,824 frames would wrap the sizes to 36 and 0: the most a file holds is
+    // said instead (the renderer never writes more).
+    auto size_at = [](const std::vector<uint8_t>& h, size_t at) {
+        return uint32_t{h[at]} | uint32_t{h[at + 1]} << 8 | uint32_t{h[at + 2]} << 16 |
+               uint32_t{h[at + 3]} << 24;
+    };
+    for (uint32_t frames : {midi::kMostWavFrames, midi::kMostWavFrames + 1, 1073741824u}) {
+        const std::vector<uint8_t> big = midi::wav_header(frames, 44100);
+        EXPECT_EQ(size_at(big, 40), midi::kMostWavFrames * 4) << frames;
+        EXPECT_EQ(size_at(big, 4), midi::kMostWavFrames * 4 + 36) << frames;
+    }
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ def variations(render, work):
     report("variations: J=1, seconds", f"{times[1]:.3f}", "-", None)
     for jobs, goal in ((2, None), (4, 3.5), (8, 6.0)):
         speedup = times[1] / times[jobs]
-        report(f"variations: J={jobs} speed-up", f"{speedup:.2f}",
+        report(f"variations: J={jobs} speed-up", f"{speedup:.2f} ({times[jobs]:.3f} s)",
                f">= {goal}" if goal else "-", speedup >= goal if goal else None)
 
 

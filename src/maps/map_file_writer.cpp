@@ -2,7 +2,9 @@
 // every group of values, maps 1 to 9 as bare values after their mapnumber lines.
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -117,9 +119,38 @@ static void write_scalefn_line(std::FILE* file, const MusicMap& map) {
     std::fprintf(file, "%s\n", ("scalefn=" + without_white_space(name)).c_str());
 }
 
+// What the reader makes of a decimal: the nearest float.
+static float read_back(const char* text) {
+    return static_cast<float>(std::strtod(text, nullptr));
+}
+
+// "%f" of shown when the reader gets stored back from it (times factor: the file shows
+// a quarter of dmultiplier); else the shortest "%g" that does, which nine digits always
+// are. "%f" keeps six decimals: a spread of -0.0000001 would read back as 0.
+static std::string decimal_text(float shown, float stored, float factor) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(shown));
+    auto reads_back = [&](const char* t) {
+        const float back = read_back(t);
+        return (factor == 1.0f ? back : factor * std::abs(back)) == stored;
+    };
+    if (!std::isfinite(shown) || reads_back(text)) return text;
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(shown));
+        if (reads_back(text)) break;
+    }
+    return text;
+}
+
+static std::string dmultiplier_text(const MusicMap& map) {
+    return decimal_text(map.dmultiplier / 4.0f, map.dmultiplier, 4.0f);
+}
+
 static void write_spreads(std::FILE* file, const MusicMap& map) {
-    std::fprintf(file, "pspread=%f\ndspread=%f\nvspread=%f\n", map.pspread, map.dspread,
-                 map.vspread);
+    std::fprintf(file, "pspread=%s\ndspread=%s\nvspread=%s\n",
+                 decimal_text(map.pspread, map.pspread, 1.0f).c_str(),
+                 decimal_text(map.dspread, map.dspread, 1.0f).c_str(),
+                 decimal_text(map.vspread, map.vspread, 1.0f).c_str());
 }
 
 static void write_header(std::FILE* file, const char* path, const char* rule_file, bool mutated,
@@ -169,7 +200,7 @@ static void write_first_map(std::FILE* file) {
     std::fputs(kScaleFnComments, file);
     write_scalefn_line(file, map);
     std::fprintf(file, "\n# transpose amount\ntranspose=%d\n", map.transpose);
-    std::fprintf(file, "\n# duration multiplier\ndmultiplier=%f\n", map.dmultiplier / 4.0);
+    std::fprintf(file, "\n# duration multiplier\ndmultiplier=%s\n", dmultiplier_text(map).c_str());
 }
 
 static void write_other_map(std::FILE* file, int m) {
@@ -182,7 +213,7 @@ static void write_other_map(std::FILE* file, int m) {
     write_scale_line(file, map);
     write_scalefn_line(file, map);
     std::fprintf(file, "transpose=%d\n", map.transpose);
-    std::fprintf(file, "dmultiplier=%f\n", map.dmultiplier / 4.0);
+    std::fprintf(file, "dmultiplier=%s\n", dmultiplier_text(map).c_str());
 }
 
 int write_map_file(const char* path, const char* rule_file, bool mutated, const std::tm* when) {

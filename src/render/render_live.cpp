@@ -162,15 +162,6 @@ static midi::FilePlayer* open_player(const RenderOptions& o) {
     return player;
 }
 
-// The seconds the written piece lasts at its tempo (the file holds 60,000,000 / tempo
-// microseconds a quarter, at most 16,777,215).
-static double piece_seconds(const RenderOptions& o) {
-    const int tempo = o.tempo > 0 ? o.tempo : maps::tempo > 0 ? maps::tempo : 120;
-    double quarter = static_cast<double>(60000000 / tempo);
-    if (quarter > 16777215.0) quarter = 16777215.0;
-    return static_cast<double>(piece_ticks(o)) / interp::TICKS_PER_QUARTER * quarter / 1e6;
-}
-
 static int play_once(const RenderOptions& o, const RenderObserver* observer,
                      const RenderExtras* extras) {
     int status = render(o, observer, nullptr, extras);

@@ -3,6 +3,7 @@
 #include "render/render_pipeline.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -294,7 +295,31 @@ static int write_score(const RenderOptions& o) {
 
 // The written MIDI file through the software synthesizer, so that its loops and tempo
 // sound as they are in the file; normalised unless --gain fixes the level.
+double piece_seconds(const RenderOptions& o) {
+    const int tempo = o.tempo > 0 ? o.tempo : maps::tempo > 0 ? maps::tempo : 120;
+    double quarter = static_cast<double>(60000000 / tempo);
+    if (quarter > 16777215.0) quarter = 16777215.0;
+    const double ticks = static_cast<double>(interp::current_piece.total_time) * o.loop_count;
+    return ticks / interp::TICKS_PER_QUARTER * quarter / 1e6;
+}
+
+// A WAV file's sizes have 32 bits: a piece longer than they hold is refused before any
+// rendering (a note of 268,435,455 ticks is 16 days of audio).
+static bool fits_a_wav(const RenderOptions& o) {
+    const double seconds = piece_seconds(o) + static_cast<double>(midi::kWavTailSeconds);
+    const double most = static_cast<double>(midi::kMostWavFrames) / midi::kWavSampleRate;
+    if (seconds <= most) return true;
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "Can't write %s: the piece lasts %.0f s with its tail, and a WAV file holds "
+                  "at most %.0f s (6 h 45 min) of 16-bit stereo at %u Hz",
+                  o.wav.c_str(), seconds, std::floor(most), midi::kWavSampleRate);
+    base::report_message(text);
+    return false;
+}
+
 static int render_audio(const RenderOptions& o) {
+    if (!fits_a_wav(o)) return -1;
     const char* soundfont = o.soundfont.empty() ? nullptr : o.soundfont.c_str();
     midi::WavLevel level;
     level.normalise = !o.gain_given;

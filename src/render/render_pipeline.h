@@ -38,6 +38,10 @@ struct RenderTimings {
     long production_length;     // characters of the production made
 };
 
+// The seconds the MIDI file of the last render lasts at its tempo (the file holds
+// 60,000,000 / tempo microseconds a quarter, at most 16,777,215), its loops included.
+double piece_seconds(const RenderOptions& options);
+
 // Runs the whole chain on options from a fresh start (settings, maps, channel tables,
 // rules and save options back to their start-up values). Failures are told through
 // base::report_message. Returns the exit status: 0 when what was asked for was written

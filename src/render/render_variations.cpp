@@ -52,10 +52,20 @@ struct Row {
     draw::Thumbnail thumbnail;  // for the contact sheet, read as the child ends
 };
 
+// Ctrl-C, a termination (timeout and service managers send SIGTERM) and a hangup all stop
+// the batch the same way: the running variations are stopped and removed, the finished
+// ones and their index kept. The signal that came, 0 while none.
 volatile std::sig_atomic_t interrupted = 0;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void on_interrupt(int) {
-    interrupted = 1;
+void on_interrupt(int signal_number) {
+    interrupted = signal_number;
+}
+
+bool stop_signal(int signal_number) {
+    for (int s : kStopSignals)
+        if (s == signal_number) return true;
+    return false;
 }
 
 // The child's state: what its hooks need.
@@ -153,7 +163,7 @@ static int child_note_pass(const RenderOptions&, interp::NotePass& notes, int* p
 
 // In the child: the render of one seed, then its row; returns the exit status.
 static int render_child(const Batch& batch, uint32_t seed) {
-    std::signal(SIGINT, SIG_DFL);
+    for (int s : kStopSignals) std::signal(s, SIG_DFL);
     RenderOptions o = batch.options;
     o.variations = 0;
     o.seed_given = true;
@@ -306,12 +316,7 @@ int render_variations(const RenderOptions& options) {
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-
-    // The picture library starts here once, not in each variation: every child inherits
-    // it. A failure here comes again when the sheet is saved, and is told then.
-    char library_error[300];
-    draw::start_picture_library(library_error, sizeof library_error);
+    for (int s : kStopSignals) sigaction(s, &action, nullptr);
 
     std::vector<Row> rows(static_cast<size_t>(last - first));
     std::vector<pid_t> pids(rows.size(), 0);
@@ -320,6 +325,8 @@ int render_variations(const RenderOptions& options) {
     std::fflush(nullptr);
     size_t next = 0;
     int running = 0, done = 0, failed = 0;
+    bool forwarded = false;
+    bool library_started = false;
     while (next < rows.size() || running > 0) {
         while (running < jobs && next < rows.size() && !interrupted) {
             const pid_t pid = fork();
@@ -336,7 +343,22 @@ int render_variations(const RenderOptions& options) {
             }
             ++next;
         }
+        // The picture library starts once the first variations run, which start their own:
+        // every later one inherits it instead. A failure here comes again when the sheet
+        // is saved, and is told then.
+        if (!library_started) {
+            char library_error[300];
+            draw::start_picture_library(library_error, sizeof library_error);
+            library_started = true;
+        }
         if (running == 0) break;
+        // A signal sent to this process alone (Ctrl-C reaches the whole group) stops the
+        // running variations as well, once.
+        if (interrupted != 0 && !forwarded) {
+            for (pid_t child : pids)
+                if (child > 0) kill(child, SIGINT);
+            forwarded = true;
+        }
         int status = 0;
         const pid_t pid = waitpid(-1, &status, 0);
         if (pid < 0) {
@@ -349,7 +371,7 @@ int render_variations(const RenderOptions& options) {
         --running;
         pids[i] = 0;
         Row& row = rows[i];
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) {
+        if (WIFSIGNALED(status) && stop_signal(WTERMSIG(status))) {
             remove_unfinished(batch, row.seed);
             continue;
         }
@@ -380,7 +402,7 @@ int render_variations(const RenderOptions& options) {
     if (write_sheet(batch, rows) != 0) exit_status = 1;
     if (interrupted) {
         base::report_message("Stopped: the finished variations and their index are kept.");
-        return 130;
+        return 128 + interrupted;
     }
     if (!options.quiet) {
         std::fprintf(stderr, "%d variations in %s, %d failed\n", done, options.out_dir.c_str(),

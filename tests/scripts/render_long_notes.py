@@ -101,4 +101,15 @@ with scratch() as d:
         fillers = [m for m in metas if m[0] == events[-1][0]]
         check(all(m[2] == b"\xff\x01\x00" for m in fillers) and len(fillers) == rests - 1,
               f"{name}: {rests - 1} empty Text events carry the rest: {fillers}")
+
+    # A note of the longest step is 16 days of audio: --wav says so before it renders
+    # anything (no SoundFont needed to get that far), and the MIDI file is still written.
+    write(d, "days.ls", "0\n30\n5\nd(4294967296)F\n")
+    rc, _, err = run(["-q", "-s", "1", "--gain", "0", "--wav", "days.wav", "-o", "days.mid",
+                      "days.ls"], d)
+    check(rc == 1 and "Can't write days.wav: the piece lasts 1398111 s" in err
+          and "a WAV file holds at most 24347 s" in err, f"--wav of 16 days: {rc} {err!r}")
+    check(os.path.exists(os.path.join(d, "days.mid")), "--wav of 16 days: no MIDI file")
+    check(not [n for n in os.listdir(d) if n.startswith(".") or n.endswith(".wav")],
+          f"--wav of 16 days left {os.listdir(d)}")
 finish()

@@ -98,26 +98,37 @@ def slices_and_warnings(work):
 
 def interrupted_batch(work):
     """Ctrl-C once the second variation has begun (one process: the first is finished):
-    status 130, the finished files indexed, the cut one removed."""
+    status 130, the finished files indexed, the cut one removed. SIGTERM (timeout, service
+    managers) and SIGHUP do the same, sent to the whole group or to the batch alone, with
+    the status of their signal; no hidden file is left."""
     rules = write(work, "slow.ls", "7\n25\n10\nX\nX=F+[[X]-X]-F[-FX]+X\nF=FF\n@\n")
-    out = os.path.join(work, "stopped")
-    proc = subprocess.Popen([RENDER, "-q", "--variations", "400", "-j", "1", "--mutate", "1",
-                             "--out-dir", out, rules], cwd=work, start_new_session=True,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    deadline = time.time() + 60
-    while time.time() < deadline and not (os.path.isdir(out) and
-                                          len([n for n in os.listdir(out) if n.endswith(".mid")]) >= 2):
-        time.sleep(0.05)
-    os.killpg(proc.pid, signal.SIGINT)
-    _, err = proc.communicate(timeout=60)
-    check(proc.returncode == 130, "status after Ctrl-C: %d %r" % (proc.returncode, err))
-    rows = read_index(out)
-    mids = sorted(n for n in os.listdir(out) if n.endswith(".mid"))
-    check(rows and len(rows) < 400, "some rows, not all: %d" % len(rows))
-    # A mutation can break the rules (a failed row has no MIDI file): files and good rows agree.
-    good = [r for r in rows if r["status"].startswith("ok")]
-    check(mids == sorted("slow-%s.mid" % r["seed"] for r in good),
-          "files and rows agree: %r, rows %r" % (mids[:5], rows[:5]))
+    for sig, group in ((signal.SIGINT, True), (signal.SIGTERM, False), (signal.SIGTERM, True),
+                       (signal.SIGHUP, False)):
+        what = "%s to the %s" % (sig.name, "group" if group else "batch")
+        out = os.path.join(work, "stopped-%s-%d" % (sig.name, group))
+        proc = subprocess.Popen([RENDER, "-q", "--variations", "400", "-j", "1", "--mutate", "1",
+                                 "--out-dir", out, rules], cwd=work, start_new_session=True,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        deadline = time.time() + 60
+        while time.time() < deadline and not (
+                os.path.isdir(out) and len([n for n in os.listdir(out) if n.endswith(".mid")]) >= 2):
+            time.sleep(0.05)
+        if group:
+            os.killpg(proc.pid, sig)
+        else:
+            proc.send_signal(sig)
+        _, err = proc.communicate(timeout=60)
+        check(proc.returncode == 128 + sig, "status after %s: %d %r" % (what, proc.returncode, err))
+        rows = read_index(out)
+        mids = sorted(n for n in os.listdir(out) if n.endswith(".mid"))
+        check(rows and len(rows) < 400, "%s: some rows, not all: %d" % (what, len(rows)))
+        # A mutation can break the rules (a failed row has no MIDI file): files and good rows
+        # agree.
+        good = [r for r in rows if r["status"].startswith("ok")]
+        check(mids == sorted("slow-%s.mid" % r["seed"] for r in good),
+              "%s: files and rows agree: %r, rows %r" % (what, mids[:5], rows[:5]))
+        hidden = [n for n in os.listdir(out) if n.startswith(".")]
+        check(not hidden, "%s left hidden files: %r" % (what, hidden[:5]))
 
 
 def vector_and_scaled_pictures(work):

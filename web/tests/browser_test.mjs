@@ -138,7 +138,7 @@ test('an example loads, draws, and its status line is quarv-render --watch\'s', 
   await page.close();
 });
 
-test('the MIDI file saved from the page is quarv-render\'s, byte for byte', async () => {
+test('the MIDI file saved from the page is quarv-render\'s, byte for byte; the WAV file sounds', async () => {
   const page = await openPage('?example=tree3d.ls&s=1');
   const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
   const cdp = await page.createCDPSession();
@@ -149,6 +149,22 @@ test('the MIDI file saved from the page is quarv-render\'s, byte for byte', asyn
   const native = nativeRender({ 'tree3d.ls': null, 'tree3d.ini': null },
     ['-q', '-s', '1', '-m', 'tree3d.ini', '-o', 'native.mid', 'tree3d.ls']);
   assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(path.join(native, 'native.mid'))));
+
+  // The WAV file of a short piece: 16-bit stereo at 44100 Hz, as long as the piece and
+  // its two seconds of tail, and not silent.
+  await page.$eval('#depth', (input) => { input.value = '1'; input.dispatchEvent(new Event('input')); });
+  await page.waitForFunction(() => /^1\b/m.test(window.quarvPage.piece.job.rules));
+  const seconds = await page.evaluate(() => window.quarvPage.piece.notes.duration);
+  await page.click('#save-wav');
+  const wav = path.join(downloads, 'tree3d.wav');
+  for (let i = 0; i < 600 && !fs.existsSync(wav); i++) await new Promise((r) => setTimeout(r, 50));
+  const bytes = fs.readFileSync(wav);
+  assert.equal(bytes.toString('latin1', 0, 4) + bytes.toString('latin1', 8, 12), 'RIFFWAVE');
+  assert.deepEqual([bytes.readUInt16LE(22), bytes.readUInt32LE(24), bytes.readUInt16LE(34)], [2, 44100, 16]);
+  assert.ok(Math.abs((bytes.length - 44) / 4 / 44100 - (seconds + 2)) < 0.1);
+  let loudest = 0;
+  for (let i = 44; i + 1 < bytes.length; i += 2) loudest = Math.max(loudest, Math.abs(bytes.readInt16LE(i)));
+  assert.ok(loudest > 30, `the WAV file's loudest sample is ${loudest}`);
   await page.close();
 });
 

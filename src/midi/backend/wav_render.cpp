@@ -13,6 +13,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,7 @@ constexpr int kBlockFrames = 64;  // FluidSynth's period: the file renderer's bl
 // Frames the measuring pass keeps for the writing pass (6 min 20 s, 128 MiB of floats);
 // a longer piece is played twice.
 constexpr size_t kKeptFrames = size_t{1} << 24;
-constexpr uint32_t kSampleRate = 44100;  // Hz, FluidSynth's default
+constexpr uint32_t kSampleRate = kWavSampleRate;  // Hz, FluidSynth's default
 // The tail is over once this many frames in a row are below kWavTailDbfs (100 ms).
 constexpr long kQuietFrames = kSampleRate / 10;
 
@@ -91,6 +92,8 @@ static void put32(std::vector<uint8_t>& out, uint32_t value) {
 
 std::vector<uint8_t> wav_header(uint32_t frames, uint32_t rate) {
     const uint32_t channels = 2, bytes_per_sample = 2;
+    // More frames than the sizes hold are not written: the header says the most it can.
+    if (frames > kMostWavFrames) frames = kMostWavFrames;
     const uint32_t data_bytes = frames * channels * bytes_per_sample;
     std::vector<uint8_t> out;
     for (char c : std::string("RIFF")) out.push_back(static_cast<uint8_t>(c));
@@ -247,10 +250,15 @@ int render_wav(const char* midi_path, const char* wav_path, const char* soundfon
             put_sample(bytes + 4 * i, l[i], scale, &written_peak);
             put_sample(bytes + 4 * i + 2, r[i], scale, &written_peak);
         }
+        // Past the sizes' 32 bits the header would wrap: stop instead.
+        if (frames + static_cast<uint64_t>(n) > kMostWavFrames) {
+            fail(std::string("the audio is longer than a WAV file holds: ") + wav_path);
+            return false;
+        }
         frames += static_cast<uint32_t>(n);
         const size_t size = 4 * static_cast<size_t>(n);
         if (std::fwrite(bytes, 1, size, out) == size) return true;
-        fail(std::string("error writing ") + wav_path);
+        fail(base::write_error_text(wav_path, errno != 0 ? errno : EIO));
         return false;
     };
     int played = 0;

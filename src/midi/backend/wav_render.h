@@ -12,6 +12,11 @@ constexpr double kWavPeakDbfs = -1.0;   // where a normalised rendering puts its
 constexpr double kWavTailDbfs = -90.0;  // after the last tick, rendering goes on to below this
 constexpr long kWavTailSeconds = 10;    // but no longer than this
 
+// The most stereo frames of 16 bits a WAV file holds: its RIFF and data sizes have 32
+// bits. At 44100 Hz that is 24,347 seconds, 6 h 45 min 47 s.
+constexpr uint32_t kMostWavFrames = (0xFFFFFFFFu - 36) / 4;
+constexpr uint32_t kWavSampleRate = 44100;
+
 // How loud the WAV file comes out.
 struct WavLevel {
     bool normalise = true;  // scale the rendering so that its peak is at kWavPeakDbfs
