@@ -8,6 +8,9 @@
 
 namespace {
 
+// The rotations the turns below keep.
+interp::RotationCache rotations;
+
 using interp::Vec3;
 
 constexpr float kAngle = 0.4363323f;  // 25 degrees
@@ -23,7 +26,7 @@ void BM_TurnPair(benchmark::State& state) {
     interp::init_interpret_limits(limits, 1.0f);
     int i = 0;
     for (auto _ : state) {
-        interp::turn_pair(t.ldirection, t.fdirection, t.udirection, angle_of(i++));
+        interp::turn_pair(rotations, t.ldirection, t.fdirection, t.udirection, angle_of(i++));
         interp::widen_vector(limits, interp::kForwardLimits, t.fdirection);
         interp::widen_vector(limits, interp::kUpLimits, t.udirection);
         benchmark::DoNotOptimize(t);
@@ -39,7 +42,8 @@ void BM_TurnEachAlone(benchmark::State& state) {
     interp::init_interpret_limits(limits, 1.0f);
     int i = 0;
     for (auto _ : state) {
-        const interp::Rotation& r = interp::cached_rotation_about(t.ldirection, angle_of(i++));
+        const interp::Rotation& r =
+            interp::cached_rotation_about(rotations, t.ldirection, angle_of(i++));
         t.fdirection = interp::rotate(r, t.fdirection);
         t.udirection = interp::rotate(r, t.udirection);
         const Vec3 f = t.fdirection, u = t.udirection;

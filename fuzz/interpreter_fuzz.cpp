@@ -43,11 +43,11 @@ static struct {
 } kept;
 
 static void keep_stacks_and_run(interp::NotePass& pass, void*) {
-    kept.branches = interp::branch_stack;
-    kept.times = interp::time_stack;
-    kept.transpositions = interp::transposition_stack;
-    kept.dfactors = interp::dfactor_stack;
-    kept.vfactors = interp::vfactor_stack;
+    kept.branches = interp::turtle_stacks.branches;
+    kept.times = interp::turtle_stacks.times;
+    kept.transpositions = interp::turtle_stacks.transpositions;
+    kept.dfactors = interp::turtle_stacks.dfactors;
+    kept.vfactors = interp::turtle_stacks.vfactors;
     interp::run_note_pass(pass, nullptr);
 }
 
@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (piece.end.replayed) {
         const std::vector<uint32_t> read_back = list_events();
         const interp::Ticks read_back_time = piece.total_time;
-        interp::branch_stack = kept.branches;
-        interp::time_stack = kept.times;
-        interp::transposition_stack = kept.transpositions;
-        interp::dfactor_stack = kept.dfactors;
-        interp::vfactor_stack = kept.vfactors;
+        interp::turtle_stacks.branches = kept.branches;
+        interp::turtle_stacks.times = kept.times;
+        interp::turtle_stacks.transpositions = kept.transpositions;
+        interp::turtle_stacks.dfactors = kept.dfactors;
+        interp::turtle_stacks.vfactors = kept.vfactors;
         interp::reinterpret(input, {});
         fuzz::expect(piece.notes_result == notes && !piece.end.replayed,
                      "the note pass worked out again ended otherwise");
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     info.title.rule_file = "FUZZ.LS";
     info.title.depth_text = "0";
     info.title.angle = static_cast<float>(angle);
-    if (midi::write_midi_file(midi_path.c_str(), info) != 0)
-        fuzz::found(std::string("MIDI file not written: ") + midi::midi_file_error());
+    const base::Result written = midi::write_midi_file(midi_path.c_str(), info);
+    if (!written.ok) fuzz::found("MIDI file not written: " + written.message);
     const std::string problem = fuzz::check_smf_file(midi_path.c_str());
     fuzz::expect(problem.empty(), "invalid MIDI file: " + problem);
     interp::free_all_lists();

@@ -244,11 +244,12 @@ TEST_F(SafeFile, EverySaveKeepsTheOldFileWhenWritingFails) {
         {"prod.out", [](const char* p) { return production::save_production_file(p); }},
         {"quarv.ini",
          [](const char* p) {
-             const int result = maps::write_map_file(p, nullptr, false);
-             if (result != 0) base::report_message(maps::map_file_error());
-             return result;
+             const base::Result written = maps::write_map_file(p, nullptr, false);
+             if (!written.ok) base::report_message(written.message.c_str());
+             return written.ok ? 0 : -1;
          }},
-        {"piece.mid", [](const char* p) { return midi::write_midi_file(p, midi::MidiFileInfo{}); }},
+        {"piece.mid",
+         [](const char* p) { return midi::write_midi_file(p, midi::MidiFileInfo{}).ok ? 0 : -1; }},
     };
     for (const Save& s : saves) {
         const std::string path = dir + s.name;

@@ -319,7 +319,7 @@ TEST_F(InterpEventList, NotesAreThoseOfTheGeneralRules) {
         const auto program = static_cast<uint8_t>(random() % 127);
         const auto key = static_cast<uint8_t>(1 + random() % 127);
         const auto velocity = static_cast<uint8_t>(random() % 128);
-        if (inline_list.append_limit != 0 && interp::event_pool_used + 2 > inline_list.append_limit)
+        if (inline_list.append_limit != 0 && interp::event_pool.used + 2 > inline_list.append_limit)
             crossed_edge = true;
         interp::insert_note(5, program, key, velocity, t, d);
         general_note(program, key, velocity, t, d);

@@ -104,9 +104,9 @@ TEST_F(Interp, PopOfAnEmptyStackIsTestedForInfiniteValues) {
                           {"[F]]F", interp::kPassDone}};
     for (const Case& c : cases) {
         interp::reset_turtle_stacks();
-        interp::branch_stack.slots[0] = interp::initial_turtle(90.0, 1.0f);
-        interp::branch_stack.slots[0].length = INFINITY;
-        interp::branch_stack.ever_pushed = true;
+        interp::turtle_stacks.branches.slots[0] = interp::initial_turtle(90.0, 1.0f);
+        interp::turtle_stacks.branches.slots[0].length = INFINITY;
+        interp::turtle_stacks.branches.ever_pushed = true;
         ASSERT_EQ(limits(c.production), c.result) << c.production;
         if (c.result == interp::kPassArithmetic) {
             EXPECT_NE(std::string(interp::current_piece.report).find("length=inf"),
@@ -429,7 +429,10 @@ interp::InterpretLimits limits_widened_after_every_symbol(const interp::PassInpu
     interp::init_interpret_limits(limits, input.thickness);
     base::seed_random(base::seeds.seed_in_use);
     interp::Pass p;
-    interp::start_pass(p, interp::kLimitsPass, input, maps::music_maps, &limits, nullptr, nullptr);
+    static interp::RotationCache rotations;
+    interp::start_pass(p, interp::kLimitsPass, input,
+                       {maps::music_maps, &interp::turtle_stacks, &limits, &rotations, nullptr},
+                       nullptr);
     *result = interp::kPassDone;
     for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
         if (!interp::turtle_finite(p.turtle)) {
@@ -524,19 +527,22 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
         const interp::PassInput in = input(text.c_str(), 15.0 + round);
         interp_test::run_limits_pass(in);
         if (interp::current_piece.objects == 0) continue;
-        interp::time_stack.slots[0] = 1000000 + static_cast<uint32_t>(round);
-        interp::branch_stack.slots[0].time = 2000000;
+        interp::turtle_stacks.times.slots[0] = 1000000 + static_cast<uint32_t>(round);
+        interp::turtle_stacks.branches.slots[0].time = 2000000;
 
         // By definition, with the stacks as the pass below finds them.
-        const interp::BranchStack branches = interp::branch_stack;
-        const interp::ValueStack<interp::Ticks> times = interp::time_stack;
+        const interp::BranchStack branches = interp::turtle_stacks.branches;
+        const interp::ValueStack<interp::Ticks> times = interp::turtle_stacks.times;
         interp::free_all_lists();
         interp::Pass p;
         base::seed_random(base::seeds.seed_in_use);
         interp::NoteState notes;
         interp::InterpretLimits limits = interp::current_piece.limits;
         interp::prepare_notes(notes, maps::music_maps, limits);
-        interp::start_pass(p, interp::kNotePass, in, maps::music_maps, &limits, nullptr, &notes);
+        static interp::RotationCache rotations;
+        interp::start_pass(p, interp::kNotePass, in,
+                           {maps::music_maps, &interp::turtle_stacks, &limits, &rotations, &notes},
+                           nullptr);
         interp::Ticks largest = 0;
         int want_result = interp::kPassDone;
         for (char sym = p.cursor.current(); sym != '\0'; sym = p.cursor.current()) {
@@ -548,8 +554,8 @@ TEST_F(Interp, NotePassMatchesPerformingEverySymbol) {
         for (const interp::MidiNoteList& list : interp::midinotelist)
             want.push_back(interp_test::events_of(list));
 
-        interp::branch_stack = branches;
-        interp::time_stack = times;
+        interp::turtle_stacks.branches = branches;
+        interp::turtle_stacks.times = times;
         const int result = interp_test::run_note_pass(in, nullptr);
         EXPECT_EQ(result, want_result) << text;
         EXPECT_EQ(interp::current_piece.total_time, largest) << text;
@@ -600,8 +606,8 @@ NotePassOutcome outcome(int result) {
 NotePassOutcome note_pass_outcome(const interp::PassInput& in, interp::DrawHook draw,
                                   const interp::BranchStack& branches,
                                   const interp::ValueStack<interp::Ticks>& times) {
-    interp::branch_stack = branches;
-    interp::time_stack = times;
+    interp::turtle_stacks.branches = branches;
+    interp::turtle_stacks.times = times;
     drawn_steps.clear();
     return outcome(interp_test::run_note_pass(in, draw));
 }
@@ -615,8 +621,8 @@ struct BothPasses {
 
 void keep_stacks_and_run(interp::NotePass& pass, void* context) {
     BothPasses& both = *static_cast<BothPasses*>(context);
-    both.branches = interp::branch_stack;
-    both.times = interp::time_stack;
+    both.branches = interp::turtle_stacks.branches;
+    both.times = interp::turtle_stacks.times;
     interp::run_note_pass(pass, both.draw);
 }
 

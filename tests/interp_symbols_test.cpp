@@ -198,7 +198,7 @@ TEST_F(Interp, TranspositionStackFollowsMapZeroWhenThePassStarts) {
     EXPECT_EQ(final_state().transposition, 5);
     ASSERT_EQ(limits("t(1)T"), interp::kPassDone);
     EXPECT_EQ(final_state().transposition, 5);
-    EXPECT_EQ(interp::transposition_stack.count, 0);
+    EXPECT_EQ(interp::turtle_stacks.transpositions.count, 0);
 }
 
 TEST_F(Interp, FactorStacksMultiplyAndPop) {
@@ -230,7 +230,7 @@ TEST_F(Interp, BranchesRestoreTheWholeState) {
     EXPECT_EQ(interp::current_piece.end.drawlength, 10.0f) << "drawlength is not saved";
     ASSERT_EQ(limits("[[[F]F]F"), interp::kPassDone);
     EXPECT_EQ(final_state().y, 10.0f);
-    EXPECT_EQ(interp::branch_stack.count, 1);
+    EXPECT_EQ(interp::turtle_stacks.branches.count, 1);
 }
 
 TEST_F(Interp, StackFullAfter2047States) {
@@ -238,7 +238,7 @@ TEST_F(Interp, StackFullAfter2047States) {
     EXPECT_EQ(limits((full + "F").c_str()), interp::kPassDone);
     EXPECT_EQ(limits((full + "[F").c_str()), interp::kPassStackFull);
     EXPECT_EQ(limits((full + "{F").c_str()), interp::kPassStackFull);
-    EXPECT_EQ(interp::branch_stack.count, 2047);
+    EXPECT_EQ(interp::turtle_stacks.branches.count, 2047);
     EXPECT_EQ(limits("F]"), interp::kPassDone) << "the count starts at 0 in every pass";
 }
 
@@ -251,7 +251,7 @@ TEST_F(Interp, PopFromAnEmptyStackLoadsTheBottomSlotOnceAnythingWasPushed) {
     EXPECT_EQ(final_state().y, 10.0f);
     ASSERT_EQ(limits("c(1)]]]"), interp::kPassDone);
     EXPECT_EQ(final_state().color, 7);
-    EXPECT_EQ(interp::branch_stack.count, 0);
+    EXPECT_EQ(interp::turtle_stacks.branches.count, 0);
 }
 
 TEST_F(Interp, RandomTurnsDrawThreeNumbersEach) {

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The rotations the turns below keep.
+interp::RotationCache rotations;
+
 using interp::Parameter;
 using interp::ProductionCursor;
 using interp::Vec3;
@@ -138,10 +141,11 @@ TEST(InterpRotation, RememberedRotationsTurnAsRotateAbout) {
         const auto& key = keys[round % 7 == 0 ? std::rand() % keys.size() : round % 5];
         const interp::Vec3 v = {value(), value(), value()};
         const interp::Vec3 want = interp::rotate_about(key.first, v, key.second);
-        const interp::Vec3 got = interp::rotate(interp::cached_rotation(key.first, key.second), v);
+        const interp::Vec3 got =
+            interp::rotate(interp::cached_rotation(rotations, key.first, key.second), v);
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << round;
         const interp::Vec3 plain =
-            interp::rotate(interp::cached_rotation_about(key.first, key.second), v);
+            interp::rotate(interp::cached_rotation_about(rotations, key.first, key.second), v);
         ASSERT_EQ(std::memcmp(&plain, &want, sizeof plain), 0) << round;
     }
 }
@@ -183,7 +187,7 @@ TEST(InterpRotation, TurnPairTurnsBothVectorsAsRotateAbout) {
         Vec3 first = vector(), second = vector();
         const Vec3 want_first = interp::rotate_about(axis, first, theta);
         const Vec3 want_second = interp::rotate_about(axis, second, theta);
-        interp::turn_pair(axis, first, second, theta);
+        interp::turn_pair(rotations, axis, first, second, theta);
         if (has_nan(want_first) || has_nan(want_second)) {
             EXPECT_EQ(has_nan(first), has_nan(want_first)) << round;
             EXPECT_EQ(has_nan(second), has_nan(want_second)) << round;
@@ -229,13 +233,13 @@ TEST(InterpRotation, TurnPairKeepsWhichNaNSurvives) {
     int cases = 0;
     for (const Vec3& axis : axes) {
         for (float theta : angles) {
-            const interp::Rotation& r = interp::cached_rotation(axis, theta).rotation;
+            const interp::Rotation& r = interp::cached_rotation(rotations, axis, theta).rotation;
             const auto& m = r.m;
             for (int a = 0; a < 64; ++a) {
                 const Vec3 f0 = {parts[a % 4], parts[a / 4 % 4], parts[a / 16]};
                 const Vec3 s0 = {parts[a / 16], parts[a % 4], parts[(a / 4 + 1) % 4]};
                 Vec3 first = f0, second = s0;
-                interp::turn_pair(axis, first, second, theta);
+                interp::turn_pair(rotations, axis, first, second, theta);
                 for (int which = 0; which < 2; ++which) {
                     const Vec3 v = which == 0 ? f0 : s0;
                     const double vx = v.x, vy = v.y, vz = v.z;
@@ -336,7 +340,7 @@ class InterpStacks : public ::testing::Test {
 };
 
 TEST_F(InterpStacks, BranchStackHolds2047AndReusesTheBottomSlot) {
-    interp::BranchStack& stack = interp::branch_stack;
+    interp::BranchStack& stack = interp::turtle_stacks.branches;
     interp::TurtleState t = interp::initial_turtle(90, 1);
     EXPECT_FALSE(interp::pop_state(stack, &t)) << "nothing pushed since start";
     for (int i = 0; i < interp::kStackSlots; ++i) {
@@ -358,7 +362,7 @@ TEST_F(InterpStacks, BranchStackHolds2047AndReusesTheBottomSlot) {
 }
 
 TEST_F(InterpStacks, ValueStackDropsPushesWhenFullAndRepeatsItsBottomWhenEmpty) {
-    interp::ValueStack<int32_t>& stack = interp::transposition_stack;
+    interp::ValueStack<int32_t>& stack = interp::turtle_stacks.transpositions;
     EXPECT_EQ(interp::pop_value(stack), 0) << "never pushed";
     interp::push_value(stack, 5);
     interp::push_value(stack, 6);

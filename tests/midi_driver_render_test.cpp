@@ -82,7 +82,7 @@ class RenderWav : public ::testing::Test {
         midi::save_options.loop_count = loops;
         midi::MidiFileInfo info;
         info.tempo = tempo;
-        ASSERT_EQ(midi::write_midi_file(mid.c_str(), info), 0);
+        ASSERT_TRUE(midi::write_midi_file(mid.c_str(), info).ok);
     }
     std::string mid = midi_test::temp_file("render.mid");
     std::string wav = midi_test::temp_file("render.wav");

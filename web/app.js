@@ -24,14 +24,21 @@ window.quarvPage = page;
 
 // ---- the worker -------------------------------------------------------------------
 
+// Where the page is cross-origin isolated, a newer job tells the worker through shared
+// memory and the worker stops its render at once and lives on; elsewhere the worker is
+// ended and a fresh one started.
 class Renderer {
   constructor(module) {
     this.module = module;
     this.running = null;  // {job, resolve, timer}
+    this.newest = globalThis.crossOriginIsolated
+      ? new Int32Array(new SharedArrayBuffer(4)) : null;
+    this.spawned = 0;
     this.spawn();
   }
 
   spawn() {
+    this.spawned++;
     this.worker = new Worker('worker.js');
     this.ready = new Promise((resolve) => {
       this.worker.onmessage = (event) => {
@@ -43,27 +50,35 @@ class Renderer {
         this.finish(event.data);
       };
     });
-    this.worker.postMessage({ module: this.module });
+    this.worker.postMessage({ module: this.module, newest: this.newest });
+  }
+
+  restart() {
+    this.worker.terminate();
+    this.spawn();
   }
 
   finish(answer) {
     const running = this.running;
-    if (!running || running.job.id !== answer.id) return;
+    if (!running || running.job.id !== answer.id) {
+      this.replaced = answer;  // the last answer of a replaced job (the tests read it)
+      return;
+    }
     clearTimeout(running.timer);
     this.running = null;
     // After a fatal error the module's state is gone: a fresh worker takes the next job.
-    if (answer.failed) { this.worker.terminate(); this.spawn(); }
+    if (answer.failed) this.restart();
     running.resolve(answer);
   }
 
   // Stops what is running (its promise resolves as stopped) and runs job instead.
   async render(job) {
+    if (this.newest) Atomics.store(this.newest, 0, job.id);
     if (this.running) {
       const old = this.running;
       this.running = null;
       clearTimeout(old.timer);
-      this.worker.terminate();
-      this.spawn();
+      if (!this.newest) this.restart();
       old.resolve({ id: old.job.id, stopped: true });
     }
     await this.ready;
@@ -71,8 +86,7 @@ class Renderer {
       const timer = setTimeout(() => {
         if (this.running?.job !== job) return;
         this.running = null;
-        this.worker.terminate();
-        this.spawn();
+        this.restart();
         resolve({ id: job.id, status: -1,
           failed: `render stopped: still running after ${RENDER_LIMIT_S} s` });
       }, RENDER_LIMIT_S * 1000);

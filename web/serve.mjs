@@ -34,6 +34,9 @@ const server = http.createServer((request, response) => {
     const headers = {
       'Content-Type': types[path.extname(file)] || 'text/plain; charset=utf-8',
       'Cache-Control': 'no-cache',
+      // Cross-origin isolation: the page and its worker share memory for stopping renders.
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
     };
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
       if (packed.get(file)?.time !== info.mtimeMs) {

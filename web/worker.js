@@ -6,6 +6,8 @@
 importScripts('quarv.js');
 
 let quarv = null;
+let newest = null;  // Int32Array on memory shared with the page: the newest job's id
+let current = 0;    // the id of the job running
 
 function callRun(args) {
   const argv = ['quarv-render', ...args];
@@ -81,6 +83,10 @@ self.onmessage = async (event) => {
       print: () => {},
       printErr: () => {},
     });
+    if (message.newest) {
+      newest = message.newest;
+      quarv.newerEditWaiting = () => Atomics.load(newest, 0) > current;
+    }
     quarv.FS.mkdir('/w');
     quarv.FS.chdir('/w');
     const palette = quarv.UTF8ToString(quarv._quarv_palette());
@@ -91,9 +97,16 @@ self.onmessage = async (event) => {
     });
     return;
   }
+  // A job that a newer one replaced before it began is not run.
+  if (newest && Atomics.load(newest, 0) > message.id) {
+    self.postMessage({ id: message.id, stopped: true });
+    return;
+  }
+  current = message.id;
   let answer;
   try {
     answer = render(message);
+    if (newest && Atomics.load(newest, 0) > message.id) answer.stopped = true;
   } catch (e) {
     // The chain ended the program (a fatal error): the page starts a fresh worker.
     let said = '';

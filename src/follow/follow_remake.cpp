@@ -159,7 +159,7 @@ FollowOutcome follow_remake(unsigned saved, const FollowHooks& hooks) {
 
     std::string error;
     int result = 0;
-    if (read_map && maps::read_map_file(base::settings.map_file_name) != 0) {
+    if (read_map && !maps::read_map_file(base::settings.map_file_name).ok) {
         error = std::string("Can't find ") + map_name;
         result = -1;
     }

@@ -12,6 +12,8 @@
 
 namespace gui {
 
+static const int kInitTries = 5;
+
 static char failure[ALLEGRO_ERROR_SIZE + 64];
 
 // Keeps what failed. The library's own text is often empty: the call is named then, with
@@ -30,8 +32,16 @@ static int fail(const char* what) {
 int start_gui_library() {
     failure[0] = '\0';
     allegro_error[0] = '\0';
-    // Without a system driver the later calls would run into a missing display.
-    if (allegro_init() != 0) return fail("allegro_init");
+    // Without a system driver the later calls would run into a missing display. The X11
+    // driver's start fails now and then with no reason given (about one start in 300
+    // on a loaded machine, the display fine); the next try always worked, so a few are
+    // made before the display counts as unreachable.
+    int tries = 0;
+    while (allegro_init() != 0) {
+        if (++tries == kInitTries) return fail("allegro_init");
+        allegro_exit();
+        allegro_error[0] = '\0';
+    }
     // The rest is all tried, as the library is brought back after an outside program
     // too: a device that fails must not keep the others from starting.
     int result = 0;

@@ -6,6 +6,9 @@
 
 #include <allegro.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "base/settings.h"
 #include "gui/data_file.h"
 #include "gui/event_log.h"
@@ -24,10 +27,14 @@ static BITMAP* keep_screen() {
     return kept;
 }
 
-// The start-up sequence again, with every result ignored: the settings already hold a
-// mode that worked.
+// The start-up sequence again, with the devices' results ignored: the settings already
+// hold a mode that worked. Only a library that does not start at all ends the program,
+// as at start-up, since nothing can be drawn without it.
 static void bring_gui_back() {
-    start_gui_library();
+    if (start_gui_library() != 0 && system_driver == nullptr) {
+        std::fprintf(stderr, "quarv: Can't open the display again: %s\n", gui_library_error());
+        std::exit(1);
+    }
     set_settings_graphics_mode();
     set_palette(data_file != nullptr ? static_cast<RGB*>(data_file[kPalette].dat)
                                      : desktop_palette);

@@ -17,7 +17,7 @@
 namespace interp {
 
 MidiNoteList midinotelist[kChannelCount];
-MidiEventNode* event_pool = nullptr;
+EventPool event_pool = {nullptr, 0};
 
 // Every node lives in one address range, reserved once and committed a slice at a time
 // as the lists grow, so that 32-bit places link the nodes and the range never moves.
@@ -33,7 +33,6 @@ static size_t reserved_nodes = 0;
 static size_t event_pool_committed = 0;
 static EventRef event_pool_free = 0;
 static size_t fast_end = 0;  // where insert_note's inline path stops taking unused nodes
-size_t event_pool_used = 0;
 
 // insert_note's inline path takes unused nodes only while no freed node waits.
 static void update_fast_end() {
@@ -41,14 +40,21 @@ static void update_fast_end() {
     for (MidiNoteList& list : midinotelist) list.append_limit = list.append_ref != 0 ? fast_end : 0;
 }
 
+// The record whose read pages new slices take, while a note pass reads it.
+static MoveRecord* page_donor = nullptr;
+
+void take_pages_from(MoveRecord* record) {
+    page_donor = record;
+}
+
 static void reserve_pool() {
     for (size_t nodes = kMostNodes; nodes >= kFewestReserved; nodes /= 2) {
         void* range = ::mmap(nullptr, nodes * sizeof(MidiEventNode), PROT_NONE,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range == MAP_FAILED) continue;
-        event_pool = static_cast<MidiEventNode*>(range);
+        event_pool.nodes = static_cast<MidiEventNode*>(range);
         reserved_nodes = nodes;
-        event_pool_used = 1;  // place 0 means no node
+        event_pool.used = 1;  // place 0 means no node
         return;
     }
     base::fatal_error("midinotelist allocation error");
@@ -57,11 +63,11 @@ static void reserve_pool() {
 // A slice is the pages of moves the note pass has read, when there are such (every node is
 // written before it is read, so what they held does not matter), or fresh ones.
 static void commit_slice() {
-    if (event_pool == nullptr) reserve_pool();
-    MidiEventNode* const slice = event_pool + event_pool_committed;
+    if (event_pool.nodes == nullptr) reserve_pool();
+    MidiEventNode* const slice = event_pool.nodes + event_pool_committed;
     const size_t bytes = kSliceNodes * sizeof(MidiEventNode);
     if (event_pool_committed + kSliceNodes > reserved_nodes ||
-        (!hand_over_read_pages(slice, bytes) &&
+        ((page_donor == nullptr || !hand_over_read_pages(*page_donor, slice, bytes)) &&
          ::mprotect(slice, bytes, PROT_READ | PROT_WRITE) != 0))
         base::fatal_error("midinotelist allocation error");
     event_pool_committed += kSliceNodes;
@@ -72,12 +78,12 @@ static inline MidiEventNode* new_node(uint8_t status, uint8_t data1, uint8_t dat
                                       uint8_t program) {
     MidiEventNode* node;
     if (event_pool_free != 0) {
-        node = event_pool + event_pool_free;
+        node = event_pool.nodes + event_pool_free;
         event_pool_free = node->next;
         if (event_pool_free == 0) update_fast_end();
     } else {
-        if (event_pool_used == event_pool_committed) commit_slice();
-        node = event_pool + event_pool_used++;
+        if (event_pool.used == event_pool_committed) commit_slice();
+        node = event_pool.nodes + event_pool.used++;
     }
     *node = MidiEventNode{0, 0, 0, status, data1, data2, program};
     return node;
@@ -95,7 +101,7 @@ static inline MidiEventNode* last_at_or_before(const MidiNoteList& list, Ticks t
         *at = list.last_time;
         return list.last;
     }
-    MidiEventNode* const pool = event_pool;
+    MidiEventNode* const pool = event_pool.nodes;
     MidiEventNode* e = list.finger != nullptr ? list.finger : list.last;
     Ticks time = list.finger != nullptr ? list.finger_time : list.last_time;
     if (time <= t) {
@@ -139,7 +145,7 @@ static inline Ticks first_event_time(const MidiNoteList& list) {
     const MidiEventNode* n = list.first;
     Ticks time = n->delta;
     while (n->status == kNoEvent && n->next != 0) {
-        n = event_pool + n->next;
+        n = event_pool.nodes + n->next;
         time += n->delta;
     }
     return time;
@@ -200,7 +206,7 @@ static inline void link_after(MidiNoteList& list, MidiEventNode* e, Ticks s, Mid
 }
 
 static MidiEventNode* chain_tail(MidiEventNode* head) {
-    while (head->next != 0) head = event_pool + head->next;
+    while (head->next != 0) head = event_pool.nodes + head->next;
     return head;
 }
 
@@ -229,7 +235,7 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     const uint8_t low = static_cast<uint8_t>(channel);
     MidiEventNode* on = new_node(static_cast<uint8_t>(0x90 | low), key, velocity, program);
     MidiEventNode* off = new_node(static_cast<uint8_t>(0x80 | low), key, 0, kNoCarriedProgram);
-    MidiEventNode* const pool = event_pool;
+    MidiEventNode* const pool = event_pool.nodes;
     const EventRef on_ref = static_cast<EventRef>(on - pool);
     const EventRef off_ref = static_cast<EventRef>(off - pool);
     list.flags |= kListEnabled;
@@ -296,7 +302,7 @@ MidiEventNode* find_note_off(const MidiEventNode* noteOn, uint32_t* ticks) {
 
 void free_event_list(MidiEventNode* first) {
     if (first == nullptr) return;
-    if (first->prev != 0) event_pool[first->prev].next = 0;
+    if (first->prev != 0) event_pool.nodes[first->prev].next = 0;
     first->prev = 0;
     MidiEventNode* last = chain_tail(first);
     last->next = event_pool_free;
@@ -311,7 +317,7 @@ void free_all_lists() {
     // With every list empty no node is in use: the pool starts over from its beginning,
     // and the next pass takes its nodes in order from the committed slices.
     event_pool_free = 0;
-    if (event_pool != nullptr) event_pool_used = 1;
+    if (event_pool.nodes != nullptr) event_pool.used = 1;
     for (MidiNoteList& list : midinotelist) {
         list.append_ref = 0;
         list.append_limit = 0;

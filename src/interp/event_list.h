@@ -44,14 +44,19 @@ static_assert(offsetof(MidiEventNode, program) == offsetof(MidiEventNode, status
                   __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "a node's four event bytes are one word, status in its low byte");
 
-// Node r is event_pool[r]; the pool's address range never moves.
-extern MidiEventNode* event_pool;
+// The nodes of every list. Node r is event_pool.nodes[r]; the pool's address range never
+// moves.
+struct EventPool {
+    MidiEventNode* nodes;
+    size_t used;  // the next unused node, for insert_note's inline path
+};
+extern EventPool event_pool;
 
 inline MidiEventNode* event_at(EventRef r) {
-    return r != 0 ? event_pool + r : nullptr;
+    return r != 0 ? event_pool.nodes + r : nullptr;
 }
 inline EventRef ref_of(const MidiEventNode* node) {
-    return node != nullptr ? static_cast<EventRef>(node - event_pool) : 0;
+    return node != nullptr ? static_cast<EventRef>(node - event_pool.nodes) : 0;
 }
 inline MidiEventNode* next_event(const MidiEventNode* node) {
     return event_at(node->next);
@@ -134,8 +139,11 @@ void insert_event(MidiNoteList& list, MidiEventNode* node, Ticks t);
 // same time when it lands at the very start of the list, after them elsewhere.
 void insert_event_chain(MidiNoteList& list, MidiEventNode* head, Ticks t);
 
-// The next unused node of the pool, for insert_note's inline path.
-extern size_t event_pool_used;
+// While record is set, the pool grows into the pages of moves a note pass has read from it
+// (the note lists then take memory the system has already handed out for the record);
+// null: into fresh pages.
+struct MoveRecord;
+void take_pages_from(MoveRecord* record);
 
 // insert_note for any note.
 void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t velocity, Ticks t,
@@ -155,11 +163,11 @@ __attribute__((always_inline)) inline void insert_note_word(int channel, uint32_
                                                             uint32_t d) {
     MidiNoteList& list = midinotelist[static_cast<uint32_t>(channel)];
     const Ticks gap = t - list.last_time;
-    const size_t ref = event_pool_used;
+    const size_t ref = event_pool.used;
     if (__builtin_expect((gap >> 32) == 0 && ref + 2 <= list.append_limit, 1)) {
-        MidiEventNode* const on = event_pool + ref;
+        MidiEventNode* const on = event_pool.nodes + ref;
         const EventRef tail = list.append_ref;
-        event_pool_used = ref + 2;
+        event_pool.used = ref + 2;
         // The note off: its status, the same key, velocity 0 and no program.
         const uint32_t off_word = (on_word & 0xFFFFu) ^ (0x10u | uint32_t{kNoCarriedProgram} << 24);
         // The eight words in two groups of no neighbours: together the compiler would

@@ -9,6 +9,7 @@
 #include "interp/event_list.h"
 #include "interp/humanize.h"
 #include "interp/pass.h"
+#include "interp/turtle_stacks.h"
 #include "maps/map_model.h"
 
 namespace interp {
@@ -19,7 +20,7 @@ static const PassAlert kArithmeticAlert = {
 Piece current_piece = {kPassNotRun, kPassNotRun, {}, 0, 0, '\0', "", {}};
 
 PieceInput piece_input(const PassInput& production) {
-    return {production, maps::music_maps, &base::seeds.seed_in_use};
+    return {production, maps::music_maps, &base::seeds.seed_in_use, &turtle_stacks};
 }
 
 // The human touch goes on every piece that is kept, whoever plays or saves it.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/random.h"
 #include "interp/arithmetic_fault.h"
@@ -26,12 +27,15 @@ namespace interp {
 // brings back a state the pass before left; after either the note pass works everything
 // out.
 struct PieceState {
+    explicit PieceState(const PieceInput& in) : input(in) {}
     const PieceInput& input;
-    Pass pass;
-    NoteState notes;
-    bool recorded;     // the limits pass ran to its end with a record the note pass can use
-    TurtleState last;  // the limits pass's turtle at its end
-    bool note_pass_ran;
+    Pass pass{};
+    NoteState notes{};
+    RotationCache rotations;
+    MoveRecord record{};
+    bool recorded = false;  // the limits pass ran to its end with a record the note pass can use
+    TurtleState last{};     // the limits pass's turtle at its end
+    bool note_pass_ran = false;
 };
 
 static float width_of(const InterpretLimits& limits, int variable) {
@@ -85,9 +89,11 @@ static void start_piece_pass(PieceState& s, Piece& piece, int pass, DrawHook dra
         list.elapsed = 0;
     }
     const PieceInput& input = s.input;
-    start_pass(s.pass, pass, input.production, input.maps, &piece.limits,
-               pass == kNotePass ? draw : nullptr, pass == kNotePass ? &s.notes : nullptr);
+    const PassParts parts = {input.maps, input.stacks, &piece.limits, &s.rotations,
+                             pass == kNotePass ? &s.notes : nullptr};
+    start_pass(s.pass, pass, input.production, parts, pass == kNotePass ? draw : nullptr);
     // The production store keeps a NUL after its text.
+    s.pass.record = &s.record;
     s.pass.terminated =
         input.production.production == production::production_text() &&
         input.production.length == static_cast<size_t>(production::production_length());
@@ -104,18 +110,18 @@ static void limits_pass(PieceState& s, Piece& piece) {
     init_interpret_limits(piece.limits, s.input.production.thickness);
     base::seed_random(*s.input.seed);
     start_piece_pass(s, piece, kLimitsPass, nullptr);
-    begin_move_record(record_floats(s.input.maps));
+    begin_move_record(s.record, record_floats(s.input.maps));
     install_arithmetic_fault(&s.pass.turtle);
     const int result = run_symbols<kLimitsPass>(s.pass);
     remove_arithmetic_fault();
     piece.objects = s.pass.objects;
     piece.limits_result = result;
     end_piece_pass(s, piece, result);
-    s.recorded = result == kPassDone && !move_record.spoiled;
+    s.recorded = result == kPassDone && !s.record.spoiled;
     if (s.recorded)
         s.last = s.pass.turtle;
     else
-        clear_move_record();
+        clear_move_record(s.record);
 }
 
 int run_note_pass(NotePass& note_pass, DrawHook draw) {
@@ -132,10 +138,12 @@ int run_note_pass(NotePass& note_pass, DrawHook draw) {
         start_piece_pass(s, piece, kNotePass, draw);
         // The maps may have changed since the limits pass: a map that reads a direction
         // the record does not keep needs the turns worked out.
-        s.pass.replay = s.recorded && move_record.floats >= record_floats(s.input.maps);
-        if (s.pass.replay) start_move_replay();
+        s.pass.replay = s.recorded && s.record.floats >= record_floats(s.input.maps);
+        if (s.pass.replay) start_move_replay(s.record);
         install_arithmetic_fault(&s.pass.turtle);
+        if (s.pass.replay) take_pages_from(&s.record);
         result = run_symbols<kNotePass>(s.pass);
+        take_pages_from(nullptr);
         remove_arithmetic_fault();
         // Turns changed nothing, so the directions are those of the last move: at the end
         // the turtle is the limits pass's.
@@ -145,7 +153,7 @@ int run_note_pass(NotePass& note_pass, DrawHook draw) {
     } else {
         piece.total_time = 0;
     }
-    clear_move_record();
+    clear_move_record(s.record);
     s.recorded = false;
     piece.notes_result = result;
     return result;
@@ -157,7 +165,7 @@ static void note_pass(PieceState& s, Piece& piece, const PieceHooks& hooks) {
         hooks.note_pass(pass, hooks.context);
     else
         run_note_pass(pass, nullptr);
-    clear_move_record();
+    clear_move_record(s.record);
 }
 
 static Piece empty_piece() {
@@ -167,19 +175,28 @@ static Piece empty_piece() {
     return piece;
 }
 
+// The state is large (the record's scrap, the notes' keys, the rotations): it lives on the
+// heap.
+static std::unique_ptr<PieceState> new_state(const PieceInput& input) {
+    std::unique_ptr<PieceState> s(new PieceState(input));
+    init_move_record(s->record);
+    return s;
+}
+
 Piece interpret_piece(const PieceInput& input, const PieceHooks& hooks) {
     Piece piece = empty_piece();
-    PieceState s{input, Pass(), NoteState(), false, TurtleState(), false};
-    limits_pass(s, piece);
-    if (piece.limits_result == kPassDone && piece.objects > 0) note_pass(s, piece, hooks);
-    clear_move_record();
+    const std::unique_ptr<PieceState> s = new_state(input);
+    limits_pass(*s, piece);
+    if (piece.limits_result == kPassDone && piece.objects > 0) note_pass(*s, piece, hooks);
+    release_move_record(s->record);
     return piece;
 }
 
 void interpret_notes(Piece& piece, const PieceInput& input, const PieceHooks& hooks) {
-    PieceState s{input, Pass(), NoteState(), false, TurtleState(), false};
+    const std::unique_ptr<PieceState> s = new_state(input);
     piece.notes_result = kPassNotRun;
-    note_pass(s, piece, hooks);
+    note_pass(*s, piece, hooks);
+    release_move_record(s->record);
 }
 
 }  // namespace interp

@@ -16,12 +16,14 @@ constexpr int kReportSize = 1024;
 // No pass of that kind ran.
 constexpr int kPassNotRun = -1;
 
-// What a piece is made from besides the note lists and the turtle stacks, which live for
-// the whole program (a pop of an empty stack finds what an earlier piece left).
+// What a piece is made from, besides the note lists it fills.
 struct PieceInput {
     PassInput production;
     const maps::MusicMap* maps;  // maps::kMapCount maps, read as each pass starts
     const uint32_t* seed;        // the random generator's seed, read as each pass starts
+    // Stacks that outlive the piece: a pop of an empty stack finds what an earlier piece
+    // left in the bottom slot.
+    TurtleStacks* stacks;
 };
 
 // The turtle as the last pass left it.

@@ -26,15 +26,17 @@ namespace interp {
 static const double kShrink = 0.9f;
 static const double kGrow = 1.0 / static_cast<double>(0.9f);
 
-void start_pass(Pass& p, int pass, const PassInput& input, const maps::MusicMap* maps,
-                InterpretLimits* limits, DrawHook draw, NoteState* notes) {
+void start_pass(Pass& p, int pass, const PassInput& input, const PassParts& parts, DrawHook draw) {
     p.cursor = ProductionCursor{input.production, input.length, 0};
     p.pass = pass;
     p.turtle = initial_turtle(input.basic_angle, input.thickness);
     p.drawlength = 10.0f;
-    p.transpose_stack_on = maps[0].transposeStack != 0;
-    p.factor_stacks_on = maps[0].factorStacks != 0;
-    p.limits = limits;
+    p.transpose_stack_on = parts.maps[0].transposeStack != 0;
+    p.factor_stacks_on = parts.maps[0].factorStacks != 0;
+    p.stacks = parts.stacks;
+    p.limits = parts.limits;
+    p.rotations = parts.rotations;
+    p.record = nullptr;
     p.total_time = 0;
     p.last_symbol = '\0';
     p.moved = false;
@@ -42,10 +44,10 @@ void start_pass(Pass& p, int pass, const PassInput& input, const maps::MusicMap*
     p.objects = 0;
     p.empty_pop = false;
     p.draw = draw;
-    p.notes = notes;
+    p.notes = parts.notes;
     p.replay = false;
     p.terminated = false;
-    branch_stack.count = 0;
+    p.stacks->branches.count = 0;
 }
 
 static float scaled(float value, double factor) {
@@ -117,12 +119,12 @@ static int32_t wrapping_add(int32_t a, int32_t b) {
 // lowest slot saved since the reset is enough to know: every live slot above it was
 // saved after it.
 static inline void saved_state(Pass& p) {
-    const int slot = branch_stack.count - 1;
+    const int slot = p.stacks->branches.count - 1;
     if (p.moved && slot < p.fresh_from) p.fresh_from = slot;
 }
 
 static inline bool restores_widened_state(const Pass& p) {
-    const int slot = branch_stack.count > 0 ? branch_stack.count - 1 : 0;
+    const int slot = p.stacks->branches.count > 0 ? p.stacks->branches.count - 1 : 0;
     return p.moved && slot >= p.fresh_from;
 }
 
@@ -206,10 +208,10 @@ struct LimitsPolicy {
         // The new position with the forward x, from the registers that hold them.
         const __m128 position = _mm_setr_ps(to.x, to.y, to.z, t.fdirection.x);
         widen_position(*p.limits, position, to.z, d);
-        record_move(position, t, p.objects);
+        record_move(*p.record, position, t, p.objects);
 #else
         widen_position(*p.limits, t, d);
-        record_move(t, p.objects);
+        record_move(*p.record, t, p.objects);
 #endif
     }
     static bool position_finite(const TurtleState& t) {
@@ -219,7 +221,7 @@ struct LimitsPolicy {
                                                     int first_limits, Vec3& second,
                                                     int second_limits, float angle) {
         // The axis stays as it was: only the two turned vectors widen.
-        turn_pair(axis, first, second, angle);
+        turn_pair(*p.rotations, axis, first, second, angle);
         widen_vector(*p.limits, first_limits, first);
         widen_vector(*p.limits, second_limits, second);
     }
@@ -229,8 +231,8 @@ struct LimitsPolicy {
         widen_directions(*p.limits, p.turtle);
     }
     // The random angles make the note pass's turns differ when its seed does.
-    static void random(Pass&) {
-        spoil_move_record();
+    static void random(Pass& p) {
+        spoil_move_record(*p.record);
     }
     static void sized(Pass& p) {
         widen_limit(*p.limits, kLengthLimit, p.turtle.length);
@@ -247,8 +249,8 @@ struct LimitsPolicy {
     }
     // A pop of an empty stack brings back a state the pass before left, which the note
     // pass may not find there.
-    static void empty_pop(Pass&) {
-        spoil_move_record();
+    static void empty_pop(Pass& p) {
+        spoil_move_record(*p.record);
     }
     // The initial values may lie outside the limits: the first symbol widens all of them.
     static void first_done(Pass& p) {
@@ -277,9 +279,9 @@ struct NotePolicy {
         }
     }
     static bool position_finite(const TurtleState& t) { return interp::position_finite(t); }
-    __attribute__((always_inline)) static void turn(Pass&, const Vec3& axis, Vec3& first, int,
+    __attribute__((always_inline)) static void turn(Pass& p, const Vec3& axis, Vec3& first, int,
                                                     Vec3& second, int, float angle) {
-        turn_pair(axis, first, second, angle);
+        turn_pair(*p.rotations, axis, first, second, angle);
     }
     template <typename Change>
     static void reorient(Pass& p, Change change) {
@@ -298,7 +300,7 @@ struct NotePolicy {
 // directions back, and turns change nothing (the next move reads the directions back).
 struct ReplayPolicy : NotePolicy {
     static Position step(Pass& p, float) {
-        replay_move(p.turtle);
+        replay_move(*p.record, p.turtle);
         return {p.turtle.x, p.turtle.y, p.turtle.z};
     }
     // A replayed position passed this test in the limits pass.
@@ -320,8 +322,12 @@ struct LimitsSymbolPolicy : NotePolicy {
             p.fresh_from = kStackSlots;
         }
     }
-    static void random(Pass&) { spoil_move_record(); }
-    static void empty_pop(Pass&) { spoil_move_record(); }
+    static void random(Pass& p) {
+        if (p.record != nullptr) spoil_move_record(*p.record);
+    }
+    static void empty_pop(Pass& p) {
+        if (p.record != nullptr) spoil_move_record(*p.record);
+    }
 };
 
 enum class Move { kSounding, kBraced, kRest };
@@ -382,9 +388,9 @@ static inline int pop_symbol(Pass& p, Cursor& c) {
     TurtleState& t = p.turtle;
     const Ticks time = t.time;
     const bool widened = P::restores_widened(p);
-    p.empty_pop = branch_stack.count == 0;
+    p.empty_pop = p.stacks->branches.count == 0;
     if (p.empty_pop) P::empty_pop(p);
-    if (!pop_state(branch_stack, &t)) return kPassEmptyPop;
+    if (!pop_state(p.stacks->branches, &t)) return kPassEmptyPop;
     if (kSym == ']') t.time = time;
     if (!widened) P::widen_all(p);
     if (kSym == '}') reached(p);
@@ -467,11 +473,11 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             return kPassDone;
         }
         case '[':
-            if (!push_state(branch_stack, t)) return kPassStackFull;
+            if (!push_state(p.stacks->branches, t)) return kPassStackFull;
             P::saved(p);
             break;
         case '{': {
-            if (!push_state(branch_stack, t)) return kPassStackFull;
+            if (!push_state(p.stacks->branches, t)) return kPassStackFull;
             P::saved(p);
             const int32_t n = integer_parameter(read_wide_parameter(c).value, kChannelCount);
             t.channel = n >= 1 ? channel_of(n) : (t.channel + 1) % 16;
@@ -483,7 +489,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
         case '}':
             return pop_symbol<P, '}'>(p, c);
         case '\\': {
-            push_value(time_stack, t.time);
+            push_value(p.stacks->times, t.time);
             const int32_t n = integer_parameter(read_wide_parameter(c).value, kChannelCount);
             if (n >= 1) t.channel = channel_of(n);
             return kPassDone;
@@ -494,7 +500,7 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             return kPassDone;
         }
         case '/':
-            t.time = pop_value(time_stack);
+            t.time = pop_value(p.stacks->times);
             reached(p);
             break;
         case 'c': {
@@ -515,10 +521,10 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             const int32_t n = integer_parameter(read_wide_parameter(c).value, kKeyPeriod);
             if (!p.transpose_stack_on) return kPassDone;
             if (n != 0) {
-                push_value(transposition_stack, t.transposition);
+                push_value(p.stacks->transpositions, t.transposition);
                 t.transposition = wrapping_add(t.transposition, n);
             } else {
-                t.transposition = pop_value(transposition_stack);
+                t.transposition = pop_value(p.stacks->transpositions);
             }
             return kPassDone;
         }
@@ -530,12 +536,12 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             return kPassDone;
         case 'D': {
             const float v = read_parameter(c).value;
-            if (p.factor_stacks_on) stacked_factor(t.dfactor, dfactor_stack, v);
+            if (p.factor_stacks_on) stacked_factor(t.dfactor, p.stacks->dfactors, v);
             return kPassDone;
         }
         case 'V': {
             const float v = read_parameter(c).value;
-            if (p.factor_stacks_on) stacked_factor(t.vfactor, vfactor_stack, v);
+            if (p.factor_stacks_on) stacked_factor(t.vfactor, p.stacks->vfactors, v);
             return kPassDone;
         }
         case '(':  // a parameter of no symbol

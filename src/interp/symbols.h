@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "interp/interpret_limits.h"
+#include "interp/move_record.h"
 #include "interp/notes.h"
 #include "interp/parameter.h"
+#include "interp/turtle_stacks.h"
 #include "interp/turtle_state.h"
 
 namespace interp {
@@ -42,29 +44,40 @@ struct Pass {
     float drawlength;         // step of the most recent move; not saved by any stack
     bool transpose_stack_on;  // switches of map 0 when the pass started
     bool factor_stacks_on;
-    bool moved;               // limits pass: the first-move reset is done
-    int fresh_from;           // limits pass: the lowest branch-stack slot saved since that reset
-    int objects;              // sounding moves counted by the limits pass
-    bool empty_pop;           // the last ] or } restored the bottom slot of an empty stack
-    InterpretLimits* limits;  // the limits pass widens them, the note pass reads them
-    Ticks total_time;         // ticks: the largest time reached
-    char last_symbol;         // the symbol performed last
-    DrawHook draw;            // note pass: called for every drawing move; null: no drawing
-    NoteState* notes;         // note pass: what its notes read, prepared before start_pass
-    bool replay;              // note pass: each move reads its geometry from the move record, and
-                              // turns change nothing (set after start_pass)
-    bool terminated;          // a NUL follows the production (set after start_pass)
+    bool moved;                // limits pass: the first-move reset is done
+    int fresh_from;            // limits pass: the lowest branch-stack slot saved since that reset
+    int objects;               // sounding moves counted by the limits pass
+    bool empty_pop;            // the last ] or } restored the bottom slot of an empty stack
+    TurtleStacks* stacks;      // the program's
+    InterpretLimits* limits;   // the limits pass widens them, the note pass reads them
+    RotationCache* rotations;  // the turns' rotations, kept for a whole piece
+    MoveRecord* record;        // the moves the limits pass records and a replay reads (set
+                               // after start_pass; null: none)
+    Ticks total_time;          // ticks: the largest time reached
+    char last_symbol;          // the symbol performed last
+    DrawHook draw;             // note pass: called for every drawing move; null: no drawing
+    NoteState* notes;          // note pass: what its notes read, prepared before start_pass
+    bool replay;               // note pass: each move reads its geometry from the move record, and
+                               // turns change nothing (set after start_pass)
+    bool terminated;           // a NUL follows the production (set after start_pass)
 };
 
 // Initial values of a pass at the first character of the production; the BranchStack
 // count goes to 0, the ValueStacks keep what they hold.
-// Map 0's stack switches come from maps. notes: prepared for the note pass, null for the
-// limits pass.
-void start_pass(Pass& p, int pass, const PassInput& input, const maps::MusicMap* maps,
-                InterpretLimits* limits, DrawHook draw, NoteState* notes);
+// What a pass works with besides its input, kept by the piece or the program.
+struct PassParts {
+    const maps::MusicMap* maps;  // maps::kMapCount maps: map 0's stack switches
+    TurtleStacks* stacks;
+    InterpretLimits* limits;
+    RotationCache* rotations;  // the cache of the piece's turns
+    NoteState* notes;          // prepared for the note pass; null for the limits pass
+};
+void start_pass(Pass& p, int pass, const PassInput& input, const PassParts& parts, DrawHook draw);
 
-// Performs symbol sym (the current symbol) and makes the next unread character the
-// current one. Returns kPassDone to go on, kPassStackFull or kPassEmptyPop.
+// Performs symbol sym (the current symbol) alone, through the pass loop's code, and makes
+// the next unread character the current one: the limits pass's symbol widens no limit and
+// records no move (a test widens after it as it likes). Returns kPassDone to go on,
+// kPassStackFull or kPassEmptyPop.
 int execute_symbol(Pass& p, char sym);
 
 // Whether the values the arithmetic test looks at (position, length, thickness) are all
@@ -74,8 +87,9 @@ bool turtle_finite(const TurtleState& t);
 // The pass loop of pass kPass (p.pass must agree) from the current symbol to the end:
 // tests the turtle before every symbol (kPassArithmetic when it failed; the caller
 // reports it), performs it, keeps total_time and last_symbol, and polls the user's stop.
-// The limits pass also widens interpret_limits as update_limits after every symbol
-// would; the note pass makes notes through p.notes.
+// The limits pass also widens *p.limits as update_limits after every symbol would and
+// records the moves into *p.record; the note pass makes notes through p.notes, reading
+// the moves back from *p.record when p.replay is set.
 template <int kPass>
 int run_symbols(Pass& p);
 

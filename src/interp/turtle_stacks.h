@@ -24,11 +24,16 @@ struct ValueStack {
     int count;  // values held
 };
 
-extern BranchStack branch_stack;
-extern ValueStack<Ticks> time_stack;             // ticks, \ and /
-extern ValueStack<int32_t> transposition_stack;  // half steps, T
-extern ValueStack<float> dfactor_stack;          // duration factors, D
-extern ValueStack<float> vfactor_stack;          // volume factors, V
+struct TurtleStacks {
+    BranchStack branches;
+    ValueStack<Ticks> times;             // ticks, \ and /
+    ValueStack<int32_t> transpositions;  // half steps, T
+    ValueStack<float> dfactors;          // duration factors, D
+    ValueStack<float> vfactors;          // volume factors, V
+};
+
+// The program's stacks, which every piece it makes uses.
+extern TurtleStacks turtle_stacks;
 
 // Saves state; false when 2047 states are already held.
 inline bool push_state(BranchStack& stack, const TurtleState& state) {

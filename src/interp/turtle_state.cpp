@@ -101,30 +101,30 @@ RotationCache::RotationCache() {
     recent[0] = recent[1] = &spare;
 }
 
-RotationCache rotation_cache;
-
-const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta) {
-    CachedRotation& e = rotation_cache.entries[rotation_cache.oldest];
-    rotation_cache.oldest = (rotation_cache.oldest + 1) % kCachedRotations;
-    for (const CachedRotation*& recent : rotation_cache.recent)
-        if (recent == &e) recent = &rotation_cache.spare;
+const CachedRotation& keep_rotation(RotationCache& cache, const uint64_t (&key)[2],
+                                    const Vec3& axis, float theta) {
+    CachedRotation& e = cache.entries[cache.oldest];
+    cache.oldest = (cache.oldest + 1) % kCachedRotations;
+    for (const CachedRotation*& recent : cache.recent)
+        if (recent == &e) recent = &cache.spare;
     e.key[0] = key[0];
     e.key[1] = key[1];
     set_rotation(e, rotation_about(axis, theta));
     return e;
 }
 
-const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& axis, float theta) {
+const CachedRotation& find_rotation(RotationCache& cache, uint64_t key0, uint64_t key1,
+                                    const Vec3& axis, float theta) {
     const uint64_t key[2] = {key0, key1};
     const CachedRotation* found = nullptr;
-    for (const CachedRotation& e : rotation_cache.entries) {
+    for (const CachedRotation& e : cache.entries) {
         if (((e.key[0] ^ key[0]) | (e.key[1] ^ key[1])) == 0) {
             found = &e;
             break;
         }
     }
-    if (found == nullptr) found = &keep_rotation(key, axis, theta);
-    if (!found->identity) rotation_cache.recent[key1 >> 63] = found;
+    if (found == nullptr) found = &keep_rotation(cache, key, axis, theta);
+    if (!found->identity) cache.recent[key1 >> 63] = found;
     return *found;
 }
 

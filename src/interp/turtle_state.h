@@ -99,23 +99,21 @@ struct RotationCache {
     CachedRotation spare;  // an entry of its own key, never one of length 0
     RotationCache();
 };
-extern RotationCache rotation_cache;
-
 // The key's rotation, computed and kept in place of the oldest entry.
-const CachedRotation& keep_rotation(const uint64_t (&key)[2], const Vec3& axis, float theta);
+const CachedRotation& keep_rotation(RotationCache& cache, const uint64_t (&key)[2],
+                                    const Vec3& axis, float theta);
 
 // The key's entry from a search of the whole cache, kept by keep_rotation if it is not
 // there; either way the most recent entry of its angle's sign, unless its axis has
 // length 0. The key comes in its two halves, so that the caller's copy stays in
 // registers.
-const CachedRotation& find_rotation(uint64_t key0, uint64_t key1, const Vec3& axis, float theta);
+const CachedRotation& find_rotation(RotationCache& cache, uint64_t key0, uint64_t key1,
+                                    const Vec3& axis, float theta);
 
 // The most recent entry of theta's sign if it is the one of axis and theta, else null.
 // It never is the rotation of an axis of length 0.
-__attribute__((always_inline)) inline const CachedRotation* recent_rotation(const Vec3& axis,
-                                                                            float theta,
-                                                                            uint64_t& key0,
-                                                                            uint64_t& key1) {
+__attribute__((always_inline)) inline const CachedRotation* recent_rotation(
+    const RotationCache& cache, const Vec3& axis, float theta, uint64_t& key0, uint64_t& key1) {
     static_assert(sizeof(Vec3) == 3 * sizeof(uint32_t), "an axis is three floats");
     uint32_t z, angle;
     std::memcpy(&key0, &axis.x, sizeof key0);
@@ -123,19 +121,19 @@ __attribute__((always_inline)) inline const CachedRotation* recent_rotation(cons
     std::memcpy(&angle, &theta, sizeof angle);
     // The key in registers, laid out as the axis and the angle are in memory.
     key1 = z | static_cast<uint64_t>(angle) << 32;
-    const CachedRotation* e = rotation_cache.recent[angle >> 31];
+    const CachedRotation* e = cache.recent[angle >> 31];
     return ((e->key[0] ^ key0) | (e->key[1] ^ key1)) == 0 ? e : nullptr;
 }
 
 // The entry for axis and theta; the reference holds until the next call.
-inline const CachedRotation& cached_rotation(const Vec3& axis, float theta) {
+inline const CachedRotation& cached_rotation(RotationCache& cache, const Vec3& axis, float theta) {
     uint64_t key0, key1;
-    if (const CachedRotation* e = recent_rotation(axis, theta, key0, key1)) return *e;
-    return find_rotation(key0, key1, axis, theta);
+    if (const CachedRotation* e = recent_rotation(cache, axis, theta, key0, key1)) return *e;
+    return find_rotation(cache, key0, key1, axis, theta);
 }
 
-inline const Rotation& cached_rotation_about(const Vec3& axis, float theta) {
-    return cached_rotation(axis, theta).rotation;
+inline const Rotation& cached_rotation_about(RotationCache& cache, const Vec3& axis, float theta) {
+    return cached_rotation(cache, axis, theta).rotation;
 }
 
 // rotate() with a remembered rotation: the same results.
@@ -177,12 +175,12 @@ inline __m128d ordered_add(__m128d a, __m128d b) {
 // and each other) become rotate_about(axis, first, theta) and rotate_about(axis, second,
 // theta), bit for bit; where two NaN operands meet, the one ordered_mul and ordered_add
 // keep.
-__attribute__((always_inline)) inline void turn_pair(const Vec3& axis, Vec3& first, Vec3& second,
-                                                     float theta) {
+__attribute__((always_inline)) inline void turn_pair(RotationCache& cache, const Vec3& axis,
+                                                     Vec3& first, Vec3& second, float theta) {
     uint64_t key0, key1;
-    const CachedRotation* found = recent_rotation(axis, theta, key0, key1);
+    const CachedRotation* found = recent_rotation(cache, axis, theta, key0, key1);
     if (found == nullptr) {
-        found = &find_rotation(key0, key1, axis, theta);
+        found = &find_rotation(cache, key0, key1, axis, theta);
         if (found->identity) return;
     }
     const CachedRotation& c = *found;

@@ -38,8 +38,6 @@ static_assert(kDivision == interp::TICKS_PER_QUARTER, "files keep the ticks of t
 
 }  // namespace
 
-static std::string last_error;
-
 static ExportState& state_of(MidiFileWriter& writer) {
     return *static_cast<ExportState*>(writer.user);
 }
@@ -223,7 +221,7 @@ constexpr long kNodeBytes = 2 * kMostEventBytes;
 static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEventNode* e,
                                                            uint8_t*& out, const uint8_t* limit,
                                                            uint32_t uncarried, uint32_t carried) {
-    const interp::MidiEventNode* const pool = interp::event_pool;
+    const interp::MidiEventNode* const pool = interp::event_pool.nodes;
     uint8_t* at = out;
     // Puts e and moves on: false at a node that is not a plain note or past the tail.
     const auto put = [&]() {
@@ -332,7 +330,7 @@ __attribute__((always_inline)) static inline void program_track_notes(
     int open_notes[256] = {};  // note ons written minus note offs written, per key
     // Kept here: the bytes stored through emit could be the pool's address, for all the
     // compiler knows.
-    const interp::MidiEventNode* const pool = interp::event_pool;
+    const interp::MidiEventNode* const pool = interp::event_pool.nodes;
     const uint32_t uncarried_off =
         static_cast<uint32_t>(interp::kNoCarriedProgram) << 24 | kNoteOff;
     // No node carries program 255 (the byte says it carries none): its track has no such
@@ -461,14 +459,12 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     if (out != nullptr) mf_commit_buffer(writer, out);
 }
 
-static int fail(const std::string& text) {
-    last_error = text;
+static base::Result fail(const std::string& text) {
     base::report_message(text.c_str());
-    return -1;
+    return base::failure(text);
 }
 
-int write_midi_file(const char* path, const MidiFileInfo& info) {
-    last_error.clear();
+base::Result write_midi_file(const char* path, const MidiFileInfo& info) {
     int enabled = 0;
     for (int i = 0; i < interp::kChannelCount; ++i) enabled += interp::list_enabled(i) ? 1 : 0;
 
@@ -504,11 +500,7 @@ int write_midi_file(const char* path, const MidiFileInfo& info) {
     }
     // The old file is replaced only now, with every byte on the disk.
     if (base::end_save(save, result) != 0) return fail(base::write_error_text(path, save.error));
-    return 0;
-}
-
-const char* midi_file_error() {
-    return last_error.c_str();
+    return base::success();
 }
 
 }  // namespace midi

@@ -35,7 +35,7 @@ int census_programs(ProgramCensus& census) {
     // The nodes are read directly: a node carrying a program change stands for it and then
     // its own event. Marking the program a list plays already changes nothing, so only a
     // change of program is marked.
-    const interp::MidiEventNode* const pool = interp::event_pool;
+    const interp::MidiEventNode* const pool = interp::event_pool.nodes;
     for (int i = 0; i < interp::kChannelCount; ++i) {
         const interp::MidiNoteList& list = interp::midinotelist[i];
         if (!interp::list_enabled(i) || list.first == nullptr) continue;

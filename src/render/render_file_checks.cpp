@@ -43,9 +43,9 @@ int check_outputs_against_inputs(const RenderOptions& options, std::string* erro
         {"--musicxml", &options.musicxml},
     };
     const NamedFile inputs[] = {
-        {"the rule file", &options.rule_file},
-        {"the map file", &options.map_file},
-        {"the SoundFont", &options.soundfont},
+        {"the rule file", &options.rule_file},           {"the map file", &options.map_file},
+        {"the SoundFont", &options.soundfont},           {"the scale", &options.tuning},
+        {"the keyboard mapping", &options.keyboard_map},
     };
     for (const NamedFile& output : outputs) {
         for (const NamedFile& input : inputs) {

@@ -22,6 +22,7 @@
 
 #include "base/clock_seed.h"
 #include "base/report.h"
+#include "base/result.h"
 #include "base/safe_file.h"
 #include "draw/backend/contact_sheet.h"
 #include "draw/backend/picture.h"
@@ -223,9 +224,11 @@ static std::string csv_field(const std::string& text) {
 // ...); the file column names each MIDI file (empty for a failed variation, which has
 // none), since a listing of the folder sorts them by text (stochastic-10.mid before
 // stochastic-2.mid).
-static int write_index(const Batch& batch, const std::string& path, const std::vector<Row>& rows) {
+static base::Result write_index(const Batch& batch, const std::string& path,
+                                const std::vector<Row>& rows) {
     base::SafeSave save;
-    if (base::begin_save(save, path.c_str()) != 0) return -1;
+    if (base::begin_save(save, path.c_str()) != 0)
+        return base::failure(base::write_error_text(path.c_str(), save.error));
     std::FILE* file = save.stream;
     std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status,file\n");
     for (const Row& row : rows) {
@@ -239,7 +242,9 @@ static int write_index(const Batch& batch, const std::string& path, const std::v
         std::fprintf(file, "%d,%s,%s\n", row.channels, csv_field(row.status).c_str(),
                      row.failed ? "" : csv_field(batch.file_name(row.seed, ".mid")).c_str());
     }
-    return base::end_save(save, 0);
+    if (base::end_save(save, 0) != 0)
+        return base::failure(base::write_error_text(path.c_str(), save.error));
+    return base::success();
 }
 
 static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
@@ -253,10 +258,10 @@ static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
         entry.failed = row.failed;
         entries.push_back(entry);
     }
-    char error[300];
     const std::string path = batch.options.out_dir + "/sheet.png";
-    if (draw::save_contact_sheet(path.c_str(), entries, error, sizeof error) == 0) return 0;
-    base::report_message(error);
+    const base::Result saved = draw::save_contact_sheet(path.c_str(), entries);
+    if (saved.ok) return 0;
+    base::report_message(saved.message.c_str());
     return -1;
 }
 
@@ -347,8 +352,7 @@ int render_variations(const RenderOptions& options) {
         // every later one inherits it instead. A failure here comes again when the sheet
         // is saved, and is told then.
         if (!library_started) {
-            char library_error[300];
-            draw::start_picture_library(library_error, sizeof library_error);
+            draw::start_picture_library();
             library_started = true;
         }
         if (running == 0) break;
@@ -394,9 +398,9 @@ int render_variations(const RenderOptions& options) {
 
     int exit_status = failed > 0 ? 1 : 0;
     const std::string index = options.out_dir + "/index.csv";
-    if (write_index(batch, index, rows) != 0) {
-        std::string text = "Can't write " + index;
-        base::report_message(text.c_str());
+    const base::Result indexed = write_index(batch, index, rows);
+    if (!indexed.ok) {
+        base::report_message(indexed.message.c_str());
         exit_status = 1;
     }
     if (write_sheet(batch, rows) != 0) exit_status = 1;

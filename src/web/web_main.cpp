@@ -52,6 +52,19 @@ struct LastRun {
 LastRun last;
 draw::View page_view;
 
+// Whether the page has a newer edit for this render: the worker answers from memory it
+// shares with the page, so that a render stops at once and the module lives on.
+EM_JS(int, newer_edit_waiting, (),
+      { return Module["newerEditWaiting"] ? Module["newerEditWaiting"]() : 0; });
+
+bool page_stop_poll() {
+    return newer_edit_waiting() != 0;
+}
+
+// Symbols between two looks at the page's flag: a call out of the module costs about
+// what a few symbols do.
+constexpr long kSymbolsPerStopPoll = 4096;
+
 void keep_message(const char* text) {
     last.messages += text;
     last.messages += '\n';
@@ -86,9 +99,9 @@ int note_pass_with_picture(const render::RenderOptions& o, interp::NotePass& not
     last.box[1] = r.y;
     last.box[2] = r.width;
     last.box[3] = r.height;
-    char error[300];
-    if (draw::save_svg(o.picture.c_str(), error, sizeof error) == 0) return 0;
-    base::report_message(error);
+    const base::Result saved = draw::save_svg(o.picture.c_str());
+    if (saved.ok) return 0;
+    base::report_message(saved.message.c_str());
     return -1;
 }
 
@@ -136,6 +149,7 @@ EMSCRIPTEN_KEEPALIVE int quarv_run(int argc, const char* const* argv) {
     }
     base::set_message_hook(keep_message);
     base::set_fatal_hook(keep_message);
+    base::set_stop_poll(page_stop_poll, kSymbolsPerStopPoll);
     render::RenderObserver observer{};
     observer.seed_chosen = keep_seed;
     render::RenderExtras extras{note_pass_with_picture};

@@ -78,6 +78,12 @@ def failures_cost_their_row(work):
           not any(os.path.exists(os.path.join(out, "sometimes-%s.mid" % r["seed"])) for r in bad),
           "MIDI files of the good rows only")
     check(os.path.exists(os.path.join(out, "sheet.png")), "a sheet without pictures asked for")
+    # An index that cannot be written is told with the reason.
+    blocked = os.path.join(work, "blocked")
+    os.makedirs(os.path.join(blocked, "index.csv"))
+    status, _, err = run(["-q", "--variations", "2", "-s", "1000", "--out-dir", blocked, rules], work)
+    check(status == 1 and "Can't write %s/index.csv: Is a directory" % blocked in err,
+          "a failed index: %d %r" % (status, err))
 
 
 def slices_and_warnings(work):

@@ -273,6 +273,11 @@ test('a render still running gives way to a newer edit', async () => {
   await page.waitForFunction(() => /^3 /m.test(window.quarvPage.piece.job.rules), { timeout: 30000 });
   assert.equal(await page.evaluate(() => window.quarvPage.renders), done + 1,
     'the render of depth 9 never finished');
+  // The page is cross-origin isolated: the worker stopped its render and lives on.
+  assert.ok(await page.evaluate(() => crossOriginIsolated));
+  assert.equal(await page.evaluate(() => window.quarvPage.renderer.spawned), 1);
+  const replaced = await page.evaluate(() => window.quarvPage.renderer.replaced);
+  assert.match(replaced.messages, /^(production|Interpret) aborted\b/m);
   assert.match(await status(page), /^plant\.ls: seed 1, 125 notes, /);
   await page.close();
 });

@@ -51,10 +51,10 @@ bool load_map_file() {
     std::memcpy(settings.map_file_name, path, sizeof path);
     // The prompt found the file: one that still cannot be read (a folder, no permission,
     // a failed read) leaves the maps as they were and says why.
-    const int read = read_map_file(settings.map_file_name);
-    if (read != 0) base::report_message(map_file_error());
+    const base::Result read = read_map_file(settings.map_file_name);
+    if (!read.ok) base::report_message(read.message.c_str());
     refresh_editor_after_load();
-    if (read != 0) return false;
+    if (!read.ok) return false;
     // The maps are now the file's: nothing of them is left to save.
     maps_changed = 0;
     char loaded[80];
@@ -78,10 +78,11 @@ int save_map_command() {
     }
     // The user reviews the map before it is saved; Cancel there still saves.
     open_map_editor(current_map);
-    if (write_map_file(path, rules::rule_set.rule_file_path, rules::rule_status.mutated != 0) !=
-        0) {
+    const base::Result written =
+        write_map_file(path, rules::rule_set.rule_file_path, rules::rule_status.mutated != 0);
+    if (!written.ok) {
         // The name that failed is no proposal for the next save: the last good one stays.
-        base::report_message(map_file_error());
+        base::report_message(written.message.c_str());
         gui::save_succeeded = 0;
         return D_O_K;
     }
