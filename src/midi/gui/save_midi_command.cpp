@@ -68,7 +68,7 @@ static void save_midi_file() {
     info.title.angle = piece.angle;
     info.title.map_file = !piece.map_file.empty() ? piece.map_file.c_str() : nullptr;
     info.tempo = maps::tempo;
-    if (write_midi_file(piece.midi_file_name, info) != 0) return;
+    if (!write_midi_file(piece.midi_file_name, info).ok) return;
     // The name chosen is the next proposal for pieces of the same rules.
     if (piece.rule_file == set.rule_file_path)
         std::memcpy(set.midi_file_name, piece.midi_file_name, sizeof set.midi_file_name);
