@@ -325,8 +325,10 @@ static int render_audio(const RenderOptions& o) {
     midi::WavLevel level;
     level.normalise = !o.gain_given;
     level.gain_db = o.gain_db;
-    if (midi::render_wav(midi_path(o).c_str(), o.wav.c_str(), soundfont, level) == 0) return 0;
-    base::report_message(midi::render_wav_error());
+    const base::Result rendered =
+        midi::render_wav(midi_path(o).c_str(), o.wav.c_str(), soundfont, level);
+    if (rendered.ok) return 0;
+    base::report_message(rendered.message.c_str());
     return -1;
 }
 

@@ -27,12 +27,8 @@
 namespace midi {
 
 // The page renders its WAV files with its own synthesizer.
-int render_wav(const char*, const char*, const char*, const WavLevel&, WavPeaks*) {
-    return -1;
-}
-
-const char* render_wav_error() {
-    return "--wav is not available here";
+base::Result render_wav(const char*, const char*, const char*, const WavLevel&, WavPeaks*) {
+    return base::failure("--wav is not available here");
 }
 
 }  // namespace midi
