@@ -69,7 +69,7 @@ void write_file(benchmark::State& state) {
     for (auto _ : state) {
         const double user_start = user_time();
         const auto start = std::chrono::steady_clock::now();
-        if (midi::write_midi_file(path.c_str(), info) != 0) {
+        if (!midi::write_midi_file(path.c_str(), info).ok) {
             state.SkipWithError("the save failed");
             break;
         }

@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     info.title.rule_file = "FUZZ.LS";
     info.title.depth_text = "0";
     info.title.angle = static_cast<float>(angle);
-    if (midi::write_midi_file(midi_path.c_str(), info) != 0)
-        fuzz::found(std::string("MIDI file not written: ") + midi::midi_file_error());
+    const base::Result written = midi::write_midi_file(midi_path.c_str(), info);
+    if (!written.ok) fuzz::found("MIDI file not written: " + written.message);
     const std::string problem = fuzz::check_smf_file(midi_path.c_str());
     fuzz::expect(problem.empty(), "invalid MIDI file: " + problem);
     interp::free_all_lists();

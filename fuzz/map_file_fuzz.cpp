@@ -14,7 +14,7 @@ std::string save(const std::string& path) {
     std::tm when{};
     when.tm_year = 98, when.tm_mon = 11, when.tm_mday = 21, when.tm_hour = 11;
     when.tm_wday = 1;
-    if (maps::write_map_file(path.c_str(), "TREE.LS", false, &when) != 0)
+    if (!maps::write_map_file(path.c_str(), "TREE.LS", false, &when).ok)
         fuzz::found("cannot save the maps to " + path);
     return fuzz::read_file(path);
 }
@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string saved = fuzz::scratch_path("saved.ini");
     fuzz::write_file(input, data, size);
     fresh_maps();
-    if (maps::read_map_file(input.c_str()) != 0) fuzz::found("cannot read " + input);
+    if (!maps::read_map_file(input.c_str()).ok) fuzz::found("cannot read " + input);
     const std::string first = save(saved);
     fresh_maps();
-    if (maps::read_map_file(saved.c_str()) != 0) fuzz::found("cannot read " + saved);
+    if (!maps::read_map_file(saved.c_str()).ok) fuzz::found("cannot read " + saved);
     const std::string second = save(saved);
     if (first != second) {
         size_t at = 0;

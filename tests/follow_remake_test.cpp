@@ -95,6 +95,8 @@ TEST_F(FollowRemake, ABrokenSaveKeepsTheLastPieceAndTellsWhy) {
         {"12\n90\n1\nF\nF=FF\n@\n", 1000, "plant.ls: production failed: Ran out of string space"},
         {"1\n90\n1\nF\nF=F]]\n@\n", 2097152, "plant.ls: Interpret failed: Pop from empty stack"},
         {"1\n90\n1\nF\nF=ff\n@\n", 2097152, "plant.ls: No objects. Done."},
+        {"", 2097152, "plant.ls: the file is empty"},   // emptied before the editor writes
+        {"2\n90\n1\n", 2097152, "plant.ls: no axiom"},  // a save cut short
     };
     for (const Case& c : cases) {
         load(kPlant);
@@ -107,7 +109,9 @@ TEST_F(FollowRemake, ABrokenSaveKeepsTheLastPieceAndTellsWhy) {
         base::settings.max_production_size = 2097152;
         EXPECT_EQ(out.result, follow::FollowResult::kFailed) << c.file;
         EXPECT_EQ(out.text, c.text);
-        EXPECT_TRUE(out.rules_read) << "memory holds what is on disk";
+        const bool broken_file =
+            std::string(c.text).find("axiom") != std::string::npos || c.file[0] == '\0';
+        EXPECT_EQ(out.rules_read, !broken_file) << "memory holds what is on disk: " << c.text;
         EXPECT_EQ(follow::note_count(), 9) << c.text;
         EXPECT_EQ(interp::current_piece.total_time, length) << c.text;
     }
@@ -159,6 +163,7 @@ TEST(FollowSummary, GroupsThousandsAndGivesSeconds) {
         {999, 96, 60, "plant.ls saved: 999 notes, 1.0 s"},
         {1000, 192, 240, "plant.ls saved: 1,000 notes, 0.5 s"},
         {1234567, 96, 120, "plant.ls saved: 1,234,567 notes, 0.5 s"},
+        {1, 19, 120, "plant.ls saved: 1 note, 0.1 s"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(follow::saved_summary("plant.ls", c.notes, c.ticks, c.tempo), c.text);

@@ -2,6 +2,7 @@
 // entries.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -76,6 +77,31 @@ TEST(HelpMenu, EveryEntryOfTheMenuHasItsTopic) {
     }
 }
 
+// The letter after "&" chooses an entry from the keyboard: within one menu no two
+// entries may share it, or the second could not be chosen so.
+TEST(HelpMenu, NoTwoEntriesOfAMenuShareTheirLetter) {
+    auto letter = [](const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            if (*c != '&') continue;
+            if (c[1] != '&')
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(c[1])));
+            ++c;
+        }
+        return '\0';
+    };
+    auto check = [&](const auto& menu) {
+        std::set<char> letters;
+        for (help::HelpCommand command : menu) {
+            const char* text = help::help_entry(command).menu_text;
+            const char l = letter(text);
+            EXPECT_NE(l, '\0') << text << " has no letter";
+            EXPECT_TRUE(letters.insert(l).second) << text << " repeats the letter " << l;
+        }
+    };
+    check(help::kHelpMenu);
+    check(help::kMenusAndButtonsMenu);
+}
+
 TEST(HelpMenu, EntriesOpenTheirTopicsAtTheirSizes) {
     using help::HelpCommand;
     struct Case {
@@ -87,7 +113,7 @@ TEST(HelpMenu, EntriesOpenTheirTopicsAtTheirSizes) {
         {HelpCommand::kMaps, "m&Aps && map files", help::kMapsTopic, 450, 440},
         {HelpCommand::kRuleFormat, "&Rule file format", help::kRuleFormatTopic, 400, 340},
         {HelpCommand::kPlay, "&Play", help::kPlayTopic, 400, 240},
-        {HelpCommand::kCredits, "Quarv c&Redits", help::kCreditsTopic, 250, 290},
+        {HelpCommand::kCredits, "Quarv cr&Edits", help::kCreditsTopic, 250, 290},
     };
     for (const Case& c : cases) {
         const help::HelpEntry& entry = help::help_entry(c.command);

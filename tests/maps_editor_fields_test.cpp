@@ -264,12 +264,15 @@ TEST_F(MapsEditorFields, LimitLinesShowEachVariablesRange) {
     maximum[4] = -0.5f;
     minimum[4] = -1.0f;
     maximum[14] = 3e38f;  // the largest floats fit the line
+    minimum[6] = -0.0f;   // values that round to zero show no sign
+    maximum[6] = -0.004f;
+    minimum[12] = -0.006f;
     maps::format_limit_lines(minimum, maximum, lines);
     EXPECT_STREQ(lines[1], "x             -12.50  1234.50");
     EXPECT_STREQ(lines[5], "forward y      -1.00    -0.50");
     EXPECT_STREQ(lines[14], "draw length    10.00    20.00");
     EXPECT_STREQ(lines[7], "up x            0.00     0.00");
-    EXPECT_STREQ(lines[13], "state length    0.00     0.00");
+    EXPECT_STREQ(lines[13], "state length   -0.01     0.00");
     EXPECT_EQ(std::string(lines[15]).rfind("thickness       0.00  3000000", 0), 0u) << lines[15];
 }
 

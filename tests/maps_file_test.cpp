@@ -119,7 +119,7 @@ class MapsFile : public ::testing::Test {
     // Reads text as a map file; returns the reader's result.
     int read_text(const std::string& text, bool* seed_read = nullptr) {
         spill(path_, text);
-        return maps::read_map_file(path_.c_str(), seed_read);
+        return maps::read_map_file(path_.c_str(), seed_read).ok ? 0 : -1;
     }
 
     std::string path_;
@@ -133,7 +133,7 @@ TEST_F(MapsFile, WriterProducesTheGoldenFile) {
     const std::string dir = temp_path("_dir");
     mkdir(dir.c_str(), 0700);
     const std::string path = dir + "/quarv.ini";
-    ASSERT_EQ(maps::write_map_file(path.c_str(), "/rules/bush.ls", true, &when), 0);
+    ASSERT_TRUE(maps::write_map_file(path.c_str(), "/rules/bush.ls", true, &when).ok);
     EXPECT_EQ(slurp(path), slurp(QUARV_TEST_DATA "/maps_golden.ini"));
     EXPECT_EQ(maps::maps_changed, 0);
     EXPECT_EQ(base::settings.map_file_in_use, 1);
@@ -157,7 +157,7 @@ TEST_F(MapsFile, RuleFileLineSaysNoneOrMutated) {
         {"tree.qv", true, "# Current rulefile: tree.qv : (mutated)\n"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(maps::write_map_file(path_.c_str(), c.rule_file, c.mutated, &when), 0);
+        ASSERT_TRUE(maps::write_map_file(path_.c_str(), c.rule_file, c.mutated, &when).ok);
         const std::string text = slurp(path_);
         const std::string header =
             "# Quarv v0.7b map file maps_RuleFileLineSaysNoneOrMutated.map\n# Thu Dec 25 09:05:07 "
@@ -170,7 +170,7 @@ TEST_F(MapsFile, RuleFileLineSaysNoneOrMutated) {
 TEST_F(MapsFile, WrittenFileReadsBackIntoTheSameMaps) {
     fill_sample_maps();
     maps::music_maps[5].transposeStack = 0;  // not written for maps 1 to 9
-    ASSERT_EQ(maps::write_map_file(path_.c_str(), "bush.ls", false), 0);
+    ASSERT_TRUE(maps::write_map_file(path_.c_str(), "bush.ls", false).ok);
     maps::MusicMap written[maps::kMapCount];
     char lines[maps::kMapCount][3][80];
     std::memcpy(written, maps::music_maps, sizeof written);
@@ -181,7 +181,7 @@ TEST_F(MapsFile, WrittenFileReadsBackIntoTheSameMaps) {
     maps::maps_changed = 0;
     base::seeds = base::Seeds();
     bool seed_read = false;
-    ASSERT_EQ(maps::read_map_file(path_.c_str(), &seed_read), 0);
+    ASSERT_TRUE(maps::read_map_file(path_.c_str(), &seed_read).ok);
     EXPECT_TRUE(seed_read);
     EXPECT_EQ(maps::tempo, 96);
     EXPECT_EQ(base::seeds.seed_in_use, 3141592653u);
@@ -230,12 +230,12 @@ TEST_F(MapsFile, ValuesThatSixDecimalsWouldChangeReadBackTheSame) {
             map.pspread = map.dspread = map.vspread = c.value;
             map.dmultiplier = 4.0f * std::abs(c.value);
         }
-        ASSERT_EQ(maps::write_map_file(path_.c_str(), "bush.ls", false), 0);
+        ASSERT_TRUE(maps::write_map_file(path_.c_str(), "bush.ls", false).ok);
         if (c.line != nullptr) {
             EXPECT_NE(slurp(path_).find(c.line), std::string::npos) << c.line;
         }
         maps::init_maps();
-        ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
+        ASSERT_TRUE(maps::read_map_file(path_.c_str()).ok);
         for (const maps::MusicMap& map : maps::music_maps) {
             EXPECT_EQ(map.pspread, c.value);
             EXPECT_EQ(map.dspread, c.value);
@@ -247,10 +247,10 @@ TEST_F(MapsFile, ValuesThatSixDecimalsWouldChangeReadBackTheSame) {
 
 TEST_F(MapsFile, ReadBackWhileAnotherMapIsCurrent) {
     fill_sample_maps();
-    ASSERT_EQ(maps::write_map_file(path_.c_str(), nullptr, false), 0);
+    ASSERT_TRUE(maps::write_map_file(path_.c_str(), nullptr, false).ok);
     maps::init_maps();
     maps::current_map = 5;
-    ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
+    ASSERT_TRUE(maps::read_map_file(path_.c_str()).ok);
     // The header's lines before mapnumber=0 go into map 5.
     EXPECT_EQ(maps::music_maps[5].transposeStack, 1);
     EXPECT_EQ(maps::music_maps[5].factorStacks, 1);
@@ -425,13 +425,13 @@ TEST_F(MapsFile, HumanTouchReadAndWrittenOnlyWhenSet) {
     }
 
     maps::init_maps();
-    ASSERT_EQ(maps::write_map_file(path_.c_str(), nullptr, false), 0);
+    ASSERT_TRUE(maps::write_map_file(path_.c_str(), nullptr, false).ok);
     EXPECT_EQ(slurp(path_).find("humanize"), std::string::npos);  // a file without a touch
     maps::humanize_time_ms = 30;
     maps::humanize_velocity = 0;
-    ASSERT_EQ(maps::write_map_file(path_.c_str(), nullptr, false), 0);
+    ASSERT_TRUE(maps::write_map_file(path_.c_str(), nullptr, false).ok);
     maps::init_maps();
-    ASSERT_EQ(maps::read_map_file(path_.c_str()), 0);
+    ASSERT_TRUE(maps::read_map_file(path_.c_str()).ok);
     EXPECT_EQ(maps::humanize_time_ms, 30);
     EXPECT_EQ(maps::humanize_velocity, 0);
 }
@@ -459,9 +459,10 @@ TEST_F(MapsFile, FailuresChangeNothing) {
     maps::map_file_in_maps[0] = '\0';
     maps::maps_changed = 1;
     maps::music_maps[0].pspread = 3.0f;
-    EXPECT_EQ(maps::read_map_file(temp_path("_no_such_dir/none.map").c_str()), -1);
+    EXPECT_FALSE(maps::read_map_file(temp_path("_no_such_dir/none.map").c_str()).ok);
     EXPECT_EQ(base::settings.map_file_in_use, 0);
-    EXPECT_EQ(maps::write_map_file(temp_path("_no_such_dir/none.map").c_str(), nullptr, false), -1);
+    EXPECT_FALSE(
+        maps::write_map_file(temp_path("_no_such_dir/none.map").c_str(), nullptr, false).ok);
     EXPECT_EQ(maps::maps_changed, 1);
     EXPECT_EQ(base::settings.map_file_in_use, 0);
     EXPECT_STREQ(maps::map_file_in_maps, "");
@@ -496,17 +497,19 @@ TEST(MapsFileFailures, ReasonsForFilesThatCannotBeRead) {
         {fifo, "Can't read " + fifo + ": Not a regular file"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(maps::read_map_file(c.path.c_str()), -1) << c.path;
-        EXPECT_EQ(maps::map_file_error(), c.message);
+        const base::Result read = maps::read_map_file(c.path.c_str());
+        EXPECT_FALSE(read.ok) << c.path;
+        EXPECT_EQ(read.message, c.message);
         EXPECT_EQ(maps::music_maps[0].transpose, 5);
     }
-    EXPECT_EQ(maps::write_map_file(folder.c_str(), nullptr, false), -1);
-    EXPECT_EQ(maps::map_file_error(),
+    base::Result written = maps::write_map_file(folder.c_str(), nullptr, false);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.message,
               "Unable to open file for writing.\nCan't write " + folder + ": Is a directory");
-    EXPECT_EQ(maps::write_map_file(temp_path("_no_such_dir/x.map").c_str(), nullptr, false), -1);
-    EXPECT_EQ(maps::map_file_error(), "Unable to open file for writing.\nCan't write " +
-                                          temp_path("_no_such_dir/x.map") +
-                                          ": No such file or directory");
+    written = maps::write_map_file(temp_path("_no_such_dir/x.map").c_str(), nullptr, false);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.message, "Unable to open file for writing.\nCan't write " +
+                                   temp_path("_no_such_dir/x.map") + ": No such file or directory");
     rmdir(folder.c_str());
     std::remove(fifo.c_str());
     maps::init_maps();

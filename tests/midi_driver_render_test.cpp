@@ -82,7 +82,7 @@ class RenderWav : public ::testing::Test {
         midi::save_options.loop_count = loops;
         midi::MidiFileInfo info;
         info.tempo = tempo;
-        ASSERT_EQ(midi::write_midi_file(mid.c_str(), info), 0);
+        ASSERT_TRUE(midi::write_midi_file(mid.c_str(), info).ok);
     }
     std::string mid = midi_test::temp_file("render.mid");
     std::string wav = midi_test::temp_file("render.wav");
@@ -97,7 +97,10 @@ TEST_F(RenderWav, LengthFollowsTempoAndLoops) {
     } cases[] = {{120, 1, 1.0}, {60, 1, 2.0}, {240, 3, 1.5}};
     for (const Case& c : cases) {
         write(c.tempo, c.loops);
-        ASSERT_EQ(midi::render_wav(mid.c_str(), wav.c_str(), kFont), 0) << midi::render_wav_error();
+        {
+            const base::Result rendered = midi::render_wav(mid.c_str(), wav.c_str(), kFont);
+            ASSERT_TRUE(rendered.ok) << rendered.message;
+        }
         Wav w = read_wav(wav);
         ASSERT_EQ(w.bits, 16);
         ASSERT_GT(w.channels, 0);
@@ -112,7 +115,10 @@ TEST_F(RenderWav, LengthFollowsTempoAndLoops) {
 
 TEST_F(RenderWav, NotesSoundAndRestsAreQuiet) {
     write(120, 1);
-    ASSERT_EQ(midi::render_wav(mid.c_str(), wav.c_str(), kFont), 0) << midi::render_wav_error();
+    {
+        const base::Result rendered = midi::render_wav(mid.c_str(), wav.c_str(), kFont);
+        ASSERT_TRUE(rendered.ok) << rendered.message;
+    }
     Wav w = read_wav(wav);
     double note = w.rms(0.02, 0.2), rest = w.rms(0.55, 0.7), second = w.rms(0.77, 0.95);
     EXPECT_GT(note, 300.0);
@@ -132,9 +138,9 @@ TEST_F(RenderWav, Failures) {
         {kFont, kFont, "not a MIDI file"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(midi::render_wav(c.midi, wav.c_str(), c.font), -1) << c.font;
-        EXPECT_EQ(std::string(midi::render_wav_error()).rfind(c.error_start, 0), 0u)
-            << midi::render_wav_error();
+        const base::Result rendered = midi::render_wav(c.midi, wav.c_str(), c.font);
+        EXPECT_FALSE(rendered.ok) << c.font;
+        EXPECT_EQ(rendered.message.rfind(c.error_start, 0), 0u) << rendered.message;
     }
 }
 

@@ -51,8 +51,9 @@ class MidiExportTest : public ::testing::Test {
         std::remove(path.c_str());
     }
     Lines save() {
-        EXPECT_EQ(midi::write_midi_file(path.c_str(), info), 0);
-        EXPECT_STREQ(midi::midi_file_error(), "");
+        const base::Result written = midi::write_midi_file(path.c_str(), info);
+        EXPECT_TRUE(written.ok);
+        EXPECT_EQ(written.message, "");
         EXPECT_TRUE(messages.empty());
         return midi_test::midicsv(path);
     }
@@ -245,11 +246,12 @@ TEST(MidiCensus, ChannelsSkipPercussion) {
 }
 
 TEST_F(MidiExportTest, UnableToOpen) {
-    EXPECT_EQ(midi::write_midi_file("/nonexistent-quarv-dir/a.mid", info), -1);
+    const base::Result written = midi::write_midi_file("/nonexistent-quarv-dir/a.mid", info);
     const char* text =
         "Unable to open file for writing.\n"
         "Can't write /nonexistent-quarv-dir/a.mid: No such file or directory";
-    EXPECT_STREQ(midi::midi_file_error(), text);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.message, text);
     EXPECT_EQ(messages, Lines{text});
 }
 
@@ -258,7 +260,7 @@ TEST_F(MidiExportTest, UnableToOpen) {
 // works.
 TEST_F(MidiExportTest, WriteFailureKeepsTheOldFile) {
     add_note(0, 0, 3, 60, 64, 48);
-    ASSERT_EQ(midi::write_midi_file(path.c_str(), info), 0);
+    ASSERT_TRUE(midi::write_midi_file(path.c_str(), info).ok);
     const std::vector<uint8_t> old_bytes = midi_test::read_bytes(path);
     for (uint32_t t = 1; t < 2000; ++t) add_note(0, t * 48, 3, 60, 64, 48);
     struct rlimit old_limit;
@@ -267,13 +269,13 @@ TEST_F(MidiExportTest, WriteFailureKeepsTheOldFile) {
     small.rlim_cur = 1024;
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int result = midi::write_midi_file(path.c_str(), info);
+    const base::Result written = midi::write_midi_file(path.c_str(), info);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(written.ok);
     const std::string text = "Can't write " + path + ": File too large";
-    EXPECT_EQ(midi::midi_file_error(), text);
+    EXPECT_EQ(written.message, text);
     EXPECT_EQ(messages, Lines{text});
     EXPECT_EQ(midi_test::read_bytes(path), old_bytes);
     EXPECT_EQ(midi_test::files_beside(path), 1);
@@ -482,7 +484,7 @@ TEST_F(MidiExportTest, LongListsGiveTheFileByteForByte) {
                     midi::save_options.split_by_program = split;
                     midi::save_options.loop_count = loops;
                     midi::save_options.write_text_info = text;
-                    ASSERT_EQ(midi::write_midi_file(path.c_str(), info), 0);
+                    ASSERT_TRUE(midi::write_midi_file(path.c_str(), info).ok);
                     const Bytes bytes = midi_test::read_bytes(path);
                     const Bytes expected = expected_file(info);
                     EXPECT_GT(bytes.size(), 4u * midi::kWriterBufferSize);
@@ -508,9 +510,9 @@ TEST_F(MidiExportTest, WriteFailureInsideALongTrack) {
         midi::save_options.split_by_program = split;
         messages.clear();
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const int result = midi::write_midi_file(path.c_str(), info);
+        const base::Result written = midi::write_midi_file(path.c_str(), info);
         setrlimit(RLIMIT_FSIZE, &old_limit);
-        EXPECT_EQ(result, -1) << split;
+        EXPECT_FALSE(written.ok) << split;
         EXPECT_EQ(messages, Lines{"Can't write " + path + ": File too large"}) << split;
         EXPECT_FALSE(midi_test::file_exists(path));
         EXPECT_EQ(midi_test::files_beside(path), 0);

@@ -159,7 +159,7 @@ TEST_F(MidiFileCheckFiles, FilesQuarvWritesAreValid) {
         midi::save_options.loop_count = 1 + split;
         midi::MidiFileInfo info;
         info.title = {"bush.ls", false, "5", 22.5f, nullptr};
-        ASSERT_EQ(midi::write_midi_file(path.c_str(), info), 0);
+        ASSERT_TRUE(midi::write_midi_file(path.c_str(), info).ok);
         std::string reason;
         EXPECT_EQ(midi::check_midi_file(path.c_str(), &reason), 0) << split << ": " << reason;
     }

@@ -79,3 +79,25 @@ TEST(RulesFileNames, ProductionFileSetsMidiNameAndTitle) {
     EXPECT_STREQ(set.production_file_name, "/rules/TREE.out");
     EXPECT_STREQ(set.rule_file_name, "TREE.QV");
 }
+
+static bool taken_in_folder(const char* path) {
+    for (const char* name : {"dir/plant.qv", "dir/plant-2.qv", "dir.v2/notes"})
+        if (std::strcmp(path, name) == 0) return true;
+    return false;
+}
+
+TEST(RulesFileNames, UntakenNameNumbersTheStemAndKeepsTheExtension) {
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"dir/free.qv", "dir/free.qv"},
+        {"dir/plant.qv", "dir/plant-3.qv"},
+        {"dir.v2/notes", "dir.v2/notes-2"},  // a dot in the folder is no extension
+    };
+    for (const auto& c : cases) {
+        char name[rules::kFileNameSize];
+        rules::untaken_file_name(c.path, name, taken_in_folder);
+        EXPECT_STREQ(c.expected, name) << c.path;
+    }
+}

@@ -158,18 +158,22 @@ BITMAP* paint_pointer(Pointer which) {
     constexpr int kSize = 26;
     BITMAP* bmp = create_bitmap_ex(8, kSize, kSize);
     clear_to_color(bmp, 0);
+    if (which == Pointer::kPositionBar) {
+        // A seek mark alone, no arrow: the bar's position line, centred on the pointer's
+        // focus (kPositionBarFocusX, kPositionBarFocusY), with arrows to either side.
+        vline(bmp, 12, 4, 21, kWhite);
+        vline(bmp, 13, 4, 21, kWhite);
+        const int left[6] = {4, 12, 10, 7, 10, 17};
+        const int right[6] = {21, 12, 15, 7, 15, 17};
+        polygon(bmp, 3, left, kCyan);
+        polygon(bmp, 3, right, kCyan);
+        outline(bmp);
+        return bmp;
+    }
     BITMAP* sym = create_sub_bitmap(bmp, 9, 9, kSize - 9, kSize - 9);
     switch (which) {
-        case Pointer::kPositionBar: {
-            // A seek mark: the bar's position line with arrows to either side.
-            vline(sym, 8, 0, 15, kWhite);
-            vline(sym, 9, 0, 15, kWhite);
-            const int left[6] = {1, 8, 6, 3, 6, 13};
-            const int right[6] = {16, 8, 11, 3, 11, 13};
-            polygon(sym, 3, left, kCyan);
-            polygon(sym, 3, right, kCyan);
+        case Pointer::kPositionBar:
             break;
-        }
         case Pointer::kProducing: {
             // An hourglass: production takes a while.
             const int top[6] = {3, 2, 13, 2, 8, 8};

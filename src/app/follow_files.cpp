@@ -19,6 +19,7 @@
 #include "interp/interpret_commands.h"
 #include "maps/map_model.h"
 #include "midi/gui/player_window.h"
+#include "midi/gui/save_midi_command.h"
 #include "midi/playback.h"
 #include "production/production_store.h"
 #include "rules/gui/history_commands.h"
@@ -96,6 +97,7 @@ static void catch_up() {
 static void availability_after(const follow::FollowOutcome& out) {
     if (out.result == follow::FollowResult::kRemade) {
         midi::set_player_rule_file_name(rules::rule_set.rule_file_name);
+        midi::note_piece_in_memory();
         for (gui::Command c :
              {gui::kPlay, gui::kSaveMidi, gui::kReinterpret, gui::kInterpretProduction,
               gui::kRemakeInterpret, gui::kSaveRuleFileAs})

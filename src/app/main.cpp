@@ -87,9 +87,11 @@ int main(int argc, char** argv) {
     }
     // A missing map file leaves the default maps quietly; one that is there but cannot be
     // read (a folder, a FIFO) is told on the console before the screen opens.
-    if (base::settings.map_file_in_use && maps::read_map_file(base::settings.map_file_name) != 0 &&
-        access(base::settings.map_file_name, F_OK) == 0)
-        std::fprintf(stderr, "quarv: %s\n", maps::map_file_error());
+    if (base::settings.map_file_in_use) {
+        const base::Result read = maps::read_map_file(base::settings.map_file_name);
+        if (!read.ok && access(base::settings.map_file_name, F_OK) == 0)
+            std::fprintf(stderr, "quarv: %s\n", read.message.c_str());
+    }
     gui::read_configuration();
 
     set_uformat(U_ASCII);

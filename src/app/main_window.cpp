@@ -32,6 +32,7 @@ namespace app {
 static int icon_command_proc(int msg, DIALOG* d, int c);
 static int button_command_proc(int msg, DIALOG* d, int c);
 static int idle_proc(int msg, DIALOG* d, int c);
+static int enter_key_proc(int msg, DIALOG* d, int c);
 static int menu_bar_proc(int msg, DIALOG* d, int c);
 
 // ---- menus ------------------------------------------------------------------------
@@ -39,7 +40,7 @@ static int menu_bar_proc(int msg, DIALOG* d, int c);
 // clang-format off
 static MENU production_menu[] = {
     {(char*)"Load, &Make && Interpret", rules::load_make_interpret_command, nullptr, 0, nullptr},
-    {(char*)"     Load Rules", rules::load_rules_command, nullptr, 0, nullptr},
+    {(char*)"     Load R&ules", rules::load_rules_command, nullptr, 0, nullptr},
     {(char*)"     Ma&ke Production", production::make_production_command, nullptr, D_DISABLED, nullptr},
     {(char*)"     &Interpret Production", interp::interpret_production_command, nullptr, D_DISABLED, nullptr},
     {(char*)"  R&eMake && Interpret", rules::remake_interpret_command, nullptr, D_DISABLED, nullptr},
@@ -54,10 +55,10 @@ static MENU production_menu[] = {
     {(char*)"&Save interpretation as MIDI", midi::save_midi_command, nullptr, D_DISABLED, nullptr},
     {(char*)"Save interpretation as Music&XML", midi::save_score_command, nullptr, D_DISABLED, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"Load a Map file", maps::load_map_command, nullptr, 0, nullptr},
+    {(char*)"Load a Map &file", maps::load_map_command, nullptr, 0, nullptr},
     {(char*)"Save Map", maps::save_map_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"Save Drawing", draw::save_drawing_command, nullptr, 0, nullptr},
+    {(char*)"Save Dra&wing", draw::save_drawing_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
     {(char*)"P&lay a MIDI file", midi::play_midi_file_command, nullptr, 0, nullptr},
     {(char*)"St&op Playing MIDI file\tCTRL-s", midi::stop_midi_file_command, nullptr, D_DISABLED, nullptr},
@@ -107,13 +108,13 @@ static MENU mutate_menu[] = {
 enum OptionsEntry { kOptionSound, kOptionDraw, kOptionAutoPlay, kOptionFollow };
 // clang-format off
 static MENU options_menu[] = {
-    {(char*)" Sound", sound_toggle_command, nullptr, 0, nullptr},
-    {(char*)" Draw", draw_toggle_command, nullptr, 0, nullptr},
-    {(char*)" Auto Play", auto_play_toggle_command, nullptr, 0, nullptr},
+    {(char*)" &Sound", sound_toggle_command, nullptr, 0, nullptr},
+    {(char*)" &Draw", draw_toggle_command, nullptr, 0, nullptr},
+    {(char*)" &Auto Play", auto_play_toggle_command, nullptr, 0, nullptr},
     {(char*)" &Follow files", follow_toggle_command, nullptr, 0, nullptr},
     {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"View...", draw::view_dialog_command, nullptr, 0, nullptr},
-    {(char*)"Maximum production string size", production::size_dialog_command, nullptr, 0, nullptr},
+    {(char*)"&View...", draw::view_dialog_command, nullptr, 0, nullptr},
+    {(char*)"&Maximum production string size", production::size_dialog_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 
@@ -196,7 +197,7 @@ static DIALOG main_dialog[] = {
     {icon_command_proc,   31, 371,  52,  50, 255, 212,  0,   D_EXIT,     2,      2, nullptr, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  0,   0,          KEY_ESC, 0, (void*)quit_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 17,   0,          0,      0, (void*)quit_command, nullptr, nullptr},
-    {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 13,   0,          0,      0, (void*)rules::mutate_rules_command, nullptr, nullptr},
+    {enter_key_proc,       0,   0,   0,   0,   0,   0, 13,   0,          0,      0, (void*)rules::mutate_rules_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0, 19,   0,          0,      0, (void*)midi::stop_midi_file_command, nullptr, nullptr},
     {d_keyboard_proc,      0,   0,   0,   0,   0,   0,  5,   0,          0,      0, (void*)rules::edit_rules_in_memory_command, nullptr, nullptr},
     {button_command_proc,  6, 440, 102,  16,  15,   0,  0,   D_EXIT,     0,      0, (void*)"Load Map", nullptr, nullptr},
@@ -320,24 +321,62 @@ static int icon_of(CommandProc handler) {
     return -1;
 }
 
-static int icon_command_proc(int msg, DIALOG* d, int c) {
-    int result = d_icon_proc(msg, d, c);
-    if (result == D_CLOSE) {
-        CommandProc command = object_command(static_cast<int>(d - main_dialog));
-        result = command != nullptr ? command() : D_O_K;
-        if (result != D_CLOSE) object_message(d, MSG_DRAW, 0);
+// A click gives the clicked object the focus, which would then take every later Enter:
+// a click leaves no focus behind, so that Enter is Mutate rules again. The object refuses
+// the focus the library offers it again when it sees the button let go, until a key is
+// pressed (Tab may then give it the focus). A focus that Tab gave stays after Enter or
+// Space pressed its object.
+static DIALOG_PLAYER* main_player = nullptr;  // while the main window runs
+static volatile int clicked_object = -1;      // the object of the last click's command
+
+static void drop_click_focus(DIALOG* d, int msg) {
+    if (msg != MSG_CLICK || main_player == nullptr) return;
+    clicked_object = static_cast<int>(d - main_dialog);
+    if (main_player->focus_obj == clicked_object)
+        offer_focus(main_dialog, -1, &main_player->focus_obj, TRUE);
+}
+
+static bool refuses_focus(DIALOG* d) {
+    return clicked_object == static_cast<int>(d - main_dialog);
+}
+
+static int run_object_command(int msg, DIALOG* d, int result) {
+    if (result != D_CLOSE) return result;
+    CommandProc command = object_command(static_cast<int>(d - main_dialog));
+    result = command != nullptr ? command() : D_O_K;
+    if (result != D_CLOSE) {
+        object_message(d, MSG_DRAW, 0);
+        drop_click_focus(d, msg);
     }
     return result;
 }
 
+static int icon_command_proc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_WANTFOCUS && refuses_focus(d)) return D_O_K;
+    return run_object_command(msg, d, d_icon_proc(msg, d, c));
+}
+
 static int button_command_proc(int msg, DIALOG* d, int c) {
-    int result = d_button_proc(msg, d, c);
-    if (result == D_CLOSE) {
-        CommandProc command = object_command(static_cast<int>(d - main_dialog));
-        result = command != nullptr ? command() : D_O_K;
-        if (result != D_CLOSE) object_message(d, MSG_DRAW, 0);
+    if (msg == MSG_WANTFOCUS && refuses_focus(d)) return D_O_K;
+    return run_object_command(msg, d, d_button_proc(msg, d, c));
+}
+
+// Enter and Ctrl-M share code 13, which the dialog manager gives to this shortcut before
+// the focused object could see it. Enter presses the icon or button that has the focus
+// (Tab or an arrow key put it there), as Space does; with no focus, and always for
+// Ctrl-M, it runs Mutate rules.
+static int enter_key_proc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_KEY) {
+        const int scancode = c >> 8;
+        if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) {
+            for (DIALOG* focus = main_dialog; focus->proc != nullptr; ++focus) {
+                if (focus != d && (focus->flags & D_GOTFOCUS) &&
+                    !(focus->flags & (D_HIDDEN | D_DISABLED)))
+                    return object_message(focus, MSG_KEY, c);
+            }
+        }
     }
-    return result;
+    return d_keyboard_proc(msg, d, c);
 }
 
 // ---- the menu bar -----------------------------------------------------------------
@@ -357,6 +396,7 @@ static int (*library_mouse_y)() = nullptr;
 static int (*library_keyboard_callback)(int key) = nullptr;
 
 static int note_bar_escape(int key) {
+    clicked_object = -1;  // a key: the focus is the keyboard's again
     if (bar_running && (key >> 8) == KEY_ESC) bar_escaped = 1;
     return library_keyboard_callback != nullptr ? library_keyboard_callback(key) : key;
 }
@@ -398,6 +438,9 @@ static int menu_bar_proc(int msg, DIALOG* d, int c) {
         bar_running = 1;
         end_bar_escape();
     } else if (msg == MSG_LOSTMOUSE || msg == MSG_END) {
+        // The ended menu puts back the bar as it was when the menu began: a command run
+        // from it may have enabled or disabled a menu meanwhile (m&Utate after a load).
+        if (msg == MSG_LOSTMOUSE && bar_running) object_message(d, MSG_DRAW, 0);
         bar_running = 0;
         end_bar_escape();
     }
@@ -462,9 +505,14 @@ void centre_main_window() {
     centre_dialog(main_dialog);
 }
 
+// do_dialog's loop, with its player at hand for the focus.
 void run_main_window() {
     gui::name_dialog(main_dialog, "main");
-    do_dialog(main_dialog, -1);
+    main_player = init_dialog(main_dialog, -1);
+    while (update_dialog(main_player)) {
+    }
+    shutdown_dialog(main_player);
+    main_player = nullptr;
 }
 
 }  // namespace app

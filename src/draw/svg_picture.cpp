@@ -98,7 +98,7 @@ std::string svg_text() {
     return head + state.paths + "</g>\n</svg>\n";
 }
 
-int save_svg(const char* path, char* error, size_t error_size) {
+base::Result save_svg(const char* path) {
     const std::string text = svg_text();
     base::SafeSave save;
     int result = base::begin_save(save, path);
@@ -106,26 +106,22 @@ int save_svg(const char* path, char* error, size_t error_size) {
         const bool written = std::fwrite(text.data(), 1, text.size(), save.stream) == text.size();
         result = base::end_save(save, written ? 0 : -1);
     }
-    if (result == 0) return 0;
-    std::snprintf(error, error_size, "%s", base::write_error_text(path, save.error).c_str());
-    return -1;
+    if (result == 0) return base::success();
+    return base::failure(base::write_error_text(path, save.error));
 }
 
-int render_svg(const char* path, Plane plane, int size, interp::NotePass& notes, int* pass_result,
-               long* segments, char* error, size_t error_size) {
+base::Result render_svg(const char* path, Plane plane, int size, interp::NotePass& notes,
+                        int* pass_result, long* segments) {
     View v;
     const bool viewed = make_view(v, plane_extents(notes.piece.limits, plane), plane,
                                   static_cast<float>(size), 0, 0) == 0;
     if (viewed) svg_begin(v);
     *pass_result = interp::run_note_pass(notes, viewed ? svg_step : nullptr);
     *segments = viewed ? state.segments : 0;
-    if (!viewed) {
-        std::snprintf(error, error_size, "%s", kZeroSizeText);
-        return -1;
-    }
-    const int result = save_svg(path, error, error_size);
+    if (!viewed) return base::failure(kZeroSizeText);
+    const base::Result saved = save_svg(path);
     state = SvgState();
-    return result;
+    return saved;
 }
 
 }  // namespace draw

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/result.h"
 #include "draw/view.h"
 #include "interp/pass.h"
 
@@ -20,14 +21,14 @@ void svg_begin(const View& v);
 void svg_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour);
 std::string svg_text();
 
-// Writes svg_text() to path. Returns 0, or -1 with "Can't write PATH: REASON".
-int save_svg(const char* path, char* error, size_t error_size);
+// Writes svg_text() to path. Returns ok, or a failure "Can't write PATH: REASON".
+base::Result save_svg(const char* path);
 
 // The picture of one note pass as SVG: the view from the note pass's limits in plane at
 // 1/size of full size, the note pass (run even when there is no view, so that its notes
 // can be saved) drawing into it, the file written. *pass_result receives the pass's
-// result, *segments the number of moves drawn. Returns 0, or -1 with an error text.
-int render_svg(const char* path, Plane plane, int size, interp::NotePass& notes, int* pass_result,
-               long* segments, char* error, size_t error_size);
+// result, *segments the number of moves drawn. Returns ok, or a failure that says why.
+base::Result render_svg(const char* path, Plane plane, int size, interp::NotePass& notes,
+                        int* pass_result, long* segments);
 
 }  // namespace draw

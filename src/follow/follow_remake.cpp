@@ -3,6 +3,8 @@
 // that a save changes the piece only where the files changed.
 #include "follow/follow_remake.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,10 +59,20 @@ static int read_rules(std::string* error) {
     char map_file[sizeof base::settings.map_file_name];
     std::memcpy(map_file, base::settings.map_file_name, sizeof map_file);
     captured.clear();
+    // The reader keeps an axiom it does not find in the file: the file's own is wanted.
+    fresh.axiom.clear();
     int result = rules::load_rule_file(fresh, path);
     std::memcpy(base::settings.map_file_name, map_file, sizeof map_file);
     if (result != 0) {
         *error = captured.empty() ? "File not found" : captured;
+        return -1;
+    }
+    // An editor that empties the file before it writes, or a save cut short, leaves no
+    // axiom: that is a broken save like any other, and the last piece plays on.
+    if (fresh.axiom.empty()) {
+        struct stat info {};
+        const bool empty = stat(rules::rule_set.rule_file_path, &info) == 0 && info.st_size == 0;
+        *error = empty ? "the file is empty" : "no axiom";
         return -1;
     }
     rules::rule_set = fresh;
@@ -147,7 +159,7 @@ FollowOutcome follow_remake(unsigned saved, const FollowHooks& hooks) {
 
     std::string error;
     int result = 0;
-    if (read_map && maps::read_map_file(base::settings.map_file_name) != 0) {
+    if (read_map && !maps::read_map_file(base::settings.map_file_name).ok) {
         error = std::string("Can't find ") + map_name;
         result = -1;
     }
@@ -186,7 +198,7 @@ std::string piece_summary(long notes, long ticks, int tempo) {
         tempo > 0 ? ticks * 60.0 / (static_cast<double>(interp::TICKS_PER_QUARTER) * tempo) : 0.0;
     char length[32];
     std::snprintf(length, sizeof length, "%.1f s", seconds);
-    return grouped_number(notes) + " notes, " + length;
+    return grouped_number(notes) + (notes == 1 ? " note, " : " notes, ") + length;
 }
 
 std::string saved_summary(const char* name, long notes, long ticks, int tempo) {

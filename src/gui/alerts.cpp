@@ -25,11 +25,19 @@ enum AlertObject {
     kButton1,
     kButton2,
     kButton3,
+    kEnterKey,
     kYield,
     kAlertCount
 };
 
 static char empty_text[] = "";
+
+// Enter answers with the focused button even when the pointer rests on another one (the
+// focus follows the pointer): a stray Enter must not pick whatever lies under the mouse.
+static int enter_key_proc(int msg, DIALOG* d, int) {
+    if (msg == MSG_START) d->flags |= D_INTERNAL;
+    return msg == MSG_KEY ? D_CLOSE : D_O_K;
+}
 
 // clang-format off
 static DIALOG focused_alert[] = {
@@ -41,6 +49,7 @@ static DIALOG focused_alert[] = {
     {d_button_proc,     0,  0,  0,  0,  0,   0,   0,    D_EXIT, 0,   0,  nullptr, nullptr, nullptr},
     {d_button_proc,     0,  0,  0,  0,  0,   0,   0,    D_EXIT, 0,   0,  nullptr, nullptr, nullptr},
     {d_button_proc,     0,  0,  0,  0,  0,   0,   0,    D_EXIT, 0,   0,  nullptr, nullptr, nullptr},
+    {enter_key_proc,    0,  0,  0,  0,  0,   0,   13,   0,      0,   0,  nullptr, nullptr, nullptr},
     {d_yield_proc,      0,  0,  0,  0,  0,   0,   0,    0,      0,   0,  nullptr, nullptr, nullptr},
     {nullptr,           0,  0,  0,  0,  0,   0,   0,    0,      0,   0,  nullptr, nullptr, nullptr}};
 // clang-format on
@@ -89,7 +98,8 @@ int alert_box_focused(const char* line1, const char* line2, const char* line3, c
     clear_keybuf();
     while (gui_mouse_b()) rest(1);
     const int first = kButton1 + MID(1, focused, 3) - 1;
-    const int chosen = popup_dialog(d, first);
+    int chosen = popup_dialog(d, first);
+    if (chosen == kEnterKey) chosen = first;
     if (chosen == kButton1) return 1;
     if (chosen == kButton2) return 2;
     return 3;

@@ -6,6 +6,11 @@
 
 namespace gui {
 
+// Where the position bar's pointer points: the middle of its seek line. The other pointers
+// point with the arrow tip at their top-left corner.
+constexpr int kPositionBarFocusX = 12;
+constexpr int kPositionBarFocusY = 12;
+
 enum DataIndex {
     kIconEditFile = 0,
     kIconInterpret = 3,
@@ -17,7 +22,7 @@ enum DataIndex {
     kIconMutate = 19,
     kPalette = 22,
     kIconPlay = 23,
-    kPointerPositionBar = 26,
+    kPointerPositionBar = 26,  // its focus is the seek line, at the two below
     kIconQuit = 27,
     kIconRemakeInterpret = 30,
     kIconReinterpret = 33,

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/alert_log.h"
+#include "gui/alerts.h"
 #include "gui/core/drive_list.h"
 #include "gui/core/file_list.h"
 #include "gui/core/path_rules.h"
@@ -88,9 +88,9 @@ static bool rescan() {
     object_message(files, MSG_DRAW, 0);
     redraw_path_field();
     unscare_mouse();
-    if (result == -1) alert("Disk error", nullptr, nullptr, "OK", nullptr, 13, 0);
+    if (result == -1) alert_ok("Disk error");
     if (result == -2) {
-        alert("Not enough memory to list the files", nullptr, nullptr, "OK", nullptr, 13, 0);
+        alert_ok("Not enough memory to list the files");
         out_of_memory = true;
         return false;
     }
@@ -201,22 +201,28 @@ static void format_loop_label() {
     selector_dialog[kLoops].w = text_length(font, loop_label);
 }
 
+// The counts the loop menu offers, and its entries: a digit key chooses 1 to 9, and 0
+// chooses 10; 12, 15 and 20 are reached with the arrows or the mouse.
+static const int loop_counts[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 20};
 static MENU loop_menu[] = {
-    {const_cast<char*>("1"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("2"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("3"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("4"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("5"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("6"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("7"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("8"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("9"), nullptr, nullptr, 0, nullptr},
-    {const_cast<char*>("10"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&1"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&2"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&3"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&4"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&5"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&6"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&7"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&8"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("&9"), nullptr, nullptr, 0, nullptr},
+    {const_cast<char*>("1&0"), nullptr, nullptr, 0, nullptr},
     {const_cast<char*>("12"), nullptr, nullptr, 0, nullptr},
     {const_cast<char*>("15"), nullptr, nullptr, 0, nullptr},
     {const_cast<char*>("20"), nullptr, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr},
 };
+static_assert(sizeof loop_counts / sizeof loop_counts[0] + 1 ==
+                  sizeof loop_menu / sizeof loop_menu[0],
+              "one count per loop menu entry");
 
 // The loop button pops up the loop count menu instead of closing the dialog; a menu
 // dismissed without a choice keeps the count.
@@ -225,7 +231,7 @@ static int loop_button_proc(int msg, DIALOG* d, int c) {
     if (!(result & D_CLOSE)) return result;
     int chosen = do_menu(loop_menu, d->x + d->w / 2, d->y);
     if (chosen >= 0) {
-        *midi_options.loop_count = std::atoi(loop_menu[chosen].text);
+        *midi_options.loop_count = loop_counts[chosen];
         format_loop_label();
     }
     return used_key(msg, (result & ~D_CLOSE) | D_REDRAW);
@@ -270,10 +276,10 @@ static int run_selector(const char* title, char* path, const char* filter) {
     normalise_path(path, kPathSize);
     int scanned = scan_directory(file_list, path, filter);
     if (scanned == -2) {
-        alert("Not enough memory to list the files", nullptr, nullptr, "OK", nullptr, 13, 0);
+        alert_ok("Not enough memory to list the files");
         return 0;
     }
-    if (scanned == -1) alert("Disk error", nullptr, nullptr, "OK", nullptr, 13, 0);
+    if (scanned == -1) alert_ok("Disk error");
     drives = drive_entries(std::getenv("HOME"));
 
     DIALOG* dialog = selector_dialog;
@@ -357,9 +363,9 @@ int save_file_selector(const char* title, char* path, const char* filter) {
         if (access(path, F_OK) != 0) return 1;
         char question[kPathSize + 32];
         std::snprintf(question, sizeof question, "%s already exists, overwrite?", path);
-        gui::log_alert(question, nullptr, nullptr);
-        gui::expect_alert(question);
-        int answer = alert3(question, nullptr, nullptr, "Yes", "No", "Cancel", 'y', 'n', 27);
+        // Enter keeps the file: overwriting it takes y or a click on Yes.
+        int answer =
+            alert_box_focused(question, nullptr, nullptr, "Yes", "No", "Cancel", 'y', 'n', 27, 2);
         if (answer == 1) return 1;
         if (answer == 3) return 0;
     }

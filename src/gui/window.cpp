@@ -21,9 +21,12 @@ char status_text[80] = "";
 char rules_label[256] = "";
 
 static WindowTables window;
+// The status line's place as the table lays it out; the object's width follows its text.
+static int status_area_width = 0;
 
 void install_window_tables(const WindowTables& tables) {
     window = tables;
+    status_area_width = window.dialog[window.status_line].w;
 }
 
 int status_line_proc(int msg, DIALOG* d, int c) {
@@ -57,7 +60,10 @@ void redraw_icon_panel() {
 void show_status(const char* text) {
     DIALOG* d = &window.dialog[window.status_line];
     scare_mouse();
-    rectfill(screen, d->x, d->y, d->x + text_length(font, status_text), d->y + d->h - 1, 13);
+    // The whole place, not only the last text: a window that closed over the main window
+    // puts back the pixels it covered, which may show an older, longer text.
+    const int width = MAX(status_area_width, text_length(font, status_text));
+    rectfill(screen, d->x, d->y, d->x + width - 1, d->y + d->h - 1, 13);
     // Progress texts carry line ends ("\nMaking Production: Level 1\n"); the font has
     // no glyphs for them, so the line shows the printable characters only.
     size_t n = 0;
@@ -73,6 +79,12 @@ void show_status(const char* text) {
     d->w = text_length(font, status_text);
     object_message(d, MSG_DRAW, 0);
     unscare_mouse();
+}
+
+void show_saved_status(const char* path) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Saved %s", get_filename(path));
+    show_status(text);
 }
 
 void update_rules_button(int background, bool draw) {

@@ -46,6 +46,9 @@ void redraw_icon_panel();
 // With QUARVSTATUSLOG set, each text is also appended to that file, for the tests.
 void show_status(const char* text);
 
+// "Saved NAME" on the status line, with the name part of path: a save's confirmation.
+void show_saved_status(const char* path);
+
 // Sets the Rules info button's background (0 loaded, 2 mutated, 3 edited) and label,
 // and draws it unless draw is false (a window stands over the main window).
 void update_rules_button(int background, bool draw = true);

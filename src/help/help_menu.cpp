@@ -25,9 +25,9 @@ static const HelpEntry entries[] = {
     {HelpCommand::kCommandLine,       "&DOS command line",            HelpAction::kTopic,      kCommandLineTopic,    500, 440},
     {HelpCommand::kTrouble,           "&Trouble",                     HelpAction::kTopic,      kTroubleTopic,        450, 440},
     {HelpCommand::kLSystems,          "&L-systems",                   HelpAction::kTopic,      kLSystemsTopic,       500, 440},
-    {HelpCommand::kCompatibility,     "rules c&Ompatibility",         HelpAction::kTopic,      kCompatibilityTopic,  450, 440},
+    {HelpCommand::kCompatibility,     "r&Ules compatibility",         HelpAction::kTopic,      kCompatibilityTopic,  450, 440},
     {HelpCommand::kSystemInfo,        "s&Yystem info",                HelpAction::kSystemInfo, -1,                   350, 240},
-    {HelpCommand::kCredits,           "Quarv c&Redits",               HelpAction::kTopic,      kCreditsTopic,        250, 290},
+    {HelpCommand::kCredits,           "Quarv cr&Edits",               HelpAction::kTopic,      kCreditsTopic,        250, 290},
 };
 // clang-format on
 static_assert(sizeof entries / sizeof entries[0] == static_cast<int>(HelpCommand::kCount),

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "maps/map_model.h"
 
@@ -133,11 +134,19 @@ static const char* const kLimitFormats[kVariableCount] = {
     "state length %7.2f  %7.2f", "draw length  %7.2f  %7.2f", "thickness    %7.2f  %7.2f",
 };
 
+// A limit that rounds to zero is shown as 0.00: "-0.00" reads as a value below zero.
+static double shown_limit(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return std::strcmp(text, "-0.00") == 0 ? 0.0 : value;
+}
+
 void format_limit_lines(const float* minimum, const float* maximum,
                         char lines[kLimitLines][kLimitLineSize]) {
     set_text(lines[0], kLimitLineSize, "variable        min      max ");
     for (int i = 0; i < kVariableCount; ++i)
-        std::snprintf(lines[i + 1], kLimitLineSize, kLimitFormats[i], minimum[i], maximum[i]);
+        std::snprintf(lines[i + 1], kLimitLineSize, kLimitFormats[i], shown_limit(minimum[i]),
+                      shown_limit(maximum[i]));
 }
 
 bool inside_edges(int x, int y, int left, int top, int w, int h) {

@@ -24,8 +24,6 @@ namespace maps {
 
 char map_file_in_maps[256] = "";
 
-std::string map_file_failure;
-
 // Longest piece read as one line; the rest of a longer line comes as further pieces.
 constexpr int kLinePiece = 254;
 
@@ -240,29 +238,26 @@ static bool read_line(char* line, int* selected, bool* seed_read) {
 }
 
 // The whole file, so that a read that fails part-way changes no map.
-static int read_whole_file(const char* path, std::string* text) {
+static base::Result read_whole_file(const char* path, std::string* text) {
     int error = 0;
     std::FILE* file = base::open_for_reading(path, "r", &error);
-    if (file == nullptr) {
-        map_file_failure = error == ENOENT ? std::string("Can't find ") + path
-                                           : base::read_error_text(path, error);
-        return -1;
-    }
+    if (file == nullptr)
+        return base::failure(error == ENOENT ? std::string("Can't find ") + path
+                                             : base::read_error_text(path, error));
     char block[4096];
     size_t count;
     while ((count = std::fread(block, 1, sizeof block, file)) > 0) text->append(block, count);
     error = base::read_error(file);
     std::fclose(file);
-    if (error == 0) return 0;
-    map_file_failure = base::read_error_text(path, error);
-    return -1;
+    if (error == 0) return base::success();
+    return base::failure(base::read_error_text(path, error));
 }
 
-int read_map_file(const char* path, bool* seed_read) {
+base::Result read_map_file(const char* path, bool* seed_read) {
     if (seed_read != nullptr) *seed_read = false;
-    map_file_failure.clear();
     std::string text;
-    if (read_whole_file(path, &text) != 0) return -1;
+    base::Result read = read_whole_file(path, &text);
+    if (!read.ok) return read;
     int selected = current_map;
     tuning_line.clear();
     keyboard_map_line.clear();
@@ -282,18 +277,15 @@ int read_map_file(const char* path, bool* seed_read) {
         const std::string scale = beside(path, tuning_line);
         const std::string keyboard = beside(path, keyboard_map_line);
         tuning::KeyTuning keys;
-        if (tuning::read_tuning(scale, keyboard, &keys, &map_file_failure) != 0) return -1;
+        std::string why;
+        if (tuning::read_tuning(scale, keyboard, &keys, &why) != 0) return base::failure(why);
         tuning::set_active_tuning(&keys, tuning::active_tuning.bend);
         tuning_file = scale;
         keyboard_map_file = keyboard;
     }
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
-    return 0;
-}
-
-const char* map_file_error() {
-    return map_file_failure.c_str();
+    return base::success();
 }
 
 }  // namespace maps

@@ -216,14 +216,12 @@ static void write_other_map(std::FILE* file, int m) {
     std::fprintf(file, "dmultiplier=%s\n", dmultiplier_text(map).c_str());
 }
 
-int write_map_file(const char* path, const char* rule_file, bool mutated, const std::tm* when) {
-    map_file_failure.clear();
+base::Result write_map_file(const char* path, const char* rule_file, bool mutated,
+                            const std::tm* when) {
     base::SafeSave save;
-    if (base::begin_save(save, path) != 0) {
-        map_file_failure = std::string("Unable to open file for writing.\n") +
-                           base::write_error_text(path, save.error);
-        return -1;
-    }
+    if (base::begin_save(save, path) != 0)
+        return base::failure(std::string("Unable to open file for writing.\n") +
+                             base::write_error_text(path, save.error));
     std::FILE* file = save.stream;
     std::tm now{};
     if (when == nullptr) {
@@ -234,14 +232,12 @@ int write_map_file(const char* path, const char* rule_file, bool mutated, const 
     write_header(file, path, rule_file, mutated, *when);
     write_first_map(file);
     for (int m = 1; m < kMapCount; ++m) write_other_map(file, m);
-    if (base::end_save(save, std::ferror(file) ? -1 : 0) != 0) {
-        map_file_failure = base::write_error_text(path, save.error);
-        return -1;
-    }
+    if (base::end_save(save, std::ferror(file) ? -1 : 0) != 0)
+        return base::failure(base::write_error_text(path, save.error));
     maps::maps_changed = 0;
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);
-    return 0;
+    return base::success();
 }
 
 }  // namespace maps

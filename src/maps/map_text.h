@@ -12,7 +12,4 @@ std::string without_white_space(const char* text);
 // The part of a path after its last directory separator ("/", "\" or a drive ":").
 const char* file_name_part(const char* path);
 
-// Why the last read or write of a map file failed (map_file_error() shows it).
-extern std::string map_file_failure;
-
 }  // namespace maps

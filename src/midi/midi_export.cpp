@@ -38,8 +38,6 @@ static_assert(kDivision == interp::TICKS_PER_QUARTER, "files keep the ticks of t
 
 }  // namespace
 
-static std::string last_error;
-
 static ExportState& state_of(MidiFileWriter& writer) {
     return *static_cast<ExportState*>(writer.user);
 }
@@ -461,14 +459,12 @@ static void write_program_track(MidiFileWriter& writer, int track) {
     if (out != nullptr) mf_commit_buffer(writer, out);
 }
 
-static int fail(const std::string& text) {
-    last_error = text;
+static base::Result fail(const std::string& text) {
     base::report_message(text.c_str());
-    return -1;
+    return base::failure(text);
 }
 
-int write_midi_file(const char* path, const MidiFileInfo& info) {
-    last_error.clear();
+base::Result write_midi_file(const char* path, const MidiFileInfo& info) {
     int enabled = 0;
     for (int i = 0; i < interp::kChannelCount; ++i) enabled += interp::list_enabled(i) ? 1 : 0;
 
@@ -504,11 +500,7 @@ int write_midi_file(const char* path, const MidiFileInfo& info) {
     }
     // The old file is replaced only now, with every byte on the disk.
     if (base::end_save(save, result) != 0) return fail(base::write_error_text(path, save.error));
-    return 0;
-}
-
-const char* midi_file_error() {
-    return last_error.c_str();
+    return base::success();
 }
 
 }  // namespace midi

@@ -3,6 +3,7 @@
 // per (list, program) pair. The options come from midi::save_options.
 #pragma once
 
+#include "base/result.h"
 #include "midi/midi_title.h"
 
 namespace midi {
@@ -13,12 +14,10 @@ struct MidiFileInfo {
 };
 
 // Writes the current midinotelists to path, replacing the file there only once the new
-// one is complete. Returns 0, or -1 after telling the user through base::report_message:
-// "Unable to open file for writing." and "Can't write PATH: REASON" on two lines when it
-// cannot be created, "Can't write PATH: REASON" when writing fails; the old file stays.
-int write_midi_file(const char* path, const MidiFileInfo& info);
-
-// The text of the last failure of write_midi_file; empty after a success.
-const char* midi_file_error();
+// one is complete. Returns ok, or a failure after telling the user its message through
+// base::report_message: "Unable to open file for writing." and "Can't write PATH: REASON"
+// on two lines when it cannot be created, "Can't write PATH: REASON" when writing fails;
+// the old file stays.
+base::Result write_midi_file(const char* path, const MidiFileInfo& info);
 
 }  // namespace midi

@@ -18,21 +18,20 @@ static void both_step(float x, float y, float z, float dx, float dy, float dz, i
 
 int note_pass_with_pictures(const PictureOutputs& o, interp::NotePass& notes, int* pass_result,
                             long* segments, std::string* error) {
-    char text[300];
     const draw::Plane plane = static_cast<draw::Plane>(o.plane);
     *segments = 0;
     if (o.bitmap.empty() && o.thumbnail.empty()) {
-        const int result = draw::render_svg(o.svg.c_str(), plane, o.size, notes, pass_result,
-                                            segments, text, sizeof text);
-        if (result != 0) *error = text;
-        return result;
+        const base::Result drawn =
+            draw::render_svg(o.svg.c_str(), plane, o.size, notes, pass_result, segments);
+        if (!drawn.ok) *error = drawn.message;
+        return drawn.ok ? 0 : -1;
     }
     if (o.svg.empty() && o.thumbnail.empty()) {
-        const int result = draw::render_picture(o.bitmap.c_str(), plane, o.size, notes, pass_result,
-                                                text, sizeof text, o.scale);
+        const base::Result drawn =
+            draw::render_picture(o.bitmap.c_str(), plane, o.size, notes, pass_result, o.scale);
         *segments = draw::picture_segments();
-        if (result != 0) *error = text;
-        return result;
+        if (!drawn.ok) *error = drawn.message;
+        return drawn.ok ? 0 : -1;
     }
     // The canvas, and the SVG beside it: its view is the unscaled one the bitmap would have
     // at scale 1.
@@ -41,31 +40,38 @@ int note_pass_with_pictures(const PictureOutputs& o, interp::NotePass& notes, in
     const bool viewed =
         !svg || draw::make_view(svg_view, draw::plane_extents(notes.piece.limits, plane), plane,
                                 static_cast<float>(o.size), 0, 0) == 0;
-    const bool opened =
-        viewed && draw::open_picture(notes.piece.limits, plane, static_cast<float>(o.size), text,
-                                     sizeof text, o.scale) == 0;
+    const base::Result opening =
+        viewed ? draw::open_picture(notes.piece.limits, plane, static_cast<float>(o.size), o.scale)
+               : base::failure(draw::kZeroSizeText);
+    const bool opened = opening.ok;
     if (opened && svg) draw::svg_begin(svg_view);
     *pass_result = interp::run_note_pass(notes, !opened ? nullptr
                                                 : svg   ? both_step
                                                         : draw::picture_step);
     if (!opened) {
-        *error = viewed ? text : draw::kZeroSizeText;
+        *error = opening.message;
         draw::close_picture();
         return -1;
     }
     *segments = draw::picture_segments();
     int result = 0;
     if (!o.bitmap.empty()) {
-        result = draw::save_picture(o.bitmap.c_str(), text, sizeof text);
-        if (result != 0) *error = text;
+        const base::Result saved = draw::save_picture(o.bitmap.c_str());
+        if (!saved.ok) {
+            *error = saved.message;
+            result = -1;
+        }
     }
     draw::Thumbnail thumbnail;
-    if (!o.thumbnail.empty() && draw::thumbnail_of_picture(&thumbnail, text, sizeof text) == 0)
+    if (!o.thumbnail.empty() && draw::thumbnail_of_picture(&thumbnail).ok)
         draw::save_thumbnail(o.thumbnail.c_str(), thumbnail);
     draw::close_picture();
-    if (svg && draw::save_svg(o.svg.c_str(), text, sizeof text) != 0) {
-        if (result == 0) *error = text;
-        result = -1;
+    if (svg) {
+        const base::Result saved = draw::save_svg(o.svg.c_str());
+        if (!saved.ok) {
+            if (result == 0) *error = saved.message;
+            result = -1;
+        }
     }
     return result;
 }

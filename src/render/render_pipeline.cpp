@@ -100,8 +100,9 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
         std::snprintf(base::settings.map_file_name, sizeof base::settings.map_file_name, "%s",
                       o.map_file.c_str());
         base::settings.map_file_in_use = 1;
-        if (maps::read_map_file(o.map_file.c_str(), seed_read) != 0) {
-            base::report_message(maps::map_file_error());
+        const base::Result read = maps::read_map_file(o.map_file.c_str(), seed_read);
+        if (!read.ok) {
+            base::report_message(read.message.c_str());
             return -1;
         }
     }
@@ -268,9 +269,9 @@ static int write_midi(const RenderOptions& o, const RenderObserver* observer) {
     info.tempo = o.tempo > 0 ? o.tempo : maps::tempo;
     const std::string path = midi_path(o);
     tell_begin(observer, RenderStage::kMidiFile, 0, 0);
-    const int result = midi::write_midi_file(path.c_str(), info);
+    const base::Result written = midi::write_midi_file(path.c_str(), info);
     tell_end(observer, RenderStage::kMidiFile);
-    return result;
+    return written.ok ? 0 : -1;
 }
 
 // The score of the same notes the MIDI file holds, with its save options and tempo.
@@ -324,8 +325,10 @@ static int render_audio(const RenderOptions& o) {
     midi::WavLevel level;
     level.normalise = !o.gain_given;
     level.gain_db = o.gain_db;
-    if (midi::render_wav(midi_path(o).c_str(), o.wav.c_str(), soundfont, level) == 0) return 0;
-    base::report_message(midi::render_wav_error());
+    const base::Result rendered =
+        midi::render_wav(midi_path(o).c_str(), o.wav.c_str(), soundfont, level);
+    if (rendered.ok) return 0;
+    base::report_message(rendered.message.c_str());
     return -1;
 }
 

@@ -22,6 +22,7 @@
 
 #include "base/clock_seed.h"
 #include "base/report.h"
+#include "base/result.h"
 #include "base/safe_file.h"
 #include "draw/backend/contact_sheet.h"
 #include "draw/backend/picture.h"
@@ -55,6 +56,10 @@ struct Row {
 // Ctrl-C, a termination (timeout and service managers send SIGTERM) and a hangup all stop
 // the batch the same way: the running variations are stopped and removed, the finished
 // ones and their index kept. The signal that came, 0 while none.
+// The contact sheet shows at most this many variations, the first of the run: 100,000
+// thumbnails would make a sheet of gigabytes (and keep as much in memory meanwhile).
+constexpr size_t kMostSheetCells = 1000;
+
 volatile std::sig_atomic_t interrupted = 0;
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -223,9 +228,11 @@ static std::string csv_field(const std::string& text) {
 // ...); the file column names each MIDI file (empty for a failed variation, which has
 // none), since a listing of the folder sorts them by text (stochastic-10.mid before
 // stochastic-2.mid).
-static int write_index(const Batch& batch, const std::string& path, const std::vector<Row>& rows) {
+static base::Result write_index(const Batch& batch, const std::string& path,
+                                const std::vector<Row>& rows) {
     base::SafeSave save;
-    if (base::begin_save(save, path.c_str()) != 0) return -1;
+    if (base::begin_save(save, path.c_str()) != 0)
+        return base::failure(base::write_error_text(path.c_str(), save.error));
     std::FILE* file = save.stream;
     std::fprintf(file, "seed,symbols,segments,notes,seconds,lowest,highest,channels,status,file\n");
     for (const Row& row : rows) {
@@ -239,12 +246,15 @@ static int write_index(const Batch& batch, const std::string& path, const std::v
         std::fprintf(file, "%d,%s,%s\n", row.channels, csv_field(row.status).c_str(),
                      row.failed ? "" : csv_field(batch.file_name(row.seed, ".mid")).c_str());
     }
-    return base::end_save(save, 0);
+    if (base::end_save(save, 0) != 0)
+        return base::failure(base::write_error_text(path.c_str(), save.error));
+    return base::success();
 }
 
 static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
     std::vector<draw::SheetEntry> entries;
-    for (const Row& row : rows) {
+    for (size_t i = 0; i < rows.size() && i < kMostSheetCells; ++i) {
+        const Row& row = rows[i];
         if (!row.done) continue;
         draw::SheetEntry entry;
         entry.thumbnail = row.thumbnail;
@@ -253,10 +263,10 @@ static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
         entry.failed = row.failed;
         entries.push_back(entry);
     }
-    char error[300];
     const std::string path = batch.options.out_dir + "/sheet.png";
-    if (draw::save_contact_sheet(path.c_str(), entries, error, sizeof error) == 0) return 0;
-    base::report_message(error);
+    const base::Result saved = draw::save_contact_sheet(path.c_str(), entries);
+    if (saved.ok) return 0;
+    base::report_message(saved.message.c_str());
     return -1;
 }
 
@@ -319,6 +329,14 @@ int render_variations(const RenderOptions& options) {
     for (int s : kStopSignals) sigaction(s, &action, nullptr);
 
     std::vector<Row> rows(static_cast<size_t>(last - first));
+    if (rows.size() > kMostSheetCells) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Note: sheet.png shows the first %zu of the %zu variations; index.csv "
+                      "lists them all.",
+                      kMostSheetCells, rows.size());
+        base::report_message(text);
+    }
     std::vector<pid_t> pids(rows.size(), 0);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].seed = first_seed + static_cast<uint32_t>(first + static_cast<int>(i));
@@ -347,8 +365,7 @@ int render_variations(const RenderOptions& options) {
         // every later one inherits it instead. A failure here comes again when the sheet
         // is saved, and is told then.
         if (!library_started) {
-            char library_error[300];
-            draw::start_picture_library(library_error, sizeof library_error);
+            draw::start_picture_library();
             library_started = true;
         }
         if (running == 0) break;
@@ -384,7 +401,8 @@ int render_variations(const RenderOptions& options) {
         }
         std::remove(batch.hidden(row.seed, ".row").c_str());
         // The thumbnail is read now, while later variations still render.
-        draw::load_thumbnail(batch.thumbnail(row.seed).c_str(), &row.thumbnail);
+        if (i < kMostSheetCells)
+            draw::load_thumbnail(batch.thumbnail(row.seed).c_str(), &row.thumbnail);
         std::remove(batch.thumbnail(row.seed).c_str());
         if (row.failed) ++failed;
         ++done;
@@ -394,9 +412,9 @@ int render_variations(const RenderOptions& options) {
 
     int exit_status = failed > 0 ? 1 : 0;
     const std::string index = options.out_dir + "/index.csv";
-    if (write_index(batch, index, rows) != 0) {
-        std::string text = "Can't write " + index;
-        base::report_message(text.c_str());
+    const base::Result indexed = write_index(batch, index, rows);
+    if (!indexed.ok) {
+        base::report_message(indexed.message.c_str());
         exit_status = 1;
     }
     if (write_sheet(batch, rows) != 0) exit_status = 1;

@@ -33,6 +33,20 @@ void set_rule_file_names(RuleSet& set, const char* path) {
     replace_extension(name_part(copy), set.production_title, "");
 }
 
+void untaken_file_name(const char* path, char* destination, bool (*taken)(const char*),
+                       size_t size) {
+    char source[kFileNameSize];
+    std::snprintf(source, sizeof source, "%s", path);
+    const char* dot = std::strrchr(name_part(source), '.');
+    const int stem = static_cast<int>(dot != nullptr ? dot - source : std::strlen(source));
+    const char* extension = dot != nullptr ? dot : "";
+    char candidate[kFileNameSize * 2];
+    std::snprintf(candidate, sizeof candidate, "%s", source);
+    for (int n = 2; taken(candidate) && n < 100000; ++n)
+        std::snprintf(candidate, sizeof candidate, "%.*s-%d%s", stem, source, n, extension);
+    std::snprintf(destination, size, "%s", candidate);
+}
+
 void set_production_file_names(RuleSet& set, const char* path) {
     char copy[kFileNameSize];
     std::snprintf(copy, sizeof copy, "%s", path);

@@ -22,6 +22,11 @@ void replace_extension(const char* source, char* destination, const char* extens
 // mutation file names and the production title from it (not the map file name).
 void set_rule_file_names(RuleSet& set, const char* path);
 
+// A name for a new file beside path: path itself when taken(path) is false, else the
+// first of NAME-2.EXT, NAME-3.EXT ... (the extension kept) that is not taken. Cut to size.
+void untaken_file_name(const char* path, char* destination, bool (*taken)(const char*),
+                       size_t size = kFileNameSize);
+
 // After reading a production file: the MIDI file name and the production title from it.
 void set_production_file_names(RuleSet& set, const char* path);
 

@@ -27,12 +27,8 @@
 namespace midi {
 
 // The page renders its WAV files with its own synthesizer.
-int render_wav(const char*, const char*, const char*, const WavLevel&, WavPeaks*) {
-    return -1;
-}
-
-const char* render_wav_error() {
-    return "--wav is not available here";
+base::Result render_wav(const char*, const char*, const char*, const WavLevel&, WavPeaks*) {
+    return base::failure("--wav is not available here");
 }
 
 }  // namespace midi
@@ -99,9 +95,9 @@ int note_pass_with_picture(const render::RenderOptions& o, interp::NotePass& not
     last.box[1] = r.y;
     last.box[2] = r.width;
     last.box[3] = r.height;
-    char error[300];
-    if (draw::save_svg(o.picture.c_str(), error, sizeof error) == 0) return 0;
-    base::report_message(error);
+    const base::Result saved = draw::save_svg(o.picture.c_str());
+    if (saved.ok) return 0;
+    base::report_message(saved.message.c_str());
     return -1;
 }
 

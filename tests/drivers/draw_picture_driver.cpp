@@ -71,25 +71,23 @@ static bool limits_pass(const interp::PassInput& in) {
 
 struct PictureCall {
     char** argv;
-    int status;
     int pass_result;
-    char error[160];
+    base::Result drawn;
 };
 
 static void picture_pass(interp::NotePass& notes, void* context) {
     PictureCall& call = *static_cast<PictureCall*>(context);
-    call.status =
-        draw::render_picture(call.argv[2], plane_of(call.argv[3]), std::atoi(call.argv[4]), notes,
-                             &call.pass_result, call.error, sizeof call.error);
+    call.drawn = draw::render_picture(call.argv[2], plane_of(call.argv[3]), std::atoi(call.argv[4]),
+                                      notes, &call.pass_result);
 }
 
 static int picture(char** argv) {
     interp::PassInput in;
     if (!make_input(argv[5], argv[6], argv[7], in) || !limits_pass(in)) return 3;
-    PictureCall call{argv, -1, 0, ""};
+    PictureCall call{argv, 0, base::failure("no note pass")};
     interp::reinterpret(in, {picture_pass, &call});
-    if (call.status != 0) {
-        std::fprintf(stderr, "%s\n", call.error);
+    if (!call.drawn.ok) {
+        std::fprintf(stderr, "%s\n", call.drawn.message.c_str());
         return 1;
     }
     return call.pass_result == 0 ? 0 : 4;

@@ -43,7 +43,7 @@ done
 topic() { cat "$work/$1"_*.txt; }
 
 # The command line topic: every option letter and every environment variable.
-for option in S G M D Q I; do
+for option in S G M D Q I W; do
   topic H00 | grep -Eq "^-$option" || problem "the command line topic does not explain -$option"
 done
 for variable in QUARVDATA QUARVHELP QUARVCFG QUARVSF2 QUARVAUDIO QUARVSEQ QUARVMIDILOG; do

@@ -208,6 +208,10 @@ def without_terminal():
         # A 1 MB size: a file of 1 MB - 10 characters is read whole, one more is too long.
         open_size_dialog(q)
         q.press("BackSpace", "BackSpace")
+        q.type("0")  # no room at all: said, and asked again
+        q.press("Return", until="alert The size must be 1 to 99 Megabytes")
+        q.press("Return", until="Maximum Production String Length:")
+        q.press("BackSpace", "BackSpace")
         q.type("1")
         q.press("Return", until="dialog main")
         write(q, "fits.out", "F" * (1048576 - 10))

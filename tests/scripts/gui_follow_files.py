@@ -2,7 +2,8 @@
 program saves the rule file. A save by write-and-rename redraws the drawing; a save in
 place while the player window runs replaces the piece it plays (heard through the capture
 driver) from the tick it stood at; a broken save keeps the last piece and puts the error on
-the status line; closing the player shows the drawing of the last piece. No dialog or alert
+the status line, and so does a save that empties the file; closing the player shows the
+drawing of the last piece. No dialog or alert
 opens on the way."""
 
 import os
@@ -137,10 +138,17 @@ with Quarv("follow", args=["-MCAPT", "-W"], files=[os.path.join(DATA, "gui_plant
     assert set(ons_after(broken)) <= versions["third"], "the broken save changed the piece"
     assert q.alerts() == alerts, "an alert opened: %r" % q.alerts()[len(alerts):]
 
+    # An emptied file (an editor truncates before it writes) is a broken save too.
+    save_in_place("")
+    wait_status("gui_plant.ls: the file is empty", 1)
+    emptied = now()
+    q._wait(lambda: len(ons_after(emptied)) >= 20, 30, "the player stopped after the emptied file")
+    assert set(ons_after(emptied)) <= versions["third"], "the emptied file changed the piece"
+
     # Closing the player shows what the main window missed: the status line, and the
     # drawing of the piece that played last.
     q.key("x")
-    wait_status("gui_plant.ls: production failed: Badly formed stochastic rule", 2)
+    wait_status("gui_plant.ls: the file is empty", 2)
     third = drawing(q, "third")
     assert len(third) > 100 and len(third ^ second) > 200, \
         "the drawing was not brought up to date (%d points, %d differ)" % (len(third), len(third ^ second))

@@ -106,7 +106,7 @@ def build_driver(workdir):
                            capture_output=True, text=True).stdout.split()
     binary = os.path.join(workdir, "driver")
     command = [os.environ.get("CXX", "c++"), "-std=c++17", "-I", os.path.join(SOURCE, "src"),
-               source, *(os.path.join(SOURCE, "src/gui", name) for name in ("event_log.cpp", "file_selector.cpp", "gfx_mode_dialog.cpp", "list_selection.cpp")),
+               source, *(os.path.join(SOURCE, "src/gui", name) for name in ("alerts.cpp", "event_log.cpp", "file_selector.cpp", "gfx_mode_dialog.cpp", "list_selection.cpp")),
                os.path.join(BUILD, "libquarv_gui_core.a"), os.path.join(BUILD, "libquarv_core.a"),
                *flags, "-o", binary]
     subprocess.run(command, check=True)
@@ -280,9 +280,10 @@ def file_selector_cases(binary, tree):
                        "Save map as:", tree + "/b.ini", "ini;map",
                        "Save map as:", tree + "/b.ini", "ini;map",
                        "Save map as:", tree + "/new.ini", "ini;map"])
-    keys("Return", "n")  # "No" asks again
+    keys("Return", "Return")  # Enter answers "No", which asks again; so does n
+    keys("Return", "n")
     keys("Escape")
-    check("overwrite: No, then Esc", run.result(), "result=0 path=%s/b.ini" % tree + tail)
+    check("overwrite: Enter and No, then Esc", run.result(), "result=0 path=%s/b.ini" % tree + tail)
     keys("Return", "y")
     check("overwrite: Yes", run.result(), "result=1 path=%s/b.ini" % tree + tail)
     keys("Return", "Escape")
@@ -305,14 +306,16 @@ def midi_cases(binary, tree):
           f"result=0 path={tree}/new.mid split=0 text=1 loops=12")
     click(x + 20, y + 165)
     click(x + 20, y + 181)        # untick "Write Text Info into File"
+    click(x + 30, y + 199)
+    keys("7")                     # a digit key chooses its count
     click(x + 248, y + 115)       # OK
     check("MIDI variant accepted, filter in capitals", run.result(),
-          f"result=1 path={tree}/new.MID split=1 text=0 loops=12")
+          f"result=1 path={tree}/new.MID split=1 text=0 loops=7")
     # The plain selector after it is 160 pixels high and shows no MIDI options.
     check("plain selector shows no MIDI options", uniform(PLAIN[0], PLAIN[1] + 162, 304, 48), True)
     keys("Escape")
     check("plain selector cancelled", run.result(),
-          f"result=0 path={tree}/ split=1 text=0 loops=12")
+          f"result=0 path={tree}/ split=1 text=0 loops=7")
     run.finish()
 
 

@@ -1,7 +1,7 @@
 """The map editor as a user drives it: cords dragged from a role onto empty panel space and
 from a variable onto a role, the multiplier and transpose fields, a user scale and a
-scale function from their menus; copying a map and going to another, then Cancel, keep
-what those did. Load Map finds a file after "Can't find" and Try again; Save Map reviews
+scale function from their menus; copying a map and going to another, then Cancel, leave
+the maps as they were. Load Map finds a file after "Can't find" and Try again; Save Map reviews
 the map and writes it. Re-Interpret opens the editor on map 0 first: Cancel runs no
 pass, Done runs it. Quit's "Save, then quit" with the map selector cancelled stays.
 A value typed into the editor makes Quit warn; Enter there saves the map, and a bare
@@ -130,8 +130,8 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     q.window_shot("edited")
     q.click(*at(DONE))
 
-    # Map 1 takes a copy of map 3, then the editor goes to map 4 and is cancelled: the
-    # copy stays, and map 1 was stored when the editor left it.
+    # Map 1 takes a copy of map 3, then the editor goes to map 4 and is cancelled: map 1
+    # is as it was before the editor opened.
     q.key("alt+m")
     q.key("1", opens=True)
     q.click(*at(copy(3)))
@@ -145,7 +145,7 @@ with Quarv("mapeditor", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")])
     for line in ("pitch=y", "duration=drawlength", "volume=nothing", "scale=1 5 8 13",
                  "scalefn=steps", "transpose=-5", "dmultiplier=4.000000"):
         assert line in map3, (line, map3)
-    assert map_block(saved, 1) == map3, map_block(saved, 1)
+    assert map_block(saved, 1) != map3 and "transpose=0" in map_block(saved, 1), map_block(saved, 1)
     assert "transpose=0" in map_block(saved, 4) and "pitch=y" not in map_block(saved, 4)
     assert "pspread=-2.000000" in map_block(saved, 0) and "transpose=7" in map_block(saved, 0)
 

@@ -99,7 +99,8 @@ cases = [("-MFLSY", {"QUARVSF2": "/nonexistent/gm.sf2"}, "no SoundFont found: /n
          ("-MFLSY", {"QUARVLIBDIR": "/nonexistent"},
           "FluidSynth is not installed (/nonexistent/libfluidsynth.so.3: cannot open shared object file"),
          ("-Maseq", {"QUARVLIBDIR": "/nonexistent"},
-          "ALSA is not installed (/nonexistent/libasound.so.2: cannot open shared object file")]
+          "ALSA is not installed (/nonexistent/libasound.so.2: cannot open shared object file"),
+         ("-MFLYS", {}, "No MIDI driver FLYS")]  # a misspelt id: no driver has it
 if not os.path.exists("/dev/snd/seq"):
     cases.append(("-Maseq", {}, "No ALSA sequencer"))
 for option, env, reason in cases:

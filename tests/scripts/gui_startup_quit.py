@@ -82,9 +82,15 @@ with Quarv("rulefile", args=["-q", "-W", "plant.ls"], env={"QUARVSTATUSLOG": sta
 os.remove(status_log)
 
 # With sound (the drivers detected in turn), the ALSA library's own lines stay off the
-# terminal whether or not the machine has a sound card.
+# terminal whether or not the machine has a sound card. Without one no driver starts, and
+# the sound alert says so before the start-up box.
 with Quarv("sound") as q:
     q.wait_window()
+    alerted = lambda: "Error initializing sound system for Quarv" in q.alerts()  # noqa: E731
+    q._wait(lambda: alerted() or any(e.startswith("dialog version") for e in q.events()), 20,
+            "neither the sound alert nor the start-up box")
+    if alerted():
+        q.press("Return", until="dialog version")
     q.press("Return", until="dialog main")
     q.key("Escape")
     q.wait_alert("Really want to quit?")

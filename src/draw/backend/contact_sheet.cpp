@@ -69,12 +69,13 @@ static Thumbnail shrink(BITMAP* picture) {
     return thumbnail;
 }
 
-int thumbnail_of_picture(Thumbnail* thumbnail, char* error, size_t error_size) {
-    BITMAP* part = saved_part_of_picture(error, error_size);
-    if (part == nullptr) return -1;
+base::Result thumbnail_of_picture(Thumbnail* thumbnail) {
+    char error[64];
+    BITMAP* part = saved_part_of_picture(error, sizeof error);
+    if (part == nullptr) return base::failure(error);
     *thumbnail = shrink(part);
     picture_library()->destroy_bitmap(part);
-    return 0;
+    return base::success();
 }
 
 int save_thumbnail(const char* path, const Thumbnail& thumbnail) {
@@ -119,19 +120,16 @@ static void draw_thumbnail(BITMAP* sheet, const Thumbnail& thumbnail, int x, int
         for (int tx = 0; tx < thumbnail.wide; ++tx) putpixel(sheet, left + tx, top + ty, *in++);
 }
 
-int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries, char* error,
-                       size_t error_size) {
-    if (start_picture_library(error, error_size) != 0) return -1;
+base::Result save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries) {
+    const base::Result started = start_picture_library();
+    if (!started.ok) return started;
     const AllegroLibrary* allegro = picture_library();
     const int count = static_cast<int>(entries.size());
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
     const int rows = std::max(1, (count + columns - 1) / columns);
     const int cell_wide = kThumbWide + kGap, cell_high = kThumbHigh + kLabelHigh + kGap;
     BITMAP* sheet = allegro->create_bitmap(columns * cell_wide + kGap, rows * cell_high + kGap);
-    if (sheet == nullptr) {
-        std::snprintf(error, error_size, "Out of memory for the contact sheet");
-        return -1;
-    }
+    if (sheet == nullptr) return base::failure("Out of memory for the contact sheet");
     const int text_colour = nearest_colour(63, 63, 63);
     const int failed_colour = nearest_colour(63, 0, 0);
     clear_to_color(sheet, kAreaColour);
@@ -152,9 +150,9 @@ int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries,
     }
     PALETTE pal;
     fill_picture_palette(pal);
-    const int result = save_bitmap_file(path, sheet, pal, error, error_size);
+    const base::Result saved = save_bitmap_file(path, sheet, pal);
     allegro->destroy_bitmap(sheet);
-    return result;
+    return saved;
 }
 
 }  // namespace draw

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace draw {
 
 // A picture shrunk to fit a cell of the sheet: palette indices, row by row.
@@ -18,8 +20,8 @@ struct Thumbnail {
 };
 
 // The thumbnail of the open picture (picture.h): the part save_picture would save.
-// Returns 0, or -1 with an error text.
-int thumbnail_of_picture(Thumbnail* thumbnail, char* error, size_t error_size);
+// Returns ok, or a failure that says why.
+base::Result thumbnail_of_picture(Thumbnail* thumbnail);
 
 // The thumbnail as a raw file, and back; -1 (or false) when it cannot be written or read.
 int save_thumbnail(const char* path, const Thumbnail& thumbnail);
@@ -33,8 +35,7 @@ struct SheetEntry {
 };
 
 // Lays the entries out in rows and saves the sheet to path (format from its extension,
-// as pictures). Returns 0, or -1 with an error text.
-int save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries, char* error,
-                       size_t error_size);
+// as pictures). Returns ok, or a failure that says why.
+base::Result save_contact_sheet(const char* path, const std::vector<SheetEntry>& entries);
 
 }  // namespace draw

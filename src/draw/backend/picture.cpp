@@ -49,25 +49,20 @@ bool picture_type_known(const char* path) {
 
 // The library once per run, with no display, no input and no sound; PNG joins the
 // formats save_bitmap knows.
-int start_picture_library(char* error, size_t error_size) {
-    if (allegro != nullptr) return 0;
+base::Result start_picture_library() {
+    if (allegro != nullptr) return base::success();
     std::string missing;
     const AllegroLibrary* library = allegro_library(&missing);
-    if (library == nullptr) {
-        std::snprintf(error, error_size, "Can't start the picture library: %s", missing.c_str());
-        return -1;
-    }
+    if (library == nullptr) return base::failure("Can't start the picture library: " + missing);
     if (library->install_allegro_version_check(
             SYSTEM_NONE, &errno, atexit,
-            MAKE_VERSION(ALLEGRO_VERSION, ALLEGRO_SUB_VERSION, ALLEGRO_WIP_VERSION)) != 0) {
-        std::snprintf(error, error_size, "Can't start the picture library: %s",
-                      library->allegro_error);
-        return -1;
-    }
+            MAKE_VERSION(ALLEGRO_VERSION, ALLEGRO_SUB_VERSION, ALLEGRO_WIP_VERSION)) != 0)
+        return base::failure(std::string("Can't start the picture library: ") +
+                             library->allegro_error);
     library->set_color_depth(8);
     library->register_png_file_type();
     allegro = library;
-    return 0;
+    return base::success();
 }
 
 // The view of a window scale times the size: every pixel distance grows, the frame and
@@ -85,22 +80,18 @@ const AllegroLibrary* picture_library() {
     return allegro;
 }
 
-int open_picture(const interp::InterpretLimits& limits, Plane plane, float size_divisor,
-                 char* error, size_t error_size, int scale) {
+base::Result open_picture(const interp::InterpretLimits& limits, Plane plane, float size_divisor,
+                          int scale) {
     close_picture();
-    if (start_picture_library(error, error_size) != 0) return -1;
-    if (make_view(view, plane_extents(limits, plane), plane, size_divisor, 0, 0) != 0) {
-        std::snprintf(error, error_size, "%s", kZeroSizeText);
-        return -1;
-    }
+    const base::Result started = start_picture_library();
+    if (!started.ok) return started;
+    if (make_view(view, plane_extents(limits, plane), plane, size_divisor, 0, 0) != 0)
+        return base::failure(kZeroSizeText);
     if (scale > 1) scale_view(view, scale);
     line_width = scale > 1 ? scale : 1;
     segments = 0;
     canvas = allegro->create_bitmap(kWindowPixelsWide * line_width, kWindowPixelsHigh * line_width);
-    if (canvas == nullptr) {
-        std::snprintf(error, error_size, "Out of memory for the picture");
-        return -1;
-    }
+    if (canvas == nullptr) return base::failure("Out of memory for the picture");
     clear_to_color(canvas, kAreaColour);
     const Region frame = frame_region(view);
     rectfill(canvas, frame.x, frame.y, frame.x + frame.width - 1, frame.y + frame.height - 1,
@@ -108,7 +99,7 @@ int open_picture(const interp::InterpretLimits& limits, Plane plane, float size_
     const Region paper = canvas_region(view);
     rectfill(canvas, paper.x, paper.y, paper.x + paper.width - 1, paper.y + paper.height - 1,
              kCanvasColour);
-    return 0;
+    return base::success();
 }
 
 void picture_step(float x, float y, float z, float dx, float dy, float dz, int32_t colour) {
@@ -138,8 +129,7 @@ void fill_picture_palette(PALETTE pal) {
     }
 }
 
-int save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette, char* error,
-                     size_t error_size) {
+base::Result save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette) {
     // The library writes the picture by name: it writes the temporary file, whose name
     // keeps the extension that chooses the format.
     base::SafeSave save;
@@ -151,9 +141,8 @@ int save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette, char*
         if (written != 0) errno = base::probe_write_error(save);
         result = base::end_save(save, written);
     }
-    if (result == 0) return 0;
-    std::snprintf(error, error_size, "%s", base::write_error_text(path, save.error).c_str());
-    return -1;
+    if (result == 0) return base::success();
+    return base::failure(base::write_error_text(path, save.error));
 }
 
 BITMAP* saved_part_of_picture(char* error, size_t error_size) {
@@ -165,18 +154,17 @@ BITMAP* saved_part_of_picture(char* error, size_t error_size) {
     return part;
 }
 
-int save_picture(const char* path, char* error, size_t error_size) {
-    if (!picture_type_known(path)) {
-        std::snprintf(error, error_size, "Unknown picture type: %s", path);
-        return -1;
-    }
+base::Result save_picture(const char* path) {
+    if (!picture_type_known(path))
+        return base::failure(std::string("Unknown picture type: ") + path);
     PALETTE pal;
     fill_picture_palette(pal);
-    BITMAP* part = saved_part_of_picture(error, error_size);
-    if (part == nullptr) return -1;
-    const int result = save_bitmap_file(path, part, pal, error, error_size);
+    char error[64];
+    BITMAP* part = saved_part_of_picture(error, sizeof error);
+    if (part == nullptr) return base::failure(error);
+    const base::Result saved = save_bitmap_file(path, part, pal);
     allegro->destroy_bitmap(part);
-    return result;
+    return saved;
 }
 
 void close_picture() {
@@ -184,17 +172,15 @@ void close_picture() {
     canvas = nullptr;
 }
 
-int render_picture(const char* path, Plane plane, int size, interp::NotePass& notes,
-                   int* pass_result, char* error, size_t error_size, int scale) {
-    int result = -1;
+base::Result render_picture(const char* path, Plane plane, int size, interp::NotePass& notes,
+                            int* pass_result, int scale) {
     segments = 0;
-    if (!picture_type_known(path))
-        std::snprintf(error, error_size, "Unknown picture type: %s", path);
-    else
-        result = open_picture(notes.piece.limits, plane, static_cast<float>(size), error,
-                              error_size, scale);
-    *pass_result = interp::run_note_pass(notes, result == 0 ? picture_step : nullptr);
-    if (result == 0) result = save_picture(path, error, error_size);
+    base::Result result =
+        picture_type_known(path)
+            ? open_picture(notes.piece.limits, plane, static_cast<float>(size), scale)
+            : base::failure(std::string("Unknown picture type: ") + path);
+    *pass_result = interp::run_note_pass(notes, result.ok ? picture_step : nullptr);
+    if (result.ok) result = save_picture(path);
     close_picture();
     return result;
 }

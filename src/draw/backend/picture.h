@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "base/result.h"
 #include "draw/view_settings.h"
 #include "interp/pass.h"
 
@@ -17,8 +18,8 @@ namespace draw {
 bool picture_type_known(const char* path);
 
 // Starts the GUI library without a display, once per run (every function here that needs
-// it calls it). Returns 0, or -1 with an error text.
-int start_picture_library(char* error, size_t error_size);
+// it calls it). Returns ok, or a failure that says why.
+base::Result start_picture_library();
 
 struct AllegroLibrary;
 
@@ -29,17 +30,16 @@ const AllegroLibrary* picture_library();
 void fill_picture_palette(PALETTE pal);
 
 // Saves bitmap with palette to path (format from its extension) through a temporary
-// file, so that a failed save keeps the old file. Returns 0, or -1 with "Can't write
+// file, so that a failed save keeps the old file. Returns ok, or a failure "Can't write
 // PATH: REASON". The library must have been started.
-int save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette, char* error,
-                     size_t error_size);
+base::Result save_bitmap_file(const char* path, BITMAP* bitmap, const RGB* palette);
 
 // Starts the GUI library without a display (once per run), computes the view from limits
 // for a main window at (0, 0) and makes the canvas with its frame; at a scale above 1 the
-// window, the view and the lines are that many times larger. Returns 0, or -1 with an
-// error text ("Object has 0 size" among them).
-int open_picture(const interp::InterpretLimits& limits, Plane plane, float size_divisor,
-                 char* error, size_t error_size, int scale = 1);
+// window, the view and the lines are that many times larger. Returns ok, or a failure
+// that says why ("Object has 0 size" among them).
+base::Result open_picture(const interp::InterpretLimits& limits, Plane plane, float size_divisor,
+                          int scale = 1);
 
 // The moves drawn onto the picture since it was opened.
 long picture_segments();
@@ -49,9 +49,9 @@ void picture_step(float x, float y, float z, float dx, float dy, float dz, int32
 
 // Saves the canvas of the open picture with its frame to path, in the format its
 // extension names (bmp, pcx, tga or png, any letter case), through a temporary file so
-// that a failed save leaves an old picture as it was. Returns 0, or -1 with
-// "Unknown picture type: %s" or "Can't write PATH: REASON".
-int save_picture(const char* path, char* error, size_t error_size);
+// that a failed save leaves an old picture as it was. Returns ok, or a failure
+// "Unknown picture type: PATH" or "Can't write PATH: REASON".
+base::Result save_picture(const char* path);
 
 // The part of the open picture's canvas that save_picture saves, as a sub-bitmap the
 // caller destroys; null with an error text when there is no canvas or memory runs out.
@@ -63,9 +63,9 @@ void close_picture();
 // The picture of one note pass: open_picture with its limits, the note pass drawing
 // onto it, save_picture to path, close_picture; size is the divisor 1, 2, 3, 4 or 8. The
 // note pass runs even when the picture cannot be made, so that its notes can still be
-// saved; *pass_result receives its result. Returns 0 when the picture was saved, else -1
-// with an error text. scale as for open_picture.
-int render_picture(const char* path, Plane plane, int size, interp::NotePass& notes,
-                   int* pass_result, char* error, size_t error_size, int scale = 1);
+// saved; *pass_result receives its result. Returns ok when the picture was saved, else a
+// failure that says why. scale as for open_picture.
+base::Result render_picture(const char* path, Plane plane, int size, interp::NotePass& notes,
+                            int* pass_result, int scale = 1);
 
 }  // namespace draw

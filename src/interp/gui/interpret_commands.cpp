@@ -17,6 +17,7 @@
 #include "maps/gui/map_commands.h"
 #include "midi/gui/play_commands.h"
 #include "midi/gui/player_window.h"
+#include "midi/gui/save_midi_command.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
 
@@ -79,6 +80,7 @@ static void limits_found(NotePass& notes, void* context) {
 
 static void enable_piece_commands(bool reinterpret) {
     midi::set_player_rule_file_name(rules::rule_set.rule_file_name);
+    midi::note_piece_in_memory();
     set_enabled(gui::kPlay, true);
     set_enabled(gui::kSaveMidi, true);
     if (reinterpret) set_enabled(gui::kReinterpret, true);

@@ -41,23 +41,30 @@ int edit_map_before_pass() {
     return open_map_editor(0) >= 0 ? 1 : 0;
 }
 
-int load_map_command() {
+bool load_map_file() {
     base::Settings& settings = base::settings;
     // The selector edits its buffer even when cancelled: the map file name changes only
     // with a file that exists.
     char path[sizeof settings.map_file_name];
     std::memcpy(path, settings.map_file_name, sizeof path);
-    if (!gui::open_file_prompt("Load INI/MAP File:", path, "ini;map")) return D_O_K;
+    if (!gui::open_file_prompt("Load INI/MAP File:", path, "ini;map")) return false;
     std::memcpy(settings.map_file_name, path, sizeof path);
     // The prompt found the file: one that still cannot be read (a folder, no permission,
     // a failed read) leaves the maps as they were and says why.
-    const int read = read_map_file(settings.map_file_name);
-    if (read != 0) base::report_message(map_file_error());
+    const base::Result read = read_map_file(settings.map_file_name);
+    if (!read.ok) base::report_message(read.message.c_str());
     refresh_editor_after_load();
-    if (read != 0) return D_O_K;
+    if (!read.ok) return false;
+    // The maps are now the file's: nothing of them is left to save.
+    maps_changed = 0;
     char loaded[80];
     std::snprintf(loaded, sizeof loaded, "Loaded map file %s", get_filename(path));
     gui::show_status(loaded);
+    return true;
+}
+
+int load_map_command() {
+    load_map_file();
     return D_O_K;
 }
 
@@ -69,14 +76,18 @@ int save_map_command() {
         gui::save_succeeded = 0;
         return D_O_K;
     }
-    std::memcpy(settings.map_file_name, path, sizeof path);
     // The user reviews the map before it is saved; Cancel there still saves.
     open_map_editor(current_map);
-    if (write_map_file(settings.map_file_name, rules::rule_set.rule_file_path,
-                       rules::rule_status.mutated != 0) != 0) {
-        base::report_message(map_file_error());
+    const base::Result written =
+        write_map_file(path, rules::rule_set.rule_file_path, rules::rule_status.mutated != 0);
+    if (!written.ok) {
+        // The name that failed is no proposal for the next save: the last good one stays.
+        base::report_message(written.message.c_str());
         gui::save_succeeded = 0;
+        return D_O_K;
     }
+    std::memcpy(settings.map_file_name, path, sizeof path);
+    gui::show_saved_status(path);
     return D_O_K;
 }
 

@@ -14,6 +14,9 @@ int edit_map_before_pass();
 // "Load a Map file", the "Load Map" button: asks for an existing map file and reads it
 // into the maps, starting with the current map.
 int load_map_command();
+// The same, for the map editor's "Load a &Map": true when a file was read (the maps are
+// then the file's and count as saved).
+bool load_map_file();
 
 // "Save Map", the "Save Map" button and Quit's "Save, then quit": asks for a name, lets
 // the user review the current map in the editor and writes the ten maps. A cancelled

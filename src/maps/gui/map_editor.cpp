@@ -13,6 +13,7 @@
 
 #include "draw/gui/draw_commands.h"
 #include "gui/alerts.h"
+#include "gui/fit_label.h"
 #include "gui/focus_frame.h"
 #include "gui/object_flags.h"
 #include "help/gui/help_commands.h"
@@ -394,12 +395,57 @@ static void go_to_map(int map) {
     redraw_editor();
 }
 
-// The copy takes effect at once: Cancel does not undo it.
+// The copy takes effect in the map at once; Cancel gives the map back as it was.
 static void copy_into_shown_map(int map) {
     copy_map(map);
     fill_editor_fields(current_map, fields, FieldFill::kCopy);
     show_fields();
     redraw_editor();
+}
+
+// What Cancel gives back: the maps and everything of theirs that the editor's controls
+// change at once (copies, scales, go-to stores, the angle), as they were when the editor
+// opened or a map file was last loaded into it.
+struct EditorEntryState {
+    MusicMap maps[kMapCount];
+    char lines[kMapCount][3][80];
+    int changed;
+    int map;
+    char scale_text[sizeof scale_display];
+    char scalefn_text[sizeof scalefn_display];
+    const Scale* user_scale;
+    char user_scale_definition[sizeof user_scale_text];
+    float angle;
+    char angle_text[sizeof rules::rule_set.angle_text];
+};
+static EditorEntryState entry_state;
+
+static void keep_entry_state() {
+    EditorEntryState& e = entry_state;
+    std::memcpy(e.maps, music_maps, sizeof e.maps);
+    std::memcpy(e.lines, assignment_lines, sizeof e.lines);
+    e.changed = maps_changed;
+    e.map = current_map;
+    std::memcpy(e.scale_text, scale_display, sizeof e.scale_text);
+    std::memcpy(e.scalefn_text, scalefn_display, sizeof e.scalefn_text);
+    e.user_scale = last_user_scale;
+    std::memcpy(e.user_scale_definition, user_scale_text, sizeof e.user_scale_definition);
+    e.angle = rules::rule_set.basic_angle;
+    std::memcpy(e.angle_text, rules::rule_set.angle_text, sizeof e.angle_text);
+}
+
+static void restore_entry_state() {
+    const EditorEntryState& e = entry_state;
+    std::memcpy(music_maps, e.maps, sizeof e.maps);
+    std::memcpy(assignment_lines, e.lines, sizeof e.lines);
+    maps_changed = e.changed;
+    current_map = e.map;
+    std::memcpy(scale_display, e.scale_text, sizeof e.scale_text);
+    std::memcpy(scalefn_display, e.scalefn_text, sizeof e.scalefn_text);
+    last_user_scale = e.user_scale;
+    std::memcpy(user_scale_text, e.user_scale_definition, sizeof e.user_scale_definition);
+    rules::rule_set.basic_angle = e.angle;
+    std::memcpy(rules::rule_set.angle_text, e.angle_text, sizeof e.angle_text);
 }
 
 static void load_map_into_editor() {
@@ -410,7 +456,8 @@ static void load_map_into_editor() {
         object_message(&editor[i], MSG_DRAW, 0);
     }
     unscare_mouse();
-    load_map_command();
+    // A loaded file is what Cancel goes back to from then on.
+    if (load_map_file()) keep_entry_state();
     for (int i : locked) editor[i].flags &= ~D_DISABLED;
     redraw_editor();
 }
@@ -447,10 +494,15 @@ int open_map_editor(int map) {
     if (scale_menu[0].text == nullptr) make_menus();
     attach_angle_field();
     current_map = map;
+    keep_entry_state();
     fill_from_map(map);
+    gui::size_text_objects(editor);
     centre_dialog(editor);
     const int closed_by = popup_dialog(editor, kFrame);
-    if (closed_by < 0 || closed_by == kCancelButton) return -1;
+    if (closed_by < 0 || closed_by == kCancelButton) {
+        restore_entry_state();
+        return -1;
+    }
     store_into_map(current_map);
     return closed_by;
 }

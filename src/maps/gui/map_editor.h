@@ -5,7 +5,8 @@
 namespace maps {
 
 // Runs the editor on map (which becomes the current map). Returns -1 when it was left
-// with "Cancel" or Esc (the values still in its controls are dropped), else the index
+// with "Cancel" or Esc: the maps, their changed flag and the angle are then as they were
+// when it opened (or when a map file was last loaded from it). Else the index
 // of the closing object, after storing the controls into the current map.
 int open_map_editor(int map);
 

@@ -57,10 +57,21 @@ MIDI_DRIVER raw_midi_driver(int id, const char* name, int (*detect)(int), int (*
     return driver;
 }
 
+static char first_error[ALLEGRO_ERROR_SIZE] = "";
+
 void set_driver_error(const char* format, const char* detail) {
     char text[ALLEGRO_ERROR_SIZE];
     std::snprintf(text, sizeof text, format, detail);
     ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, text);
+    if (first_error[0] == '\0') std::snprintf(first_error, sizeof first_error, "%s", text);
+}
+
+const char* first_driver_error() {
+    return first_error;
+}
+
+void clear_driver_errors() {
+    first_error[0] = '\0';
 }
 
 }  // namespace midi

@@ -30,4 +30,10 @@ MIDI_DRIVER raw_midi_driver(int id, const char* name, int (*detect)(int input),
 // Makes the library's error text, which the sound set-up's alert shows.
 void set_driver_error(const char* format, const char* detail);
 
+// The first error text one of Quarv's drivers made since the last clear: when
+// autodetection ends with no driver, the library's text is the last driver's, while the
+// first (FluidSynth's) says most about why there is no sound.
+const char* first_driver_error();
+void clear_driver_errors();
+
 }  // namespace midi

@@ -27,7 +27,8 @@
 
 namespace midi {
 
-static std::string last_error;
+// Why the render under way fails, set where it fails and handed to render_wav's caller.
+static std::string failure_reason;
 static const FluidSynthLibrary* fl = nullptr;  // opened by the first render_wav
 
 constexpr int kBlockFrames = 64;  // FluidSynth's period: the file renderer's block
@@ -59,12 +60,8 @@ struct Renderer {
 };
 
 static int fail(const std::string& text) {
-    last_error = text;
+    failure_reason = text;
     return -1;
-}
-
-const char* render_wav_error() {
-    return last_error.c_str();
 }
 
 double wav_scale(const WavLevel& level, float peak) {
@@ -193,9 +190,21 @@ static void put_sample(uint8_t* out, float sample, double scale, int* peak) {
     out[1] = static_cast<uint8_t>(bits >> 8);
 }
 
-int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
-               const WavLevel& level, WavPeaks* peaks_or_null) {
-    last_error.clear();
+static int render_both_passes(const char* midi_path, const char* wav_path,
+                              const char* soundfont_or_null, const WavLevel& level,
+                              WavPeaks* peaks_or_null);
+
+base::Result render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
+                        const WavLevel& level, WavPeaks* peaks_or_null) {
+    failure_reason.clear();
+    if (render_both_passes(midi_path, wav_path, soundfont_or_null, level, peaks_or_null) == 0)
+        return base::success();
+    return base::failure(failure_reason);
+}
+
+static int render_both_passes(const char* midi_path, const char* wav_path,
+                              const char* soundfont_or_null, const WavLevel& level,
+                              WavPeaks* peaks_or_null) {
     std::string font, error;
     if (fl == nullptr) fl = fluidsynth_library(&error);
     if (fl == nullptr) return fail(error);

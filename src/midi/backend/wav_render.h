@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/result.h"
+
 namespace midi {
 
 constexpr double kWavPeakDbfs = -1.0;   // where a normalised rendering puts its loudest sample
@@ -34,13 +36,10 @@ struct WavPeaks {
 // two passes over the piece: the first finds the peak, the second writes the scaled
 // samples. The WAV is the piece and its tail: the rendering goes on after the last tick
 // until 100 ms in a row are below kWavTailDbfs as written, at most kWavTailSeconds.
-// Returns 0, or -1 with render_wav_error() saying why (for example "no SoundFont
-// found: ..."). peaks_or_null receives the levels on success.
-int render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
-               const WavLevel& level = WavLevel(), WavPeaks* peaks_or_null = nullptr);
-
-// The text of the last failure of render_wav; empty after a success.
-const char* render_wav_error();
+// Returns ok, or a failure that says why (for example "no SoundFont found: ...").
+// peaks_or_null receives the levels on success.
+base::Result render_wav(const char* midi_path, const char* wav_path, const char* soundfont_or_null,
+                        const WavLevel& level = WavLevel(), WavPeaks* peaks_or_null = nullptr);
 
 // The factor that render_wav applies to the synthesizer's samples: the one that brings
 // peak (the largest magnitude, 1.0 full scale) to kWavPeakDbfs, 1 for silence; or the

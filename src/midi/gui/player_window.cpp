@@ -104,8 +104,10 @@ static void fill_bar(const DIALOG& bar) {
     unscare_mouse();
 }
 
-static void set_pointer(BITMAP* sprite) {
+// The position bar's pointer points with its seek line, the others with their tip.
+static void set_pointer(BITMAP* sprite, int focus_x = 0, int focus_y = 0) {
     set_mouse_sprite(sprite);
+    set_mouse_sprite_focus(focus_x, focus_y);
     show_mouse(screen);
 }
 
@@ -237,7 +239,8 @@ static int position_bar_proc(int msg, DIALOG* d, int) {
             move_marker(*d);
             break;
         case MSG_GOTMOUSE:
-            set_pointer(gui::data_bitmap(gui::kPointerPositionBar));
+            set_pointer(gui::data_bitmap(gui::kPointerPositionBar), gui::kPositionBarFocusX,
+                        gui::kPositionBarFocusY);
             break;
         case MSG_LOSTMOUSE:
             set_pointer(nullptr);

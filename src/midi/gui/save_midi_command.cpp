@@ -4,8 +4,12 @@
 
 #include <allegro.h>
 
+#include <cstring>
+#include <string>
+
 #include "base/settings.h"
 #include "gui/file_selector.h"
+#include "gui/window.h"
 #include "interp/event_list.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
@@ -27,17 +31,48 @@ static void all_notes_off() {
     }
 }
 
+// The names of the piece in memory, as they were when its note pass ended: loading other
+// rules (or a production) before the next pass changes the rule set's names, while the
+// notes are still the old piece's.
+struct PieceNames {
+    bool known = false;
+    std::string rule_file;
+    bool mutated = false;
+    std::string depth_text;
+    float angle = 0.0f;
+    std::string map_file;  // empty: the default maps
+    char midi_file_name[rules::kFileNameSize] = "";
+};
+static PieceNames piece;
+
+void note_piece_in_memory() {
+    const rules::RuleSet& set = rules::rule_set;
+    piece.known = true;
+    piece.rule_file = set.rule_file_path;
+    piece.mutated = rules::rule_status.mutated != 0;
+    piece.depth_text = set.depth_text;
+    piece.angle = set.basic_angle;
+    piece.map_file = maps::map_file_in_maps;
+    static_assert(sizeof piece.midi_file_name == sizeof set.midi_file_name, "name buffers differ");
+    std::memcpy(piece.midi_file_name, set.midi_file_name, sizeof piece.midi_file_name);
+}
+
 static void save_midi_file() {
     rules::RuleSet& set = rules::rule_set;
-    if (gui::save_file_selector("Save MIDI file as:", set.midi_file_name, "mid") <= 0) return;
+    if (!piece.known) note_piece_in_memory();
+    if (gui::save_file_selector("Save MIDI file as:", piece.midi_file_name, "mid") <= 0) return;
     MidiFileInfo info;
-    info.title.rule_file = set.rule_file_path;
-    info.title.mutated = rules::rule_status.mutated != 0;
-    info.title.depth_text = set.depth_text;
-    info.title.angle = set.basic_angle;
-    info.title.map_file = maps::map_file_in_maps[0] != '\0' ? maps::map_file_in_maps : nullptr;
+    info.title.rule_file = piece.rule_file.c_str();
+    info.title.mutated = piece.mutated;
+    info.title.depth_text = piece.depth_text.c_str();
+    info.title.angle = piece.angle;
+    info.title.map_file = !piece.map_file.empty() ? piece.map_file.c_str() : nullptr;
     info.tempo = maps::tempo;
-    write_midi_file(set.midi_file_name, info);
+    if (!write_midi_file(piece.midi_file_name, info).ok) return;
+    // The name chosen is the next proposal for pieces of the same rules.
+    if (piece.rule_file == set.rule_file_path)
+        std::memcpy(set.midi_file_name, piece.midi_file_name, sizeof set.midi_file_name);
+    gui::show_saved_status(piece.midi_file_name);
 }
 
 void connect_save_options() {

@@ -1,6 +1,7 @@
 // Get Production: a production file read back as the production, ready to interpret.
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "gui/window.h"
@@ -21,6 +22,9 @@ int get_production_command() {
     std::memcpy(set.production_file_name, path, sizeof path);
     if (get_production_file(set, path) == 0) {
         gui::set_enabled(gui::kInterpretProduction, true);
+        char loaded[80];
+        std::snprintf(loaded, sizeof loaded, "Loaded production %s", get_filename(path));
+        gui::show_status(loaded);
     } else if (production_length() == 0) {
         // A file too long for the buffer leaves no production: nothing to interpret.
         gui::set_enabled(gui::kInterpretProduction, false);

@@ -9,6 +9,7 @@
 
 #include "base/random.h"
 #include "base/settings.h"
+#include "gui/alerts.h"
 #include "gui/fit_label.h"
 #include "gui/object_flags.h"
 #include "production/production_view.h"
@@ -116,6 +117,7 @@ int production_dialog() {
     d[kHistoryStep].dp = const_cast<char*>(history_text.c_str());
     gui::set_flag(d[kHistoryStep].flags, D_HIDDEN, history_text.empty());
 
+    gui::size_text_objects(d);
     centre_dialog(d);
     if (popup_dialog(d, kDepthField) != kContinueButton) return -1;
 
@@ -137,8 +139,17 @@ int production_dialog() {
         settings.random_seed = 0;
         base::seeds.kept_seed = typed;
     }
-    settings.max_production_size =
-        size_from_field(size_text, size.unit_bytes, settings.max_production_size);
+    const int new_size = size_from_field(size_text, size.unit_bytes, 0);
+    if (new_size > 0) {
+        settings.max_production_size = new_size;
+    } else {
+        // No room is no size: the old one stays, and the user is told so.
+        const SizeField old = production_size_field(settings.max_production_size);
+        char kept[80];
+        std::snprintf(kept, sizeof kept, "The production size stays %s %s", old.text.c_str(),
+                      old.unit);
+        gui::alert_box("A maximum size must be above 0", kept, nullptr, "OK", nullptr, 13, 0);
+    }
     return depth;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "gui/alerts.h"
 #include "gui/window.h"
 #include "production/gui/production_file_commands.h"
 #include "production/production_view.h"
@@ -37,8 +38,15 @@ int size_dialog_command() {
     std::snprintf(megabytes, sizeof megabytes, "%s",
                   megabyte_text(settings.max_production_size).c_str());
     position_dialog(size_dialog, gui::window_x() + kBoxX, gui::window_y() + kBoxY);
-    if (popup_dialog(size_dialog, kField) == kOkButton)
-        settings.max_production_size = size_from_megabytes(megabytes, settings.max_production_size);
+    // A size the field cannot mean (0, or no number) is said, and asked for again.
+    while (popup_dialog(size_dialog, kField) == kOkButton) {
+        const int size = size_from_megabytes(megabytes, 0);
+        if (size > 0) {
+            settings.max_production_size = size;
+            break;
+        }
+        gui::alert_ok("The size must be 1 to 99 Megabytes");
+    }
     return D_O_K;
 }
 

@@ -40,7 +40,16 @@ static int restore(const RuleStep* step) {
     rules::rule_status.mutated = step->mutated;
     rules::rule_status.rules_changed = step->rules_changed;
     gui::update_rules_button(step->button_colour);
+    // A step may be the empty table a failed load left, or the rules from before it: the
+    // commands that work on the table follow what came back.
+    const bool has_rules = !rule_set.axiom.empty() || !rule_set.rules.empty();
+    for (gui::Command c : {gui::kMutateRules, gui::kMutateRemake, gui::kRemakeInterpret,
+                           gui::kSaveRuleFileAs, gui::kMakeProduction})
+        gui::set_enabled(c, has_rules);
+    if (has_rules) gui::set_enabled(gui::kEditRuleFile, true);
+    gui::set_mutate_menu_enabled(has_rules);
     update_entries();
+    gui::redraw_icon_panel();
     return D_O_K;
 }
 

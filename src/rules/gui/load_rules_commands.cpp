@@ -50,6 +50,8 @@ int load_rules_from(char* path) {
             gui::set_enabled(c, false);
         gui::set_mutate_menu_enabled(false);
         production::stop_sequence();
+        // The emptied table is a step of its own: Undo brings back the rules from before.
+        rules::record_rule_step();
         gui::redraw_icon_panel();
         return D_O_K;
     }
