@@ -1,5 +1,6 @@
 // Tests of the safe save: the old file stays until the new one is complete, links and
 // modes are kept, and failures say why.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -98,6 +99,81 @@ TEST_F(SafeFile, SaveThroughALinkKeepsTheLink) {
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(read_file(real), "new");
+}
+
+// A link to a file that is not there yet makes that file, and stays a link; the link may
+// name it relative to its own folder or by its whole path.
+TEST_F(SafeFile, SaveThroughADanglingLinkMakesTheFileItNames) {
+    mkdir((dir + "sub").c_str(), 0700);
+    const std::string link = dir + "link.mid";
+    const std::string relative = "sub/target.mid", absolute = dir + "made.mid";
+    for (const std::string& named : {relative, absolute}) {
+        std::remove(link.c_str());
+        ASSERT_EQ(symlink(named.c_str(), link.c_str()), 0);
+        ASSERT_EQ(save(link, "bytes"), 0) << named;
+        struct stat info;
+        ASSERT_EQ(lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << named;
+        EXPECT_EQ(read_file(named[0] == '/' ? named : dir + named), "bytes") << named;
+    }
+}
+
+// A file we may write in a folder that does not let us make one is not written in place
+// (a failure would leave it truncated): the save is refused, naming the folder.
+TEST_F(SafeFile, AFolderThatTakesNoNewFileRefusesTheSave) {
+    const std::string folder = dir + "locked", path = folder + "/song.mid";
+    chmod(dir.c_str(), 0755);
+    mkdir(folder.c_str(), 0755);
+    write_file(path, "old");
+    chmod(path.c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    // Root may make files anywhere: the save then runs as another user.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (access(path.c_str(), W_OK) != 0) _exit(4);
+        base::SafeSave s;
+        const bool refused = base::begin_save(s, path.c_str()) != 0 &&
+                             s.error == base::kFolderNotWritable &&
+                             base::write_error_text(path.c_str(), s.error) ==
+                                 "Can't write " + path + ": the folder " + folder +
+                                     " does not let a new file be made (a save writes a new file "
+                                     "and renames it over the old one, so that a failure never "
+                                     "costs the old file)";
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "no other user to save as";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(path), "old");
+}
+
+// The temporary file of a save killed where no handler runs (SIGKILL) is removed by the
+// next save of the same file once it is an hour old; a fresh one may be another save's,
+// and files of other names are not the program's.
+TEST_F(SafeFile, TheNextSaveRemovesStaleTemporariesOfTheSameFile) {
+    const std::string path = dir + "keep.txt";
+    write_file(path, "old");
+    const std::string stale = dir + ".keep.txt.ab12CD", fresh = dir + ".keep.txt.zz99ZZ";
+    const std::vector<std::string> others = {dir + ".keep.txt.toolong1", dir + "keep.txt.ab12CD",
+                                             dir + ".other.txt.ab12CD", dir + ".keep.txt.ab-2CD"};
+    for (const std::string& name : others) write_file(name, "x");
+    write_file(stale, "x");
+    write_file(fresh, "x");
+    const time_t old = std::time(nullptr) - 2 * 3600;
+    const struct timespec times[2] = {{old, 0}, {old, 0}};
+    for (const std::string& name : others) utimensat(AT_FDCWD, name.c_str(), times, 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    ASSERT_EQ(save(path, "new"), 0);
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(access(stale.c_str(), F_OK), -1);
+    EXPECT_EQ(access(fresh.c_str(), F_OK), 0);
+    for (const std::string& name : others) EXPECT_EQ(access(name.c_str(), F_OK), 0) << name;
 }
 
 TEST_F(SafeFile, FailedOrCancelledSaveLeavesTheOldFile) {

@@ -4,15 +4,18 @@
 // unlink, which is safe in a signal handler.
 #include "base/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace base {
 
@@ -107,7 +110,11 @@ static void close_save(SafeSave& save) {
 }
 
 const char* error_reason(int error) {
-    return error == kNotRegularFile ? "Not a regular file" : std::strerror(error);
+    if (error == kNotRegularFile) return "Not a regular file";
+    if (error == kFolderNotWritable)
+        return "its folder does not let a new file be made, and a save never writes over "
+               "the old file in place";
+    return std::strerror(error);
 }
 
 std::string read_error_text(const char* path, int error) {
@@ -115,20 +122,41 @@ std::string read_error_text(const char* path, int error) {
 }
 
 std::string write_error_text(const char* path, int error) {
+    if (error == kFolderNotWritable) {
+        const std::string target = path;
+        const size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : target.substr(0, slash);
+        return "Can't write " + target + ": the folder " + folder +
+               " does not let a new file be made (a save writes a new file and renames it over "
+               "the old one, so that a failure never costs the old file)";
+    }
     return std::string("Can't write ") + path + ": " + error_reason(error);
 }
 
 // The file a save replaces: a symbolic link is followed, so that the link stays and the
-// file it names gets the new bytes.
+// file it names gets the new bytes. A link to a file that is not there yet (a dangling
+// link) makes that file, as editors do; a loop of links is saved over as it is.
 static std::string replaced_file(const char* path) {
-    struct stat info;
-    if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* real = realpath(path, nullptr);
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        char* real = realpath(target.c_str(), nullptr);
         if (real != nullptr) {
             std::string resolved = real;
             std::free(real);
             return resolved;
         }
+        char named[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), named, sizeof named - 1);
+        if (length <= 0) return path;
+        named[length] = '\0';
+        const size_t slash = target.rfind('/');
+        target = named[0] == '/' || slash == std::string::npos
+                     ? std::string(named)
+                     : target.substr(0, slash + 1) + named;
     }
     return path;
 }
@@ -139,6 +167,40 @@ static std::string temporary_template(const std::string& target, const char* suf
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.size() > kNameRoom) name.resize(kNameRoom);
     return folder + "." + name + ".XXXXXX" + suffix;
+}
+
+// A kill that no handler sees (SIGKILL, a power cut) leaves the temporary file of a save
+// behind. The next save of the same file removes such leftovers: files of the
+// temporaries' own pattern for this target, ours, and untouched for an hour (a save in
+// progress writes its file all the time). A folder of very many files is not searched.
+constexpr time_t kStaleSeconds = 3600;
+constexpr off_t kMostSearchedFolder = 256 * 1024;  // bytes of directory entries
+
+static void remove_stale_temporaries(const std::string& target, const char* suffix) {
+    const std::string pattern = temporary_template(target, suffix);
+    const size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    const size_t random_at = name.size() - std::strlen(suffix) - 6;
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || info.st_size > kMostSearchedFolder) return;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string found = entry->d_name;
+        if (found.size() != name.size() || found.compare(0, random_at, name, 0, random_at) != 0 ||
+            found.compare(random_at + 6, std::string::npos, name, random_at + 6) != 0)
+            continue;
+        bool random_part = true;
+        for (size_t i = random_at; i < random_at + 6; ++i)
+            random_part = random_part && std::isalnum(static_cast<unsigned char>(found[i]));
+        const std::string path = (slash == std::string::npos ? "" : folder) + found;
+        if (random_part && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid() && now - info.st_mtime > kStaleSeconds)
+            unlink(path.c_str());
+    }
+    closedir(dir);
 }
 
 static int mode_for_new_file() {
@@ -162,8 +224,9 @@ static int open_in_place(SafeSave& save) {
     return -1;
 }
 
-// A regular file in a folder we may not create files in, but which we may write: written
-// in place, as it could be before saves went through a temporary file.
+// A regular file in a folder we may not create files in, but which we may write. It is
+// not written in place: a failure there (a full disk, a file size limit, a kill) would
+// leave it truncated. The save is refused with a reason that names the folder.
 static bool writable_in_place_only(int error, const struct stat& info, bool exists,
                                    const std::string& target) {
     return (error == EACCES || error == EPERM || error == EROFS) && exists &&
@@ -235,6 +298,7 @@ int begin_save(SafeSave& save, const char* path, const char* suffix) {
         return begin_standard_output(save);
     }
     save.target = replaced_file(path);
+    remove_stale_temporaries(save.target, suffix);
     struct stat info;
     const bool exists = stat(save.target.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
@@ -248,12 +312,10 @@ int begin_save(SafeSave& save, const char* path, const char* suffix) {
     } else {
         fd = open_temporary(save, suffix);
         const int error = errno;
-        if (fd < 0 && writable_in_place_only(error, info, exists, save.target)) {
-            save.stream = std::fopen(save.target.c_str(), "w");
-            fd = save.stream != nullptr ? fileno(save.stream) : -1;
-        } else if (fd < 0) {
+        if (fd < 0 && writable_in_place_only(error, info, exists, save.target))
+            errno = kFolderNotWritable;
+        else if (fd < 0)
             errno = error;  // the temporary file's reason, not that of the question above
-        }
     }
     if (fd < 0) {
         save.error = errno;

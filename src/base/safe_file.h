@@ -27,7 +27,8 @@ std::string write_error_text(const char* path, int error);
 // Opens path for a save: a temporary file beside it (beside the file a symbolic link
 // names), or, for a device or FIFO that already exists, the path itself (a FIFO without
 // a reader fails instead of blocking). A file we may write in a folder where we may not
-// create one is written in place, as before saves were safe. suffix ends the temporary file's
+// create one is refused (kFolderNotWritable): written in place, a failure would cost the
+// old file. suffix ends the temporary file's
 // name, for writers that choose the format by the extension (".png"). Returns 0, or -1
 // with save.error set and nothing left on disk. Between begin_save and commit_save or
 // cancel_save, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary file before they
@@ -77,6 +78,9 @@ int probe_write_error(const SafeSave& save);
 
 // Stands for "not a regular file" where an errno value is expected.
 constexpr int kNotRegularFile = -1;
+// Stands for "the folder does not let the new file be made" where an errno value is
+// expected: the file could be written in place, which a save never does.
+constexpr int kFolderNotWritable = -2;
 
 // Opens path for reading when it is a regular file. nullptr on failure with *error set:
 // the errno value, EISDIR for a folder, kNotRegularFile for a FIFO or device (a FIFO is

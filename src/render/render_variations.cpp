@@ -56,6 +56,10 @@ struct Row {
 // Ctrl-C, a termination (timeout and service managers send SIGTERM) and a hangup all stop
 // the batch the same way: the running variations are stopped and removed, the finished
 // ones and their index kept. The signal that came, 0 while none.
+// The contact sheet shows at most this many variations, the first of the run: 100,000
+// thumbnails would make a sheet of gigabytes (and keep as much in memory meanwhile).
+constexpr size_t kMostSheetCells = 1000;
+
 volatile std::sig_atomic_t interrupted = 0;
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -249,7 +253,8 @@ static base::Result write_index(const Batch& batch, const std::string& path,
 
 static int write_sheet(const Batch& batch, const std::vector<Row>& rows) {
     std::vector<draw::SheetEntry> entries;
-    for (const Row& row : rows) {
+    for (size_t i = 0; i < rows.size() && i < kMostSheetCells; ++i) {
+        const Row& row = rows[i];
         if (!row.done) continue;
         draw::SheetEntry entry;
         entry.thumbnail = row.thumbnail;
@@ -324,6 +329,14 @@ int render_variations(const RenderOptions& options) {
     for (int s : kStopSignals) sigaction(s, &action, nullptr);
 
     std::vector<Row> rows(static_cast<size_t>(last - first));
+    if (rows.size() > kMostSheetCells) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Note: sheet.png shows the first %zu of the %zu variations; index.csv "
+                      "lists them all.",
+                      kMostSheetCells, rows.size());
+        base::report_message(text);
+    }
     std::vector<pid_t> pids(rows.size(), 0);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].seed = first_seed + static_cast<uint32_t>(first + static_cast<int>(i));
@@ -388,7 +401,8 @@ int render_variations(const RenderOptions& options) {
         }
         std::remove(batch.hidden(row.seed, ".row").c_str());
         // The thumbnail is read now, while later variations still render.
-        draw::load_thumbnail(batch.thumbnail(row.seed).c_str(), &row.thumbnail);
+        if (i < kMostSheetCells)
+            draw::load_thumbnail(batch.thumbnail(row.seed).c_str(), &row.thumbnail);
         std::remove(batch.thumbnail(row.seed).c_str());
         if (row.failed) ++failed;
         ++done;

@@ -134,6 +134,20 @@ with scratch() as d:
             check(read(d, name) == text, f"{args}: {name} changed")
     check(not os.path.exists(os.path.join(d, "plant.mid")), "a refused run wrote plant.mid")
 
+    # Two outputs naming one file, before it exists or after: the second would replace the
+    # first without a word.
+    os.mkdir(os.path.join(d, "sub"))
+    for args in (["--production", "twice.mid", "-o", "twice.mid", "plant.ls"],
+                 ["--production", "sub/../twice.out", "-o", "./twice.out", "plant.ls"],
+                 ["--picture", "pic.png", "--wav", "pic.png", "plant.ls"],
+                 ["--production", "plant.mid", "plant.ls"]):  # the default MIDI file
+        rc, out, err = run(["-q"] + args, d)
+        check(rc == 2 and "name one file: one would overwrite the other" in err,
+              f"{args}: status {rc} ({err.strip()})")
+        check(not os.path.exists(os.path.join(d, "twice.mid")) and
+              not os.path.exists(os.path.join(d, "twice.out")), f"{args}: a refused run wrote")
+    check(read(d, "pic.png") == plant, "a refused run changed pic.png")
+
     if os.path.exists(os.path.join(d, "plant.mid")):
         os.remove(os.path.join(d, "plant.mid"))
 

@@ -137,6 +137,23 @@ def interrupted_batch(work):
         check(not hidden, "%s left hidden files: %r" % (what, hidden[:5]))
 
 
+def capped_sheet(work):
+    """The contact sheet shows at most the first 1000 variations, and says so; the index
+    lists them all."""
+    rules = write(work, "small.ls", "2\n25\n10\nF\nF(0.5)=F[+F]F\nF=F[-F]\n@\n")
+    sizes = {}
+    for count in (1000, 1003):
+        out = os.path.join(work, "sheet-%d" % count)
+        status, _, err = run(["-q", "-s", "1", "--variations", str(count), "--out-dir", out, rules],
+                             work)
+        check(status == 0, "%d variations: %d %r" % (count, status, err))
+        check(len(read_index(out)) == count, "%d variations: the index lists them all" % count)
+        sizes[count] = png_size(os.path.join(out, "sheet.png"))
+        said = "sheet.png shows the first 1000 of the 1003 variations" in err
+        check(said == (count > 1000), "%d variations: the cap said %r" % (count, err))
+    check(sizes[1003] == sizes[1000], "the sheet of 1003 is that of 1000: %r" % sizes)
+
+
 def vector_and_scaled_pictures(work):
     svg = os.path.join(work, "plant.svg")
     status, _, err = run(["-q", "-s", "1", "-o", "a.mid", "--picture", svg, PLANT], work)
@@ -164,5 +181,6 @@ with scratch() as work:
     failures_cost_their_row(work)
     slices_and_warnings(work)
     interrupted_batch(work)
+    capped_sheet(work)
     vector_and_scaled_pictures(work)
 finish()
