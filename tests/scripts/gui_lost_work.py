@@ -9,10 +9,8 @@ Saves and loads say so on the status line."""
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 from quarv_gui import Quarv, enabled_icons, icon_centre  # noqa: E402
@@ -27,9 +25,7 @@ HAND_WRITTEN = "# my own map\ntranspose=3   # a third up\n"
 
 def clear_field(q):
     """Empties the file selector's name field, which proposes a whole path."""
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "90", "--delay", "8",
-                    "BackSpace"], env=q.env, check=True)
-    time.sleep(0.3)
+    q.repeat("BackSpace", 90)
 
 
 def statuses(path):
