@@ -17,12 +17,30 @@ constexpr size_t kGiveBackBytes = size_t{2} << 20;
 constexpr size_t kStepBytes = size_t{1} << 20;    // the room taken at a time
 constexpr size_t kSpareBytes = size_t{16} << 20;  // the record's room beyond the notes'
 constexpr size_t kNoteBytes = 32;                 // the two event nodes of a note
-// Where addresses are 32 bits wide (WebAssembly) the range is memory taken at once.
+// Where addresses are 32 bits wide (WebAssembly) a reservation is memory taken and
+// cleared at once: the range is the smallest, and the one of the last piece is kept for
+// the next instead of being cleared again.
+constexpr bool kWideAddresses = sizeof(size_t) >= 8;
 constexpr size_t kMostBytes =
-    sizeof(size_t) >= 8 ? static_cast<size_t>(uint64_t{1} << 36) : size_t{1} << 27;
+    kWideAddresses ? static_cast<size_t>(uint64_t{1} << 36) : size_t{64} << 20;
 constexpr size_t kFewestBytes = size_t{64} << 20;
 
+struct KeptRange {
+    void* mapping;
+    char* range;
+    size_t bytes;
+};
+KeptRange kept_range = {nullptr, nullptr, 0};  // only where addresses are 32 bits wide
+
 bool reserve_range(MoveRecord& r) {
+    if (kept_range.mapping != nullptr) {
+        r.mapping = kept_range.mapping;
+        r.range = kept_range.range;
+        r.range_bytes = kept_range.bytes;
+        r.given_back = r.touched = r.range;
+        kept_range = KeptRange{nullptr, nullptr, 0};
+        return true;
+    }
     for (size_t bytes = kMostBytes; bytes >= kFewestBytes; bytes /= 2) {
         void* p = ::mmap(nullptr, bytes + kGiveBackBytes, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -63,7 +81,10 @@ void init_move_record(MoveRecord& r) {
 }
 
 void release_move_record(MoveRecord& r) {
-    if (r.range != nullptr) ::munmap(r.mapping, r.range_bytes + kGiveBackBytes);
+    if (r.range != nullptr && !kWideAddresses && kept_range.mapping == nullptr)
+        kept_range = KeptRange{r.mapping, r.range, r.range_bytes};
+    else if (r.range != nullptr)
+        ::munmap(r.mapping, r.range_bytes + kGiveBackBytes);
     init_move_record(r);
 }
 
