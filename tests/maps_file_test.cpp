@@ -420,20 +420,20 @@ TEST_F(MapsFile, HumanTouchReadAndWrittenOnlyWhenSet) {
     for (const Case& c : cases) {
         maps::init_maps();
         ASSERT_EQ(read_text(c.text), 0) << c.text;
-        EXPECT_EQ(maps::humanize_time_ms, c.time_ms) << c.text;
-        EXPECT_EQ(maps::humanize_velocity, c.velocity) << c.text;
+        EXPECT_EQ(maps::human_touch.time_ms, c.time_ms) << c.text;
+        EXPECT_EQ(maps::human_touch.velocity, c.velocity) << c.text;
     }
 
     maps::init_maps();
     ASSERT_TRUE(maps::write_map_file(path_.c_str(), nullptr, false).ok);
     EXPECT_EQ(slurp(path_).find("humanize"), std::string::npos);  // a file without a touch
-    maps::humanize_time_ms = 30;
-    maps::humanize_velocity = 0;
+    maps::human_touch.time_ms = 30;
+    maps::human_touch.velocity = 0;
     ASSERT_TRUE(maps::write_map_file(path_.c_str(), nullptr, false).ok);
     maps::init_maps();
     ASSERT_TRUE(maps::read_map_file(path_.c_str()).ok);
-    EXPECT_EQ(maps::humanize_time_ms, 30);
-    EXPECT_EQ(maps::humanize_velocity, 0);
+    EXPECT_EQ(maps::human_touch.time_ms, 30);
+    EXPECT_EQ(maps::human_touch.velocity, 0);
 }
 
 TEST_F(MapsFile, LongLinesAreReadInPiecesOf254) {

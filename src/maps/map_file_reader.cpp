@@ -181,10 +181,10 @@ static void apply(const std::string& key, const char* value, int* selected, bool
     } else if (same(key, "humanizetime") || same(key, "humanisetime")) {
         // Values out of range are ignored, as a tempo below 1 is.
         const int ms = read_integer(value);
-        if (ms >= 0 && ms <= kMostHumanizeTime) humanize_time_ms = ms;
+        if (ms >= 0 && ms <= kMostHumanizeTime) human_touch.time_ms = ms;
     } else if (same(key, "humanizevelocity") || same(key, "humanisevelocity")) {
         const int steps = read_integer(value);
-        if (steps >= 0 && steps <= kMostHumanizeVelocity) humanize_velocity = steps;
+        if (steps >= 0 && steps <= kMostHumanizeVelocity) human_touch.velocity = steps;
     } else if (same(key, "tuning") || same(key, "scl")) {
         tuning_line = trimmed(value);
     } else if (same(key, "keyboardmap") || same(key, "kbm")) {
@@ -280,8 +280,8 @@ base::Result read_map_file(const char* path, bool* seed_read) {
         std::string why;
         if (tuning::read_tuning(scale, keyboard, &keys, &why) != 0) return base::failure(why);
         tuning::set_active_tuning(&keys, tuning::active_tuning.bend);
-        tuning_file = scale;
-        keyboard_map_file = keyboard;
+        tuning_files.scale = scale;
+        tuning_files.keyboard_map = keyboard;
     }
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);

@@ -72,7 +72,7 @@ static void catch_interrupts() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
-    progress_poll = base::stop_poll;
+    progress_poll = base::stop_poll_in_use();
     base::set_stop_poll(stop_render,
                         progress_poll != nullptr ? base::stop_poll_interval() : kSymbolsPerPoll);
 }

@@ -109,8 +109,8 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
     // The options beat the map file; the note pass takes the touch and its tempo from the
     // maps.
     if (o.tempo > 0) maps::tempo = o.tempo;
-    if (o.humanize_time_ms >= 0) maps::humanize_time_ms = o.humanize_time_ms;
-    if (o.humanize_velocity >= 0) maps::humanize_velocity = o.humanize_velocity;
+    if (o.humanize_time_ms >= 0) maps::human_touch.time_ms = o.humanize_time_ms;
+    if (o.humanize_velocity >= 0) maps::human_touch.velocity = o.humanize_velocity;
     // A scale that cannot be read stops the run before anything is written.
     if (!o.tuning.empty()) {
         tuning::KeyTuning keys;
