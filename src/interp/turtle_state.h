@@ -95,10 +95,10 @@ constexpr int kCachedRotations = 4;
 // makes 2,386 different ones), so most turns copy their result from here. An entry of
 // all zero bits is a true one: a turn about a vector of length 0 changes nothing.
 struct alignas(32) RememberedTurn {
-    uint64_t key[5];     // the directions' 36 bytes, then the angle's bits in the high half
-    uint32_t axis;       // 0, 1 or 2: forward, up or left
-    uint32_t widened;    // the limits' epoch when the result was widened into them; 0: never
-    uint32_t after[9];   // the directions after the turn
+    uint64_t key[5];    // the directions' 36 bytes, then the angle's bits in the high half
+    uint32_t axis;      // 0, 1 or 2: forward, up or left
+    uint32_t widened;   // the limits' epoch when the result was widened into them; 0: never
+    uint32_t after[9];  // the directions after the turn
 };
 constexpr int kRememberedTurnBits = 11;
 constexpr size_t kRememberedTurns = size_t{1} << kRememberedTurnBits;
