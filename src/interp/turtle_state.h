@@ -4,6 +4,7 @@
 // float.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
@@ -87,6 +88,21 @@ struct alignas(64) CachedRotation {
     Rotation rotation;
 };
 constexpr int kCachedRotations = 4;
+
+// A turn remembered by everything it reads: the bits of the three direction vectors,
+// which of them it turns about, and the angle. A production turns the same few
+// directions by the same angles over and over (the plant of 1.7 million turns at depth 10
+// makes 2,386 different ones), so most turns copy their result from here. An entry of
+// all zero bits is a true one: a turn about a vector of length 0 changes nothing.
+struct alignas(32) RememberedTurn {
+    uint64_t key[5];    // the directions' 36 bytes, then the angle's bits in the high half
+    uint32_t axis;      // 0, 1 or 2: forward, up or left
+    uint32_t widened;   // the limits' epoch when the result was widened into them; 0: never
+    uint32_t after[9];  // the directions after the turn
+};
+constexpr int kRememberedTurnBits = 11;
+constexpr size_t kRememberedTurns = size_t{1} << kRememberedTurnBits;
+
 struct RotationCache {
     CachedRotation entries[kCachedRotations];
     int oldest = 0;  // the entry a new rotation replaces
@@ -97,8 +113,21 @@ struct RotationCache {
     // one, and while there is none yet, the spare below.
     const CachedRotation* recent[2];
     CachedRotation spare;  // an entry of its own key, never one of length 0
+    // The turns of the limits pass, by a hash of their key; made by begin_limits_turns.
+    RememberedTurn* turns = nullptr;
+    // Counts the limits' fresh starts (a pass's start, its first move's reset): an entry
+    // widened in an earlier epoch must widen again.
+    uint32_t epoch = 0;
     RotationCache();
+    ~RotationCache();
+    RotationCache(const RotationCache&) = delete;
+    RotationCache& operator=(const RotationCache&) = delete;
 };
+
+// The limits start afresh: no remembered turn counts as widened into them. Makes the
+// remembered turns at the first call.
+void begin_limits_turns(RotationCache& cache);
+
 // The key's rotation, computed and kept in place of the oldest entry.
 const CachedRotation& keep_rotation(RotationCache& cache, const uint64_t (&key)[2],
                                     const Vec3& axis, float theta);
@@ -216,6 +245,51 @@ __attribute__((always_inline)) inline void turn_pair(RotationCache& cache, const
     first = rotate(c.rotation, first);
     second = rotate(c.rotation, second);
 #endif
+}
+
+static_assert(offsetof(TurtleState, udirection) == offsetof(TurtleState, fdirection) + 12 &&
+                  offsetof(TurtleState, ldirection) == offsetof(TurtleState, fdirection) + 24,
+              "the three directions lie side by side");
+
+// The turn of the turtle about direction axis (0, 1, 2) by theta as its remembered entry
+// keys it, and where that entry lives.
+struct TurnKey {
+    uint64_t key[5];
+    RememberedTurn* slot;
+};
+__attribute__((always_inline)) inline TurnKey turn_key(RotationCache& cache, const TurtleState& t,
+                                                       uint32_t axis, float theta) {
+    TurnKey k;
+    const char* directions = reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection);
+    std::memcpy(k.key, directions, 4 * sizeof(uint64_t));
+    uint32_t last, angle;
+    std::memcpy(&last, directions + 32, sizeof last);
+    std::memcpy(&angle, &theta, sizeof angle);
+    k.key[4] = last | static_cast<uint64_t>(angle) << 32;
+    const uint64_t mixed = (k.key[0] * 0x9E3779B97F4A7C15u ^ k.key[1] ^ k.key[4]) + axis;
+    k.slot = &cache.turns[(mixed * 0x9E3779B97F4A7C15u) >> (64 - kRememberedTurnBits)];
+    return k;
+}
+
+__attribute__((always_inline)) inline bool holds_turn(const TurnKey& k, uint32_t axis) {
+    const RememberedTurn& e = *k.slot;
+    return ((e.key[0] ^ k.key[0]) | (e.key[1] ^ k.key[1]) | (e.key[2] ^ k.key[2]) |
+            (e.key[3] ^ k.key[3]) | (e.key[4] ^ k.key[4]) | (e.axis ^ axis)) == 0;
+}
+
+// The turtle's directions made those of the entry, or the entry made the turtle's turn.
+__attribute__((always_inline)) inline void take_turn(TurtleState& t, const RememberedTurn& e) {
+    std::memcpy(reinterpret_cast<char*>(&t) + offsetof(TurtleState, fdirection), e.after,
+                sizeof e.after);
+}
+__attribute__((always_inline)) inline void keep_turn(const TurnKey& k, uint32_t axis,
+                                                     const TurtleState& t) {
+    RememberedTurn& e = *k.slot;
+    std::memcpy(e.key, k.key, sizeof e.key);
+    e.axis = axis;
+    e.widened = 0;
+    std::memcpy(e.after, reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection),
+                sizeof e.after);
 }
 
 // v rotated about a world axis; rotate_z turns the other way from the first two.
