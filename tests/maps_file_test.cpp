@@ -446,9 +446,9 @@ TEST_F(MapsFile, TuningBendReadAndWrittenOnlyWhenSet) {
     struct Case {
         const char* first;  // a file read before, "" for none
         std::string text;
-        bool bend;        // the maps' switch
-        bool active;      // a tuning is in use
-        bool bent;        // it is written as bends
+        bool bend;    // the maps' switch
+        bool active;  // a tuning is in use
+        bool bent;    // it is written as bends
     } cases[] = {
         {"", tuning, false, true, false},
         {"", "Tuning Bend = 1\n" + tuning, true, true, true},  // before the tuning line too
