@@ -252,29 +252,52 @@ static_assert(offsetof(TurtleState, udirection) == offsetof(TurtleState, fdirect
               "the three directions lie side by side");
 
 // The turn of the turtle about direction axis (0, 1, 2) by theta as its remembered entry
-// keys it, and where that entry lives.
+// keys it, and where that entry lives: the directions' first 32 bytes in two vectors
+// (in key[0..3] elsewhere), their last four with the angle in the high half.
 struct TurnKey {
-    uint64_t key[5];
+#ifdef __SSE2__
+    __m128i low, high;
+#else
+    uint64_t key[4];
+#endif
+    uint64_t last;
     RememberedTurn* slot;
 };
 __attribute__((always_inline)) inline TurnKey turn_key(RotationCache& cache, const TurtleState& t,
                                                        uint32_t axis, float theta) {
     TurnKey k;
     const char* directions = reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection);
-    std::memcpy(k.key, directions, 4 * sizeof(uint64_t));
+    uint64_t first;
+#ifdef __SSE2__
+    k.low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(directions));
+    k.high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(directions + 16));
+    std::memcpy(&first, directions, sizeof first);
+#else
+    std::memcpy(k.key, directions, sizeof k.key);
+    first = k.key[0];
+#endif
     uint32_t last, angle;
     std::memcpy(&last, directions + 32, sizeof last);
     std::memcpy(&angle, &theta, sizeof angle);
-    k.key[4] = last | static_cast<uint64_t>(angle) << 32;
-    const uint64_t mixed = (k.key[0] * 0x9E3779B97F4A7C15u ^ k.key[1] ^ k.key[4]) + axis;
+    k.last = last | static_cast<uint64_t>(angle) << 32;
+    // The forward x and y, the up x, the left z and the angle: what the turns about each
+    // axis change, or tell apart.
+    const uint64_t mixed = (first * 0x9E3779B97F4A7C15u ^ k.last) + axis;
     k.slot = &cache.turns[(mixed * 0x9E3779B97F4A7C15u) >> (64 - kRememberedTurnBits)];
     return k;
 }
 
 __attribute__((always_inline)) inline bool holds_turn(const TurnKey& k, uint32_t axis) {
     const RememberedTurn& e = *k.slot;
+#ifdef __SSE2__
+    const __m128i same = _mm_and_si128(
+        _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(e.key)), k.low),
+        _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(e.key + 2)), k.high));
+    return ((e.key[4] ^ k.last) | (e.axis ^ axis)) == 0 && _mm_movemask_epi8(same) == 0xFFFF;
+#else
     return ((e.key[0] ^ k.key[0]) | (e.key[1] ^ k.key[1]) | (e.key[2] ^ k.key[2]) |
-            (e.key[3] ^ k.key[3]) | (e.key[4] ^ k.key[4]) | (e.axis ^ axis)) == 0;
+            (e.key[3] ^ k.key[3]) | (e.key[4] ^ k.last) | (e.axis ^ axis)) == 0;
+#endif
 }
 
 // The turtle's directions made those of the entry, or the entry made the turtle's turn.
@@ -285,7 +308,13 @@ __attribute__((always_inline)) inline void take_turn(TurtleState& t, const Remem
 __attribute__((always_inline)) inline void keep_turn(const TurnKey& k, uint32_t axis,
                                                      const TurtleState& t) {
     RememberedTurn& e = *k.slot;
-    std::memcpy(e.key, k.key, sizeof e.key);
+#ifdef __SSE2__
+    _mm_store_si128(reinterpret_cast<__m128i*>(e.key), k.low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(e.key + 2), k.high);
+#else
+    std::memcpy(e.key, k.key, sizeof k.key);
+#endif
+    e.key[4] = k.last;
     e.axis = axis;
     e.widened = 0;
     std::memcpy(e.after, reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection),
