@@ -33,7 +33,13 @@ Bytes chunk(const Bytes& events) {
     // Sized once and filled: inserting after an 8-byte list draws a false array-bounds
     // warning from GCC 12 in optimised builds.
     Bytes out(8 + events.size());
-    const uint8_t head[] = {'M', 'T', 'r', 'k', 0, 0, static_cast<uint8_t>(events.size() >> 8),
+    const uint8_t head[] = {'M',
+                            'T',
+                            'r',
+                            'k',
+                            0,
+                            0,
+                            static_cast<uint8_t>(events.size() >> 8),
                             static_cast<uint8_t>(events.size() & 0xFF)};
     std::copy(std::begin(head), std::end(head), out.begin());
     std::copy(events.begin(), events.end(), out.begin() + 8);

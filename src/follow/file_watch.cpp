@@ -166,8 +166,7 @@ std::string lost_folder_text(const FileWatch& watch, size_t i, bool folder_name_
         const size_t slash = folder.rfind('/');
         if (slash != std::string::npos && folder.size() > 1) folder.erase(0, slash + 1);
     }
-    return watch.names[i] + ": its folder " + folder +
-           " is gone; waiting for one of that name";
+    return watch.names[i] + ": its folder " + folder + " is gone; waiting for one of that name";
 }
 
 unsigned wait_watch(FileWatch& watch, int timeout_ms) {
