@@ -499,6 +499,27 @@ TEST_F(Interp, LimitsPassWidensAsAfterEverySymbol) {
     production::release_buffers();
 }
 
+// A turn that repeats one made before takes that turn's result, and widens the limits by it
+// again when they started afresh since, at the first move.
+TEST_F(Interp, RepeatedTurnsWidenAsAfterEverySymbol) {
+    const char* const productions[] = {
+        "[&(50)]F&(50)",          // widened before the first move's reset
+        "[+(30)<(20)]F[+(30)]<",  // each axis, and the same directions about another
+        "+F[-+]-+[-+]F+(7)-(7)",  // repeats after the reset
+        "[^(80)]^(80)F^(80)F",
+    };
+    for (const char* text : productions) {
+        const interp::PassInput in = input(text, 25.0);
+        int want_objects = 0, want_result = 0;
+        char want_symbol = 0;
+        const interp::InterpretLimits want =
+            limits_widened_after_every_symbol(in, &want_objects, &want_result, &want_symbol);
+        interp::reset_turtle_stacks();
+        ASSERT_EQ(interp_test::run_limits_pass(in), want_result) << text;
+        EXPECT_EQ(std::memcmp(&interp::current_piece.limits, &want, sizeof want), 0) << text;
+    }
+}
+
 // The note pass keeps the largest time only where the time can grow, and makes its
 // notes from what it worked out at its start: its notes and total time must be those of
 // performing every symbol alone and taking the largest time after each, also

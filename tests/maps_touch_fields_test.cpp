@@ -21,19 +21,19 @@ TEST(TouchFields, StoreWholeNumbersInRangeOnly) {
     };
     for (const Case& c : cases) {
         maps::init_maps();
-        maps::humanize_time_ms = 5;
-        maps::humanize_velocity = 6;
+        maps::human_touch.time_ms = 5;
+        maps::human_touch.velocity = 6;
         maps::maps_changed = 0;
         maps::TouchFields fields{};
         std::snprintf(fields.time_text, sizeof fields.time_text, "%s", c.time);
         std::snprintf(fields.velocity_text, sizeof fields.velocity_text, "%s", c.velocity);
         EXPECT_EQ(maps::store_touch_fields(fields), c.stored) << c.time << " " << c.velocity;
-        EXPECT_EQ(maps::humanize_time_ms, c.time_ms) << c.time;
-        EXPECT_EQ(maps::humanize_velocity, c.steps) << c.velocity;
+        EXPECT_EQ(maps::human_touch.time_ms, c.time_ms) << c.time;
+        EXPECT_EQ(maps::human_touch.velocity, c.steps) << c.velocity;
         EXPECT_EQ(maps::maps_changed, c.stored ? 1 : 0) << c.time;
     }
     maps::init_maps();
-    maps::humanize_time_ms = 40;
+    maps::human_touch.time_ms = 40;
     maps::TouchFields shown{};
     maps::fill_touch_fields(shown);
     EXPECT_STREQ(shown.time_text, "40");

@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
     gui::read_configuration();
 
     set_uformat(U_ASCII);
-    if (gui::start_gui_library() != 0) {
-        std::fprintf(stderr, "quarv: Can't open the display: %s\n", gui::gui_library_error());
+    const base::Result started = gui::start_gui_library();
+    if (!started.ok) {
+        std::fprintf(stderr, "quarv: Can't open the display: %s\n", started.message.c_str());
         allegro_exit();
         return 1;
     }

@@ -9,7 +9,7 @@ namespace base {
 
 static MessageHook message_hook = nullptr;
 static MessageHook fatal_hook = nullptr;
-StopPoll stop_poll = nullptr;
+static StopPoll stop_poll = nullptr;
 // Without a hook the countdown starts so high that it never reaches 0.
 constexpr long kNeverDue = LONG_MAX;
 static long stop_interval = kNeverDue;
@@ -46,6 +46,10 @@ void set_stop_poll(StopPoll poll, long interval) {
     stop_poll = poll;
     stop_interval = poll != nullptr && interval > 0 ? interval : kNeverDue;
     stop_countdown = stop_interval;
+}
+
+StopPoll stop_poll_in_use() {
+    return stop_poll;
 }
 
 long stop_poll_interval() {

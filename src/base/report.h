@@ -22,10 +22,10 @@ void set_fatal_hook(MessageHook hook);
 // runs on every poll, or on every interval-th one: a hook that only looks at the clock
 // now and then keeps the per-symbol cost to a countdown.
 void set_stop_poll(StopPoll poll, long interval = 1);
-long stop_poll_interval();  // the interval of the hook installed, or a huge one for none
-extern StopPoll stop_poll;
-extern long stop_countdown;  // polls left until the hook runs
-bool stop_poll_due();        // restarts the countdown and runs the hook
+long stop_poll_interval();    // the interval of the hook installed, or a huge one for none
+StopPoll stop_poll_in_use();  // the hook installed, or null for none
+extern long stop_countdown;   // polls left until the hook runs
+bool stop_poll_due();         // restarts the countdown and runs the hook
 inline bool stop_requested() {
     return --stop_countdown == 0 && stop_poll_due();
 }

@@ -14,23 +14,21 @@ namespace gui {
 
 static const int kInitTries = 5;
 
-static char failure[ALLEGRO_ERROR_SIZE + 64];
-
-// Keeps what failed. The library's own text is often empty: the call is named then, with
-// the usual reason on X, a display that is not set or cannot be reached.
-static int fail(const char* what) {
+// What failed. The library's own text is often empty: the call is named then, with the
+// usual reason on X, a display that is not set or cannot be reached.
+static base::Result fail(const char* what) {
     const char* display = std::getenv("DISPLAY");
+    char text[ALLEGRO_ERROR_SIZE + 64];
     if (allegro_error[0] != '\0')
-        std::snprintf(failure, sizeof failure, "%s", allegro_error);
+        std::snprintf(text, sizeof text, "%s", allegro_error);
     else if (display == nullptr || display[0] == '\0')
-        std::snprintf(failure, sizeof failure, "%s failed, DISPLAY is not set", what);
+        std::snprintf(text, sizeof text, "%s failed, DISPLAY is not set", what);
     else
-        std::snprintf(failure, sizeof failure, "%s failed on DISPLAY %.40s", what, display);
-    return -1;
+        std::snprintf(text, sizeof text, "%s failed on DISPLAY %.40s", what, display);
+    return base::failure(text);
 }
 
-int start_gui_library() {
-    failure[0] = '\0';
+base::Result start_gui_library() {
     allegro_error[0] = '\0';
     // Without a system driver the later calls would run into a missing display. The X11
     // driver's start fails now and then with no reason given (about one start in 300
@@ -44,19 +42,15 @@ int start_gui_library() {
     }
     // The rest is all tried, as the library is brought back after an outside program
     // too: a device that fails must not keep the others from starting.
-    int result = 0;
+    base::Result result;
     if (install_keyboard() != 0) result = fail("install_keyboard");
     // The mouse is optional to the library (it returns -1 without one), but not here:
     // the file selector and the map editor's cords need it.
-    if (install_mouse() < 0 && result == 0) result = fail("install_mouse");
-    if (install_timer() != 0 && result == 0) result = fail("install_timer");
+    if (install_mouse() < 0 && result.ok) result = fail("install_mouse");
+    if (install_timer() != 0 && result.ok) result = fail("install_timer");
     midi::register_midi_drivers();
     set_window_title("Quarv");
     return result;
-}
-
-const char* gui_library_error() {
-    return failure;
 }
 
 int set_settings_graphics_mode() {

@@ -31,8 +31,9 @@ static BITMAP* keep_screen() {
 // hold a mode that worked. Only a library that does not start at all ends the program,
 // as at start-up, since nothing can be drawn without it.
 static void bring_gui_back() {
-    if (start_gui_library() != 0 && system_driver == nullptr) {
-        std::fprintf(stderr, "quarv: Can't open the display again: %s\n", gui_library_error());
+    const base::Result started = start_gui_library();
+    if (!started.ok && system_driver == nullptr) {
+        std::fprintf(stderr, "quarv: Can't open the display again: %s\n", started.message.c_str());
         std::exit(1);
     }
     set_settings_graphics_mode();

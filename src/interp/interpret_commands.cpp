@@ -30,7 +30,7 @@ static void finish_notes(Piece& piece) {
         std::feclearexcept(FE_ALL_EXCEPT);
         return;
     }
-    humanize_notes({maps::humanize_time_ms, maps::humanize_velocity}, maps::tempo,
+    humanize_notes({maps::human_touch.time_ms, maps::human_touch.velocity}, maps::tempo,
                    base::seeds.seed_in_use, &piece.total_time);
 }
 

@@ -48,6 +48,7 @@ void start_pass(Pass& p, int pass, const PassInput& input, const PassParts& part
     p.replay = false;
     p.terminated = false;
     p.stacks->branches.count = 0;
+    if (pass == kLimitsPass) begin_limits_turns(*p.rotations);
 }
 
 static float scaled(float value, double factor) {
@@ -201,6 +202,7 @@ struct LimitsPolicy {
         if (sounds) ++p.objects;
         if (!p.moved) {
             reset_limits_at_first_move(*p.limits, t, d);
+            begin_limits_turns(*p.rotations);
             p.moved = true;
             p.fresh_from = kStackSlots;
         }
@@ -217,13 +219,25 @@ struct LimitsPolicy {
     static bool position_finite(const TurtleState& t) {
         return interp::position_finite(t);
     }
+    // A turn it made before copies its result, and widens nothing if it widened that
+    // result since the limits last started afresh.
+    template <uint32_t kAxis>
     __attribute__((always_inline)) static void turn(Pass& p, const Vec3& axis, Vec3& first,
                                                     int first_limits, Vec3& second,
                                                     int second_limits, float angle) {
+        RotationCache& cache = *p.rotations;
+        const TurnKey key = turn_key(cache, p.turtle, kAxis, angle);
+        if (__builtin_expect(holds_turn(key, kAxis), 1)) {
+            take_turn(p.turtle, *key.slot);
+            if (key.slot->widened == cache.epoch) return;
+        } else {
+            turn_pair(cache, axis, first, second, angle);
+            keep_turn(key, kAxis, p.turtle);
+        }
         // The axis stays as it was: only the two turned vectors widen.
-        turn_pair(*p.rotations, axis, first, second, angle);
         widen_vector(*p.limits, first_limits, first);
         widen_vector(*p.limits, second_limits, second);
+        key.slot->widened = cache.epoch;
     }
     template <typename Change>
     static void reorient(Pass& p, Change change) {
@@ -279,6 +293,7 @@ struct NotePolicy {
         }
     }
     static bool position_finite(const TurtleState& t) { return interp::position_finite(t); }
+    template <uint32_t>
     __attribute__((always_inline)) static void turn(Pass& p, const Vec3& axis, Vec3& first, int,
                                                     Vec3& second, int, float angle) {
         turn_pair(*p.rotations, axis, first, second, angle);
@@ -305,6 +320,7 @@ struct ReplayPolicy : NotePolicy {
     }
     // A replayed position passed this test in the limits pass.
     static bool position_finite(const TurtleState&) { return true; }
+    template <uint32_t>
     static void turn(Pass&, const Vec3&, Vec3&, int, Vec3&, int, float) {}
     template <typename Change>
     static void reorient(Pass&, Change) {}
@@ -331,6 +347,9 @@ struct LimitsSymbolPolicy : NotePolicy {
 };
 
 enum class Move { kSounding, kBraced, kRest };
+
+// The direction a turn turns about, as its remembered entry names it.
+constexpr uint32_t kAboutForward = 0, kAboutUp = 1, kAboutLeft = 2;
 
 // A move symbol with its parameter: F and Z sound, f and z sound inside a { block, g
 // never; Z and z step half the length by default.
@@ -360,11 +379,14 @@ __attribute__((always_inline)) static inline int turn_symbol(Pass& p, Cursor& c)
     float a = prm.value != 0.0f ? to_radians(prm.value) : t.angle;
     if (kSym == '-' || kSym == '^' || kSym == '>') a = -a;
     if (kSym == '+' || kSym == '-')
-        P::turn(p, t.ldirection, t.fdirection, kForwardLimits, t.udirection, kUpLimits, a);
+        P::template turn<kAboutLeft>(p, t.ldirection, t.fdirection, kForwardLimits, t.udirection,
+                                     kUpLimits, a);
     else if (kSym == '&' || kSym == '^')
-        P::turn(p, t.udirection, t.fdirection, kForwardLimits, t.ldirection, kLeftLimits, a);
+        P::template turn<kAboutUp>(p, t.udirection, t.fdirection, kForwardLimits, t.ldirection,
+                                   kLeftLimits, a);
     else
-        P::turn(p, t.fdirection, t.ldirection, kLeftLimits, t.udirection, kUpLimits, a);
+        P::template turn<kAboutForward>(p, t.fdirection, t.ldirection, kLeftLimits, t.udirection,
+                                        kUpLimits, a);
     return kPassDone;
 }
 

@@ -2,7 +2,10 @@
 #include "interp/turtle_state.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include "base/report.h"
 
 namespace interp {
 
@@ -99,6 +102,23 @@ RotationCache::RotationCache() {
     std::memcpy(spare.key, &z, sizeof z);
     set_rotation(spare, rotation_about(z, 0.0f));
     recent[0] = recent[1] = &spare;
+}
+
+RotationCache::~RotationCache() {
+    std::free(turns);
+}
+
+void begin_limits_turns(RotationCache& cache) {
+    if (cache.turns == nullptr) {
+        // Zeroed pages the system gives as they are touched: a small piece touches few.
+        cache.turns =
+            static_cast<RememberedTurn*>(std::calloc(kRememberedTurns, sizeof(RememberedTurn)));
+        if (cache.turns == nullptr) base::fatal_error("midinotelist allocation error");
+    }
+    if (++cache.epoch == 0) {
+        for (size_t i = 0; i < kRememberedTurns; ++i) cache.turns[i].widened = 0;
+        cache.epoch = 1;
+    }
 }
 
 const CachedRotation& keep_rotation(RotationCache& cache, const uint64_t (&key)[2],

@@ -4,6 +4,7 @@
 // float.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
@@ -87,6 +88,21 @@ struct alignas(64) CachedRotation {
     Rotation rotation;
 };
 constexpr int kCachedRotations = 4;
+
+// A turn remembered by everything it reads: the bits of the three direction vectors,
+// which of them it turns about, and the angle. A production turns the same few
+// directions by the same angles over and over (the plant of 1.7 million turns at depth 10
+// makes 2,386 different ones), so most turns copy their result from here. An entry of
+// all zero bits is a true one: a turn about a vector of length 0 changes nothing.
+struct alignas(32) RememberedTurn {
+    uint64_t key[5];    // the directions' 36 bytes, then the angle's bits in the high half
+    uint32_t axis;      // 0, 1 or 2: forward, up or left
+    uint32_t widened;   // the limits' epoch when the result was widened into them; 0: never
+    uint32_t after[9];  // the directions after the turn
+};
+constexpr int kRememberedTurnBits = 11;
+constexpr size_t kRememberedTurns = size_t{1} << kRememberedTurnBits;
+
 struct RotationCache {
     CachedRotation entries[kCachedRotations];
     int oldest = 0;  // the entry a new rotation replaces
@@ -97,8 +113,21 @@ struct RotationCache {
     // one, and while there is none yet, the spare below.
     const CachedRotation* recent[2];
     CachedRotation spare;  // an entry of its own key, never one of length 0
+    // The turns of the limits pass, by a hash of their key; made by begin_limits_turns.
+    RememberedTurn* turns = nullptr;
+    // Counts the limits' fresh starts (a pass's start, its first move's reset): an entry
+    // widened in an earlier epoch must widen again.
+    uint32_t epoch = 0;
     RotationCache();
+    ~RotationCache();
+    RotationCache(const RotationCache&) = delete;
+    RotationCache& operator=(const RotationCache&) = delete;
 };
+
+// The limits start afresh: no remembered turn counts as widened into them. Makes the
+// remembered turns at the first call.
+void begin_limits_turns(RotationCache& cache);
+
 // The key's rotation, computed and kept in place of the oldest entry.
 const CachedRotation& keep_rotation(RotationCache& cache, const uint64_t (&key)[2],
                                     const Vec3& axis, float theta);
@@ -216,6 +245,80 @@ __attribute__((always_inline)) inline void turn_pair(RotationCache& cache, const
     first = rotate(c.rotation, first);
     second = rotate(c.rotation, second);
 #endif
+}
+
+static_assert(offsetof(TurtleState, udirection) == offsetof(TurtleState, fdirection) + 12 &&
+                  offsetof(TurtleState, ldirection) == offsetof(TurtleState, fdirection) + 24,
+              "the three directions lie side by side");
+
+// The turn of the turtle about direction axis (0, 1, 2) by theta as its remembered entry
+// keys it, and where that entry lives: the directions' first 32 bytes in two vectors
+// (in key[0..3] elsewhere), their last four with the angle in the high half.
+struct TurnKey {
+#ifdef __SSE2__
+    __m128i low, high;
+#else
+    uint64_t key[4];
+#endif
+    uint64_t last;
+    RememberedTurn* slot;
+};
+__attribute__((always_inline)) inline TurnKey turn_key(RotationCache& cache, const TurtleState& t,
+                                                       uint32_t axis, float theta) {
+    TurnKey k;
+    const char* directions = reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection);
+    uint64_t first;
+#ifdef __SSE2__
+    k.low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(directions));
+    k.high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(directions + 16));
+    std::memcpy(&first, directions, sizeof first);
+#else
+    std::memcpy(k.key, directions, sizeof k.key);
+    first = k.key[0];
+#endif
+    uint32_t last, angle;
+    std::memcpy(&last, directions + 32, sizeof last);
+    std::memcpy(&angle, &theta, sizeof angle);
+    k.last = last | static_cast<uint64_t>(angle) << 32;
+    // The forward x and y, the up x, the left z and the angle: what the turns about each
+    // axis change, or tell apart.
+    const uint64_t mixed = (first * 0x9E3779B97F4A7C15u ^ k.last) + axis;
+    k.slot = &cache.turns[(mixed * 0x9E3779B97F4A7C15u) >> (64 - kRememberedTurnBits)];
+    return k;
+}
+
+__attribute__((always_inline)) inline bool holds_turn(const TurnKey& k, uint32_t axis) {
+    const RememberedTurn& e = *k.slot;
+#ifdef __SSE2__
+    const __m128i same = _mm_and_si128(
+        _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(e.key)), k.low),
+        _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(e.key + 2)), k.high));
+    return ((e.key[4] ^ k.last) | (e.axis ^ axis)) == 0 && _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return ((e.key[0] ^ k.key[0]) | (e.key[1] ^ k.key[1]) | (e.key[2] ^ k.key[2]) |
+            (e.key[3] ^ k.key[3]) | (e.key[4] ^ k.last) | (e.axis ^ axis)) == 0;
+#endif
+}
+
+// The turtle's directions made those of the entry, or the entry made the turtle's turn.
+__attribute__((always_inline)) inline void take_turn(TurtleState& t, const RememberedTurn& e) {
+    std::memcpy(reinterpret_cast<char*>(&t) + offsetof(TurtleState, fdirection), e.after,
+                sizeof e.after);
+}
+__attribute__((always_inline)) inline void keep_turn(const TurnKey& k, uint32_t axis,
+                                                     const TurtleState& t) {
+    RememberedTurn& e = *k.slot;
+#ifdef __SSE2__
+    _mm_store_si128(reinterpret_cast<__m128i*>(e.key), k.low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(e.key + 2), k.high);
+#else
+    std::memcpy(e.key, k.key, sizeof k.key);
+#endif
+    e.key[4] = k.last;
+    e.axis = axis;
+    e.widened = 0;
+    std::memcpy(e.after, reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection),
+                sizeof e.after);
 }
 
 // v rotated about a world axis; rotate_z turns the other way from the first two.

@@ -164,18 +164,23 @@ static void write_header(std::FILE* file, const char* path, const char* rule_fil
     std::fputs(kHeaderComments, file);
     std::fprintf(file, "\n# tempo in beats per minute\ntempo=%ld\n", static_cast<long>(tempo));
     // Only a file with a tuning or a human touch has their lines: others stay as they were.
-    if (!tuning_file.empty()) {
+    if (!tuning_files.scale.empty()) {
         std::fprintf(file, "\n# the Scala scale the notes sound in, and its keyboard mapping\n");
-        std::fprintf(file, "tuning=%s\n", tuning_file.c_str());
-        if (!keyboard_map_file.empty())
-            std::fprintf(file, "keyboardmap=%s\n", keyboard_map_file.c_str());
+        std::fprintf(file, "tuning=%s\n", tuning_files.scale.c_str());
+        if (!tuning_files.keyboard_map.empty())
+            std::fprintf(file, "keyboardmap=%s\n", tuning_files.keyboard_map.c_str());
     }
-    if (humanize_time_ms != 0 || humanize_velocity != 0)
+    if (tuning_files.bend)
+        std::fprintf(file,
+                     "%s# the tuning written as the nearest key and a pitch bend per note\n"
+                     "tuningbend=1\n",
+                     tuning_files.scale.empty() ? "\n" : "");
+    if (human_touch.time_ms != 0 || human_touch.velocity != 0)
         std::fprintf(file,
                      "\n# human touch: each note's start moves by up to humanizetime "
                      "milliseconds\n# and its velocity by up to humanizevelocity\n"
                      "humanizetime=%d\nhumanizevelocity=%d\n",
-                     humanize_time_ms, humanize_velocity);
+                     human_touch.time_ms, human_touch.velocity);
     std::fputs(kTransposeStackComments, file);
     std::fprintf(file, "transposestack=%d\n", first.transposeStack != 0 ? 1 : 0);
     std::fputs(kFactorStacksComments, file);

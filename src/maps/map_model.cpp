@@ -32,10 +32,8 @@ char assignment_lines[kMapCount][3][80];
 int current_map = 0;
 int maps_changed = 0;
 int tempo = 120;
-int humanize_time_ms = 0;
-int humanize_velocity = 0;
-std::string tuning_file;
-std::string keyboard_map_file;
+HumanTouch human_touch;
+TuningFiles tuning_files;
 char scale_display[80] = "Major";
 char scalefn_display[80] = "slide to";
 const Scale* last_user_scale = nullptr;
@@ -70,10 +68,8 @@ void init_maps() {
     }
     current_map = 0;
     tempo = 120;
-    humanize_time_ms = 0;
-    humanize_velocity = 0;
-    tuning_file.clear();
-    keyboard_map_file.clear();
+    human_touch = HumanTouch{};
+    tuning_files = TuningFiles{};
     tuning::set_active_tuning(nullptr, false);
     set_text(scale_display, sizeof scale_display, builtin_scales[kMajorIndex].name);
     set_text(scalefn_display, sizeof scalefn_display, scale_functions[0].name);

@@ -65,14 +65,22 @@ extern char user_scale_text[256];  // text of the scale definition dialog
 constexpr int kMostTempo = 60000000;
 
 // The human touch the notes get after the note pass (0: none, the notes as made).
-extern int humanize_time_ms;             // each note's start moves by up to this many milliseconds
-extern int humanize_velocity;            // each note's velocity moves by up to this much
-constexpr int kMostHumanizeTime = 1000;  // milliseconds
+struct HumanTouch {
+    int time_ms = 0;   // each note's start moves by up to this many milliseconds
+    int velocity = 0;  // each note's velocity moves by up to this many steps
+};
+extern HumanTouch human_touch;
+constexpr int kMostHumanizeTime = 1000;     // milliseconds
 constexpr int kMostHumanizeVelocity = 127;  // velocity steps
 // The Scala files of the map file's tuning lines, as they were found (relative ones
-// joined to the map file's folder); empty: none.
-extern std::string tuning_file;
-extern std::string keyboard_map_file;
+// joined to the map file's folder); empty: none. bend is the tuningbend line: the tuning
+// written as pitch bends rather than tuning messages.
+struct TuningFiles {
+    std::string scale;         // the .scl file
+    std::string keyboard_map;  // the .kbm file
+    bool bend = false;
+};
+extern TuningFiles tuning_files;
 
 constexpr const char* kUserScaleName = "user's";  // scaleName of a map with a user scale
 

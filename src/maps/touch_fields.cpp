@@ -10,8 +10,8 @@
 namespace maps {
 
 void fill_touch_fields(TouchFields& fields) {
-    std::snprintf(fields.time_text, sizeof fields.time_text, "%d", humanize_time_ms);
-    std::snprintf(fields.velocity_text, sizeof fields.velocity_text, "%d", humanize_velocity);
+    std::snprintf(fields.time_text, sizeof fields.time_text, "%d", human_touch.time_ms);
+    std::snprintf(fields.velocity_text, sizeof fields.velocity_text, "%d", human_touch.velocity);
 }
 
 // A whole number from 0 to most, blanks around it allowed, a blank field 0.
@@ -36,9 +36,9 @@ bool store_touch_fields(const TouchFields& fields) {
     if (!read_amount(fields.time_text, kMostHumanizeTime, &time_ms) ||
         !read_amount(fields.velocity_text, kMostHumanizeVelocity, &velocity))
         return false;
-    if (time_ms != humanize_time_ms || velocity != humanize_velocity) maps_changed = 1;
-    humanize_time_ms = time_ms;
-    humanize_velocity = velocity;
+    if (time_ms != human_touch.time_ms || velocity != human_touch.velocity) maps_changed = 1;
+    human_touch.time_ms = time_ms;
+    human_touch.velocity = velocity;
     return true;
 }
 

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/report.h"
 #include "base/safe_file.h"
@@ -235,12 +238,54 @@ static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEve
         e = next != 0 ? pool + next : nullptr;
         return next != 0;
     };
+#ifdef __SSE2__
+    // Nodes below this one are in use, so their memory can be read.
+    const size_t used = interp::event_pool.used;
+    const __m128i plain_bits = _mm_set1_epi32(static_cast<int>(kPlainNoteBits));
+    const __m128i wide_delta = _mm_set1_epi32(~0x7F);
+    const __m128i uncarried_kind = _mm_set1_epi32(static_cast<int>(uncarried));
+    const __m128i carried_kind = _mm_set1_epi32(static_cast<int>(carried));
+    const __m128i following = _mm_setr_epi32(1, 2, 3, 4);
+#endif
     // Two at a time while there is room for both, saving a test of the room.
-    while (at + 4 <= limit)
+    while (at + 4 <= limit) {
+#ifdef __SSE2__
+        // Four at once where the list runs through four nodes side by side that are all
+        // plain notes, as the nodes of a list filled in time order do: the same words as
+        // four puts.
+        const size_t ref = static_cast<size_t>(e - pool);
+        if (at + 12 <= limit && ref + 4 <= used) {
+            const __m128i* const n = reinterpret_cast<const __m128i*>(e);
+            // Each node is (delta, next, prev, word).
+            const __m128i n0 = _mm_loadu_si128(n), n1 = _mm_loadu_si128(n + 1);
+            const __m128i n2 = _mm_loadu_si128(n + 2), n3 = _mm_loadu_si128(n + 3);
+            const __m128i low01 = _mm_unpacklo_epi32(n0, n1), low23 = _mm_unpacklo_epi32(n2, n3);
+            const __m128i high01 = _mm_unpackhi_epi32(n0, n1), high23 = _mm_unpackhi_epi32(n2, n3);
+            const __m128i deltas = _mm_unpacklo_epi64(low01, low23);
+            const __m128i nexts = _mm_unpackhi_epi64(low01, low23);
+            const __m128i words = _mm_unpackhi_epi64(high01, high23);
+            const __m128i kinds = _mm_and_si128(words, plain_bits);
+            const __m128i plain = _mm_and_si128(
+                _mm_and_si128(
+                    _mm_cmpeq_epi32(
+                        nexts, _mm_add_epi32(_mm_set1_epi32(static_cast<int>(ref)), following)),
+                    _mm_cmpeq_epi32(_mm_and_si128(deltas, wide_delta), _mm_setzero_si128())),
+                _mm_or_si128(_mm_cmpeq_epi32(kinds, uncarried_kind),
+                             _mm_cmpeq_epi32(kinds, carried_kind)));
+            if (_mm_movemask_epi8(plain) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                                 _mm_or_si128(_mm_slli_epi32(words, 8), deltas));
+                at += 16;
+                e += 4;
+                continue;
+            }
+        }
+#endif
         if (!put() || !put()) {
             out = at;
             return e;
         }
+    }
     while (at <= limit)
         if (!put()) break;
     out = at;

@@ -229,7 +229,7 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
 // they are long: both tests would otherwise cost a little on every symbol.
 static PassResult rewrite_pass(Pass& pass, char* target, long target_size, long limit,
                                long* target_length) {
-    const bool polled = base::stop_poll != nullptr;
+    const bool polled = base::stop_poll_in_use() != nullptr;
     const bool runs = in_long_runs(pass.source, pass.source_length);
     if (polled)
         return runs ? rewrite<true, true>(pass, target, target_size, limit, target_length)
