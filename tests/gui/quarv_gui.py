@@ -194,15 +194,25 @@ class Driven:
             start = len(self.events())
             # The button stays down until the program has seen it: the dialog manager
             # looks at the buttons between frames and would miss an instant click.
-            subprocess.run(["xdotool", "mousedown", str(button)], env=self.env, check=True)
+            if n == 0:
+                subprocess.run(["xdotool", "mousedown", str(button)], env=self.env, check=True)
+            else:
+                # The library takes a press as the second of a double click only within
+                # about a fifth of a second of the release: the release and the press go
+                # out in one command, a moment apart (long enough for its 20 ms check to
+                # see the button up), not each once the program has dealt with the last.
+                subprocess.run(["xdotool", "mouseup", str(button), "sleep", "0.06", "mousedown", str(button)],
+                               env=self.env, check=True)
             self._wait(lambda: any(line.startswith("press ") and int(line.split()[1]) & bit
                                    for line in self.events()[start:]) or self.proc.poll() is not None, 30,
                        lambda: "the press was not seen; events since: %r" % self.events()[start:])
+            last = n == clicks - 1
+            if not last:
+                continue
             pressed = len(self.events())
             subprocess.run(["xdotool", "mouseup", str(button)], env=self.env, check=True)
-            last = n == clicks - 1
             self._wait_input(pressed, lambda i: not i["mouse"] & bit and
-                             (not last or not opens or i["dialogs"] != before["dialogs"]),
+                             (not opens or i["dialogs"] != before["dialogs"]),
                              "the release not dealt with")
         if until is not None:
             self.wait_event(until, since)
