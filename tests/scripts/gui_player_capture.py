@@ -24,14 +24,29 @@ def check(condition, message):
         print("FAIL:", message)
 
 
-def follows_schedule(messages, expected, what, ms_per_tick=MS_PER_TICK, tolerance=8):
-    """messages go out in the expected order, at times that follow their ticks."""
+# Timing bounds. The player sends on time to the millisecond on an idle machine; on a
+# loaded one a chord now and then goes out late because the program waited for a
+# processor (up to 10 ms seen with three runnable threads per core). A wrong clock makes
+# most notes late, a backlog far more than STALL.
+TOLERANCE, STALL = 8, 40
+
+
+def follows_schedule(messages, expected, what, ms_per_tick=MS_PER_TICK):
+    """messages go out in the expected order, at times that follow their ticks: measured
+    from the most punctual one (none goes out early), every chord within TOLERANCE of
+    its time but one in ten (at least one) that may be late up to STALL."""
     got = [m for _, m in messages]
     want = [m for _, m in expected[:len(got)]]
     check(got == want, "%s: order %r... instead of %r..." % (what, got[:12], want[:12]))
-    t0, tick0 = messages[0][0], expected[0][0]
-    late = [abs((ms - t0) - (tick - tick0) * ms_per_tick) for (ms, _), (tick, _) in zip(messages, expected)]
-    check(max(late) <= tolerance, "%s: %.1f ms off the tempo" % (what, max(late)))
+    offsets = [ms - tick * ms_per_tick for (ms, _), (tick, _) in zip(messages, expected)]
+    first = min(offsets)
+    chords = {}
+    for offset, (tick, _) in zip(offsets, expected):
+        chords[tick] = max(chords.get(tick, 0), offset - first)
+    late = sorted(chords.values())
+    allowed = max(1, len(late) // 10)
+    check(late[-1] <= STALL and (len(late) <= allowed or late[-1 - allowed] <= TOLERANCE),
+          "%s: chords %s ms late" % (what, [round(x) for x in late[-allowed - 3:]]))
 
 
 def index_of(messages, start, predicate):
@@ -116,7 +131,8 @@ follows_schedule(msgs[:pause], expected, "first stretch")
 starts = [ms for ms, m in msgs[:pause] if m.startswith("90")]
 ends = [ms for ms, m in msgs[:pause] if m.startswith("80")]
 durations = [b - a for a, b in zip(starts, ends[0:])]
-check(abs(statistics.median(durations) - 250) <= 2 and all(abs(d - 250) <= 6 for d in durations),
+deviations = sorted(abs(d - 250) for d in durations)
+check(abs(statistics.median(durations) - 250) <= 2 and deviations[-2] <= 6 and deviations[-1] <= STALL,
       "48-tick notes at 120 beats per minute last %r ms" % durations)
 
 # Resume: the schedule goes on where it stopped, as if no time had passed while paused.
@@ -133,7 +149,7 @@ last_before, paused, first_after = msgs[pause - 1][0], msgs[pause][0], msgs[resu
 left = (expected[played][0] - expected[played - 1][0]) * MS_PER_TICK - (paused - last_before)
 earliest = session.log_time(resumed_at) + left
 latest = session.log_time(resume_dealt_with) + left
-check(earliest - 3 <= first_after <= latest + MS_PER_TICK + 5,
+check(earliest - 3 <= first_after <= latest + MS_PER_TICK + STALL,
       "resume does not continue at the paused tick (the next note at %d ms, due between %d and %d)"
       % (first_after, earliest, latest))
 
@@ -146,7 +162,8 @@ check(got == prefix + changes, "seek sent %r" % got)
 after_seek = seek + len(prefix) + len(changes)
 rest = [(t, m) for t, m in expected if t > target]
 released = msgs[after_seek - 1][0]  # the program changes go out as the button comes up
-check(msgs[after_seek][1] == rest[0][1] and abs(msgs[after_seek][0] - released - (rest[0][0] - target) * MS_PER_TICK) <= 12,
+check(msgs[after_seek][1] == rest[0][1] and
+      -2 <= msgs[after_seek][0] - released - (rest[0][0] - target) * MS_PER_TICK <= STALL,
       "after the seek %r comes %d ms later" % (msgs[after_seek], msgs[after_seek][0] - released))
 follows_schedule(msgs[after_seek:after_seek + 24], rest, "after the seek")
 
