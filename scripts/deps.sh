@@ -11,7 +11,7 @@ packages=(
   musescore3
   clang libclang-rt-dev
   bash-completion zsh man-db dpkg-dev fakeroot file timidity parallel
-  emscripten chromium
+  emscripten chromium lintian
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "base/settings.h"
 #include "maps/map_file.h"
 #include "maps/map_model.h"
+#include "tuning/scala_tuning.h"
 
 namespace {
 
@@ -434,6 +435,59 @@ TEST_F(MapsFile, HumanTouchReadAndWrittenOnlyWhenSet) {
     ASSERT_TRUE(maps::read_map_file(path_.c_str()).ok);
     EXPECT_EQ(maps::human_touch.time_ms, 30);
     EXPECT_EQ(maps::human_touch.velocity, 0);
+}
+
+// The bend switch is the maps' own: a file without the line keeps it, one without a tuning
+// line sets it for the tuning in use (or a later one), and only a file with it on has it.
+TEST_F(MapsFile, TuningBendReadAndWrittenOnlyWhenSet) {
+    const std::string scale = temp_path(".scl");
+    spill(scale, "five\n 5\n240.0\n480.0\n720.0\n960.0\n2/1\n");
+    const std::string tuning = "tuning=" + scale + "\n";
+    struct Case {
+        const char* first;  // a file read before, "" for none
+        std::string text;
+        bool bend;    // the maps' switch
+        bool active;  // a tuning is in use
+        bool bent;    // it is written as bends
+    } cases[] = {
+        {"", tuning, false, true, false},
+        {"", "Tuning Bend = 1\n" + tuning, true, true, true},  // before the tuning line too
+        {"", tuning + "tuningbend=on\n", true, true, true},
+        {"", "tuningbend=yes\n", true, false, false},  // nothing to bend yet
+        {"tuningbend=1\n", tuning, true, true, true},  // kept for a later tuning
+        {"tuningbend=1\n", tuning + "tuningbend=0\n", false, true, false},
+        {"tuningbend=1\n", "transpose=2\n", true, false, false},
+    };
+    for (const Case& c : cases) {
+        maps::init_maps();
+        if (*c.first != '\0') {
+            ASSERT_EQ(read_text(c.first), 0) << c.first;
+        }
+        ASSERT_EQ(read_text(c.text), 0) << c.text;
+        EXPECT_EQ(maps::tuning_files.bend, c.bend) << c.first << c.text;
+        EXPECT_EQ(tuning::active_tuning.active, c.active) << c.first << c.text;
+        EXPECT_EQ(tuning::active_tuning.bend, c.bent) << c.first << c.text;
+    }
+    // With a tuning already in use, the line alone switches how it is written.
+    maps::init_maps();
+    ASSERT_EQ(read_text(tuning), 0);
+    ASSERT_EQ(read_text("tuningbend=1\n"), 0);
+    EXPECT_TRUE(tuning::active_tuning.active && tuning::active_tuning.bend);
+
+    maps::init_maps();
+    ASSERT_EQ(read_text(tuning), 0);
+    ASSERT_TRUE(maps::write_map_file(path_.c_str(), nullptr, false).ok);
+    EXPECT_EQ(slurp(path_).find("bend"), std::string::npos);  // off: no line
+    maps::tuning_files.bend = true;
+    ASSERT_TRUE(maps::write_map_file(path_.c_str(), nullptr, false).ok);
+    const std::string written = slurp(path_);
+    const size_t tuning_at = written.find(tuning);
+    ASSERT_NE(tuning_at, std::string::npos) << written;
+    EXPECT_NE(written.find("\ntuningbend=1\n", tuning_at), std::string::npos) << written;
+    maps::init_maps();
+    ASSERT_TRUE(maps::read_map_file(path_.c_str()).ok);
+    EXPECT_TRUE(maps::tuning_files.bend && tuning::active_tuning.bend);
+    std::remove(scale.c_str());
 }
 
 TEST_F(MapsFile, LongLinesAreReadInPiecesOf254) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,15 +30,19 @@ Bytes header(int ntracks) {
 }
 
 Bytes chunk(const Bytes& events) {
-    Bytes out{'M',
-              'T',
-              'r',
-              'k',
-              0,
-              0,
-              static_cast<uint8_t>(events.size() >> 8),
-              static_cast<uint8_t>(events.size() & 0xFF)};
-    out.insert(out.end(), events.begin(), events.end());
+    // Sized once and filled: inserting after an 8-byte list draws a false array-bounds
+    // warning from GCC 12 in optimised builds.
+    Bytes out(8 + events.size());
+    const uint8_t head[] = {'M',
+                            'T',
+                            'r',
+                            'k',
+                            0,
+                            0,
+                            static_cast<uint8_t>(events.size() >> 8),
+                            static_cast<uint8_t>(events.size() & 0xFF)};
+    std::copy(std::begin(head), std::end(head), out.begin());
+    std::copy(events.begin(), events.end(), out.begin() + 8);
     return out;
 }
 

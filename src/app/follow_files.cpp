@@ -36,6 +36,7 @@ static BITMAP* hidden_drawing = nullptr;  // where drawings are made while the p
 static bool drawing_stale = false;        // hidden_drawing holds a drawing to show
 static bool drawing_wanted = false;       // the save being followed is drawn
 static std::string waiting_status;        // the main window's status text meanwhile
+static unsigned told_lost = 0;            // the files whose folder was said to be gone
 
 static void tell(const std::string& text) {
     if (midi::player_window_open()) {
@@ -55,6 +56,7 @@ static void watch_current_files() {
     watched_rules = rules;
     watched_map = map;
     watching = true;
+    told_lost = 0;
     std::string error;
     if (rules.empty() && map.empty()) {
         follow::stop_watch(watch);
@@ -66,6 +68,21 @@ static void watch_current_files() {
 static void stop_following() {
     follow::stop_watch(watch);
     watching = false;
+    told_lost = 0;
+}
+
+// Says once that a followed file's folder has gone (renamed away or removed); the watch
+// looks for a folder of that name until one is there again, and a file in it counts as a
+// save. Of files that lose their folder together, the first (the rule file) is named;
+// the folder goes by its last name, as the line has no room for a whole path.
+static void tell_lost_folders() {
+    const unsigned fresh = watch.lost & ~told_lost;
+    told_lost = watch.lost;
+    for (size_t i = 0; i < watch.paths.size(); ++i) {
+        if ((fresh & (1u << i)) == 0) continue;
+        tell(follow::lost_folder_text(watch, i, true));
+        return;
+    }
 }
 
 static int view_and_canvas(std::string* error) {
@@ -154,6 +171,7 @@ void follow_idle() {
     if (!midi::player_window_open() && (window_stale || hidden_drawing != nullptr)) catch_up();
     watch_current_files();
     unsigned saved = follow::poll_watch(watch, follow::monotonic_ms());
+    tell_lost_folders();
     if (saved != 0) follow_save(saved);
 }
 

@@ -17,7 +17,6 @@
 #include "help/help_menu.h"
 #include "interp/gui/interpret_commands.h"
 #include "maps/gui/map_commands.h"
-#include "maps/gui/touch_dialog.h"
 #include "midi/gui/play_commands.h"
 #include "midi/gui/save_midi_command.h"
 #include "midi/gui/save_score_command.h"
@@ -81,8 +80,6 @@ static MENU maps_menu[] = {
     {(char*)"&7", maps::map_editor_command, nullptr, 0, nullptr},
     {(char*)"&8", maps::map_editor_command, nullptr, 0, nullptr},
     {(char*)"&9", maps::map_editor_command, nullptr, 0, nullptr},
-    {(char*)"", nullptr, nullptr, 0, nullptr},
-    {(char*)"&Human touch...", maps::human_touch_command, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr}};
 // clang-format on
 

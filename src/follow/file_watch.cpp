@@ -159,6 +159,16 @@ unsigned poll_watch(FileWatch& watch, long long now_ms) {
     return changed;
 }
 
+std::string lost_folder_text(const FileWatch& watch, size_t i, bool folder_name_only) {
+    std::string folder = folder_of(watch.paths[i]);
+    if (folder_name_only) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const size_t slash = folder.rfind('/');
+        if (slash != std::string::npos && folder.size() > 1) folder.erase(0, slash + 1);
+    }
+    return watch.names[i] + ": its folder " + folder + " is gone; waiting for one of that name";
+}
+
 unsigned wait_watch(FileWatch& watch, int timeout_ms) {
     if (watch.fd < 0) return 0;
     long long end = monotonic_ms() + timeout_ms;

@@ -46,6 +46,11 @@ constexpr int kFolderCheckMs = 200;
 // there.
 unsigned poll_watch(FileWatch& watch, long long now_ms);
 
+// The line that tells that file i's folder is gone ("w.ls: its folder DIR is gone;
+// waiting for one of that name"). With folder_name_only, DIR is the folder's last name
+// only, for a status line too short for whole paths.
+std::string lost_folder_text(const FileWatch& watch, size_t i, bool folder_name_only = false);
+
 // As poll_watch, but waits up to timeout_ms for events to come and settle.
 unsigned wait_watch(FileWatch& watch, int timeout_ms);
 

@@ -150,6 +150,7 @@ static void read_scalefn(MusicMap& map, const std::string& word) {
 // The tuning lines of the file being read; the scale is read once all lines are in.
 static std::string tuning_line;
 static std::string keyboard_map_line;
+static int bend_line;  // the tuningbend switch, -1 without the line
 
 // value without the blanks and line end after it.
 static std::string trimmed(const char* value) {
@@ -189,6 +190,8 @@ static void apply(const std::string& key, const char* value, int* selected, bool
         tuning_line = trimmed(value);
     } else if (same(key, "keyboardmap") || same(key, "kbm")) {
         keyboard_map_line = trimmed(value);
+    } else if (same(key, "tuningbend")) {
+        bend_line = read_switch(word);
     } else if (same(key, "transpose")) {
         map.transpose = read_integer(value);
     } else if (same(key, "pspread")) {
@@ -261,6 +264,7 @@ base::Result read_map_file(const char* path, bool* seed_read) {
     int selected = current_map;
     tuning_line.clear();
     keyboard_map_line.clear();
+    bend_line = -1;
     // The pieces fgets would give: up to kLinePiece characters, a line end included.
     char line[kLinePiece + 1];
     for (size_t at = 0; at < text.size();) {
@@ -272,6 +276,7 @@ base::Result read_map_file(const char* path, bool* seed_read) {
         at += length;
         if (!read_line(line, &selected, seed_read)) break;
     }
+    if (bend_line >= 0) tuning_files.bend = bend_line != 0;
     if (!tuning_line.empty()) {
         // A scale that cannot be read fails the map file: the piece would sound wrong.
         const std::string scale = beside(path, tuning_line);
@@ -279,9 +284,12 @@ base::Result read_map_file(const char* path, bool* seed_read) {
         tuning::KeyTuning keys;
         std::string why;
         if (tuning::read_tuning(scale, keyboard, &keys, &why) != 0) return base::failure(why);
-        tuning::set_active_tuning(&keys, tuning::active_tuning.bend);
+        tuning::set_active_tuning(&keys, tuning_files.bend);
         tuning_files.scale = scale;
         tuning_files.keyboard_map = keyboard;
+    } else if (bend_line >= 0 && tuning::active_tuning.active) {
+        // The tuning already in use changes only how it is written.
+        tuning::set_active_tuning(&tuning::active_tuning.keys, tuning_files.bend);
     }
     base::settings.map_file_in_use = 1;
     std::snprintf(map_file_in_maps, sizeof map_file_in_maps, "%s", path);

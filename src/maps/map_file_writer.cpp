@@ -170,6 +170,11 @@ static void write_header(std::FILE* file, const char* path, const char* rule_fil
         if (!tuning_files.keyboard_map.empty())
             std::fprintf(file, "keyboardmap=%s\n", tuning_files.keyboard_map.c_str());
     }
+    if (tuning_files.bend)
+        std::fprintf(file,
+                     "%s# the tuning written as the nearest key and a pitch bend per note\n"
+                     "tuningbend=1\n",
+                     tuning_files.scale.empty() ? "\n" : "");
     if (human_touch.time_ms != 0 || human_touch.velocity != 0)
         std::fprintf(file,
                      "\n# human touch: each note's start moves by up to humanizetime "

@@ -73,10 +73,12 @@ extern HumanTouch human_touch;
 constexpr int kMostHumanizeTime = 1000;     // milliseconds
 constexpr int kMostHumanizeVelocity = 127;  // velocity steps
 // The Scala files of the map file's tuning lines, as they were found (relative ones
-// joined to the map file's folder); empty: none.
+// joined to the map file's folder); empty: none. bend is the tuningbend line: the tuning
+// written as pitch bends rather than tuning messages.
 struct TuningFiles {
     std::string scale;         // the .scl file
     std::string keyboard_map;  // the .kbm file
+    bool bend = false;
 };
 extern TuningFiles tuning_files;
 

@@ -1,5 +1,5 @@
-// The human touch dialog's two fields apart from the dialog: the texts it shows and the
-// values it stores.
+// The map editor's two human touch fields apart from the dialog: the texts they show and
+// the values they store.
 #pragma once
 
 #include <cstddef>

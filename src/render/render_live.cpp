@@ -193,11 +193,7 @@ static void tell_lost_folders(const follow::FileWatch& watch, unsigned* told) {
     for (size_t i = 0; i < watch.paths.size(); ++i) {
         const unsigned bit = 1u << i;
         if ((watch.lost & bit) != 0 && (*told & bit) == 0) {
-            const std::string& path = watch.paths[i];
-            const size_t slash = path.rfind('/');
-            std::printf("%s: its folder %s is gone; waiting for one of that name\n",
-                        path.substr(slash + 1).c_str(),
-                        slash == std::string::npos ? "." : path.substr(0, slash).c_str());
+            std::printf("%s\n", follow::lost_folder_text(watch, i).c_str());
             std::fflush(stdout);
         }
     }

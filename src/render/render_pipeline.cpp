@@ -111,7 +111,9 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
     if (o.tempo > 0) maps::tempo = o.tempo;
     if (o.humanize_time_ms >= 0) maps::human_touch.time_ms = o.humanize_time_ms;
     if (o.humanize_velocity >= 0) maps::human_touch.velocity = o.humanize_velocity;
-    // A scale that cannot be read stops the run before anything is written.
+    // A scale that cannot be read stops the run before anything is written. Bends come
+    // from --tuning-bend or the map file's tuningbend line.
+    const bool bend = o.tuning_bend || maps::tuning_files.bend;
     if (!o.tuning.empty()) {
         tuning::KeyTuning keys;
         std::string error;
@@ -119,9 +121,9 @@ static int load_inputs(const RenderOptions& o, bool* seed_read) {
             base::report_message(error.c_str());
             return -1;
         }
-        tuning::set_active_tuning(&keys, o.tuning_bend);
+        tuning::set_active_tuning(&keys, bend);
     } else if (tuning::active_tuning.active) {
-        tuning::set_active_tuning(&tuning::active_tuning.keys, o.tuning_bend);
+        tuning::set_active_tuning(&tuning::active_tuning.keys, bend);
     }
     rules::RuleSet& set = rules::rule_set;
     char path[rules::kFileNameSize];

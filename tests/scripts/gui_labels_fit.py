@@ -19,7 +19,8 @@ DATA = os.environ.get("QUARV_TEST_DATA", os.path.join(os.path.dirname(__file__),
 LONG_NAME = "a_really_long_rule_file_name.ls"
 FOLDER = "a/folder/whose/path/is/long/enough/to/overflow/the/production/dialog"
 
-# The map editor, a 320 x 416 box centred in the window; the production dialog, laid out
+# The map editor, a 320 x 444 box whose upper 416 lines are centred in the window (the
+# human touch row below them); the production dialog, laid out
 # at (100, 100) for a 500 x 290 box and centred; the limits view, 260 x 310, centred.
 EDITOR = (160, 32)
 PRODUCTION = (70 - 100, 95 - 100)
@@ -39,6 +40,8 @@ EDITOR_BUTTONS = [
 EDITOR_TEXTS = [
     ("Use &Transpose stack?", 138, 360, 180, 10), ("&Factor stacks?", 160, 372, 130, 10),
     ("1.000", 240, 342, 60, 10), ("1.000", 30, 62, 60, 10), ("0", 240, 300, 50, 16),
+    ("human touch, ms:", 10, 424, 80, 10), ("0", 90, 424, 40, 10),
+    ("velocity:", 160, 424, 80, 10), ("0", 240, 424, 50, 10),
 ]
 
 failures = []

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # cpack -G DEB makes a package that declares what it needs (the linked libraries, those
 # opened at run time and a General MIDI SoundFont), holds the programs, the data files,
-# the examples, the manual pages and the completions, resolves against Debian's archive,
-# and runs where it is unpacked: quarv-render reads standard input and writes standard
-# output there.
+# the examples, the manual pages, the completions and a copyright file, passes lintian,
+# resolves against Debian's archive, and runs where it is unpacked: quarv-render reads
+# standard input and writes standard output there.
 set -euo pipefail
 build=${QUARV_BUILD_DIR:?}
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
@@ -28,7 +28,8 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 files=(./usr/bin/quarv-render ./usr/share/man/man1/quarv-render.1.gz
        ./usr/share/bash-completion/completions/quarv-render
-       ./usr/share/zsh/vendor-completions/_quarv-render ./usr/share/quarv/examples/plant.ls)
+       ./usr/share/zsh/vendor-completions/_quarv-render ./usr/share/quarv/examples/plant.ls
+       ./usr/share/doc/quarv/copyright)
 if [ -x "$build/quarv" ]; then
   files+=(./usr/bin/quarv ./usr/share/quarv/quarv.dat ./usr/share/quarv/help.dat
           ./usr/share/man/man1/quarv.1.gz ./usr/share/applications/quarv.desktop
@@ -50,6 +51,18 @@ if command -v apt-get >/dev/null && ls /var/lib/apt/lists/*_Packages >/dev/null 
   fi
 else
   echo "skipped: apt's check (no package lists)"
+fi
+
+# Debian's own checks of a package: the copyright file's format, the description's layout,
+# the files' places and modes. Two errors are let through: the contact address is the
+# placeholder the project has, and it has no release history to write a changelog from.
+if command -v lintian >/dev/null; then
+  if ! lintian --no-cfg --fail-on error,warning --suppress-tags bogus-mail-host,no-changelog \
+      "$deb" >"$work/lintian.log" 2>&1; then
+    echo "FAIL: lintian:"; grep -v '^running with root' "$work/lintian.log"; fail=1
+  fi
+else
+  echo "skipped: lintian's check (no lintian)"
 fi
 
 dpkg-deb -x "$deb" "$work/root"

@@ -58,6 +58,18 @@ with scratch() as d:
         return [r for r in csv_rows(os.path.join(d, name)) if r[2] in ("System_exclusive", "Control_c")]
     check(tuning_rows("mapped.mid") == tuning_rows("messages.mid") and tuning_rows("mapped.mid"),
           "the map file's tuning line differs from --tuning")
+    # Its tuningbend line writes the bends of --tuning-bend, with --tuning too.
+    write(d, "maps/bend19.ini", "scale=twelvetone\npitch=y\ntuning=../19.scl\ntuningbend=1\n")
+    write(d, "bendonly.ini", "scale=twelvetone\npitch=y\ntuningbend=1\n")
+    run(["-q", "-s", "1", "-m", "maps/bend19.ini", "-o", "mapbend.mid", "row.ls"], d)
+    run(["-q", "-s", "1", "-m", "bendonly.ini", "--tuning", "19.scl", "-o", "optbend.mid", "row.ls"], d)
+    def bend_rows(name):
+        return [r for r in csv_rows(os.path.join(d, name)) if r[2] in ("Pitch_bend_c", "Note_on_c")]
+    check(any(r[2] == "Pitch_bend_c" for r in bend_rows("bend.mid")), "--tuning-bend wrote no bends")
+    for name in ("mapbend.mid", "optbend.mid"):
+        check(bend_rows(name) == bend_rows("bend.mid") and
+              not [r for r in csv_rows(os.path.join(d, name)) if r[2] == "System_exclusive"],
+              "%s: the map file's tuningbend line differs from --tuning-bend" % name)
     # Without a tuning the file has no tuning messages at all.
     run(["-q", "-s", "1", "-m", "row.ini", "-o", "plain.mid", "row.ls"], d)
     check(not tuning_rows("plain.mid"), "tuning messages without a tuning")

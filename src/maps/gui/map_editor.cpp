@@ -1,12 +1,13 @@
 // The map editor: a wiring panel of patch cords from the three roles to the fifteen
 // turtle variables, the spreads and the duration multiplier with their sliders, the
-// transposition, scale, scale function and stack switches, the basic angle, and buttons
-// that go to, copy or load maps. The controls keep their texts between openings; each
-// opening refills them from the map.
+// transposition, scale, scale function and stack switches, the basic angle, the human
+// touch of all maps, and buttons that go to, copy or load maps. The controls keep their
+// texts between openings; each opening refills them from the map.
 #include "maps/gui/map_editor.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +23,13 @@
 #include "maps/gui/scale_dialog.h"
 #include "maps/map_editor_fields.h"
 #include "maps/map_model.h"
+#include "maps/touch_fields.h"
 #include "rules/rule_set.h"
 
 namespace maps {
 
 static EditorFields fields;
+static TouchFields touch;  // the touch row, stored only by Done
 // The panel as it was when a cord drag began; the rubber band is drawn over it.
 static BITMAP* panel_copy = nullptr;
 static EditorSlider slider_kinds[] = {kMultiplierSlider, kPitchSpreadSlider, kDurationSpreadSlider,
@@ -52,15 +55,17 @@ enum EditorObject {
     kLimitsButton, kAngleLabel, kAngleField, kTransposeStackBox, kFactorStacksBox,
     kGoToLabel, kFirstGoToButton, kLastGoToButton = kFirstGoToButton + kMapCount - 1,
     kCopyLabel, kFirstCopyButton, kLastCopyButton = kFirstCopyButton + kMapCount - 1,
-    kDoneButton, kCancelButton, kHelpButton, kLoadMapButton, kScreenDumpKey,
+    kDoneButton, kCancelButton, kHelpButton, kLoadMapButton,
+    kTouchLabel, kTouchTimeField, kTouchVelocityLabel, kTouchVelocityField, kScreenDumpKey,
     kEditorObjectCount
 };
 
-// Laid out for a 320 x 416 box at (0, 0); the editor is centred when it opens. Role
-// buttons hold their cord colour in d2 (their connections are in fields).
+// Laid out for a 320 x 444 box at (0, 0): the maps' controls above y 416, the human touch
+// row below them. Role buttons hold their cord colour in d2 (their connections are in
+// fields).
 static DIALOG editor[] = {
     /* (proc)             (x)  (y)  (w)  (h)  (fg) (bg) (key) (flags)             (d1) (d2) (dp) (dp2) (dp3) */
-    {d_box_proc,            0,   0, 320, 416, 255,   0,    0, 0,                       0,  0, nullptr, nullptr, nullptr},
+    {d_box_proc,            0,   0, 320, 444, 255,   0,    0, 0,                       0,  0, nullptr, nullptr, nullptr},
     {panel_proc,            0,   0, 320, 260, 255, 125,    0, 0,                       0,  0, nullptr, nullptr, nullptr},
     {role_button_proc,     20,  20,  70,  10, 255,   0,    0, 0,                       0,  1, (void*)"pitch", nullptr, nullptr},
     {role_button_proc,     20, 100,  70,  10, 255,   0,    0, 0,                       0, 12, (void*)"duration", nullptr, nullptr},
@@ -130,15 +135,24 @@ static DIALOG editor[] = {
     {d_button_proc,       150, 388,  60,  24, 255,   0,   27, D_EXIT,                  0,  0, (void*)"Cancel", nullptr, nullptr},
     {action_button_proc,  270, 388,  40,  18, 255,   0,  'h', D_EXIT,                  0,  0, (void*)"&Help", nullptr, nullptr},
     {action_button_proc,   10, 360, 120,  18, 255,   0,  'm', D_EXIT,                  0,  0, (void*)"Load a &Map", nullptr, nullptr},
+    {d_text_proc,          10, 424,   0,   0, 255,   0,    0, 0,                       0,  0, (void*)"human touch, ms:", nullptr, nullptr},
+    {d_edit_proc,          90, 424,  40,  10, 255,   8,    0, 0,                       4,  0, touch.time_text, nullptr, nullptr},
+    {d_text_proc,         160, 424,   0,   0, 255,   0,    0, 0,                       0,  0, (void*)"velocity:", nullptr, nullptr},
+    {d_edit_proc,         240, 424,  50,  10, 255,   8,    0, 0,                       3,  0, touch.velocity_text, nullptr, nullptr},
     {d_keyboard_proc,       0,   0,   0,   0,   0,   0,    4, 0,                       0,  0, (void*)draw::screen_dump_command, nullptr, nullptr},
     {nullptr,               0,   0,   0,   0,   0,   0,    0, 0,                       0,  0, nullptr, nullptr, nullptr}};
 // clang-format on
 static_assert(sizeof editor / sizeof editor[0] == kEditorObjectCount + 1,
               "map editor table and its index list disagree");
-static_assert(kEditorObjectCount == 71, "the map editor has seventy-one objects");
+static_assert(kEditorObjectCount == 75, "the map editor has seventy-five objects");
+static_assert(sizeof touch.time_text > 4 && sizeof touch.velocity_text > 3,
+              "the touch fields' texts hold what the fields accept");
+// The height of the editor above the touch row: the part that is centred on the screen.
+constexpr int kMapsPartHeight = 416;
 
-constexpr int kFieldObjects[] = {kMultiplierField,   kPitchSpreadField, kDurationSpreadField,
-                                 kVolumeSpreadField, kTransposeField,   kAngleField};
+constexpr int kFieldObjects[] = {kMultiplierField,   kPitchSpreadField,  kDurationSpreadField,
+                                 kVolumeSpreadField, kTransposeField,    kAngleField,
+                                 kTouchTimeField,    kTouchVelocityField};
 // The field each slider writes, by EditorSlider.
 constexpr int kSliderFields[] = {kMultiplierField, kPitchSpreadField, kDurationSpreadField,
                                  kVolumeSpreadField};
@@ -417,6 +431,7 @@ struct EditorEntryState {
     char user_scale_definition[sizeof user_scale_text];
     float angle;
     char angle_text[sizeof rules::rule_set.angle_text];
+    HumanTouch touch;
 };
 static EditorEntryState entry_state;
 
@@ -432,6 +447,7 @@ static void keep_entry_state() {
     std::memcpy(e.user_scale_definition, user_scale_text, sizeof e.user_scale_definition);
     e.angle = rules::rule_set.basic_angle;
     std::memcpy(e.angle_text, rules::rule_set.angle_text, sizeof e.angle_text);
+    e.touch = human_touch;
 }
 
 static void restore_entry_state() {
@@ -446,6 +462,7 @@ static void restore_entry_state() {
     std::memcpy(user_scale_text, e.user_scale_definition, sizeof e.user_scale_definition);
     rules::rule_set.basic_angle = e.angle;
     std::memcpy(rules::rule_set.angle_text, e.angle_text, sizeof e.angle_text);
+    human_touch = e.touch;
 }
 
 static void load_map_into_editor() {
@@ -486,8 +503,17 @@ static int action_button_proc(int msg, DIALOG* d, int c) {
 void refresh_editor_after_load() {
     attach_angle_field();
     fill_editor_fields(current_map, fields, FieldFill::kLoad);
+    fill_touch_fields(touch);
     show_angle();
     show_fields();
+}
+
+// The maps' part of the editor is centred as it was before the touch row was added below
+// it, so that its controls stay in their places; the row fits under it on any screen of
+// at least 480 lines, else the whole editor moves up.
+static void place_editor() {
+    const int top = std::min((SCREEN_H - kMapsPartHeight) / 2, SCREEN_H - editor[kFrame].h);
+    position_dialog(editor, (SCREEN_W - editor[kFrame].w) / 2, std::max(top, 0));
 }
 
 int open_map_editor(int map) {
@@ -495,16 +521,26 @@ int open_map_editor(int map) {
     attach_angle_field();
     current_map = map;
     keep_entry_state();
+    fill_touch_fields(touch);
     fill_from_map(map);
     gui::size_text_objects(editor);
-    centre_dialog(editor);
-    const int closed_by = popup_dialog(editor, kFrame);
-    if (closed_by < 0 || closed_by == kCancelButton) {
-        restore_entry_state();
-        return -1;
+    place_editor();
+    int focus = kFrame;
+    for (;;) {
+        const int closed_by = popup_dialog(editor, focus);
+        if (closed_by < 0 || closed_by == kCancelButton) {
+            restore_entry_state();
+            return -1;
+        }
+        // A touch out of range is told and the editor stays open with what was typed.
+        if (store_touch_fields(touch)) {
+            store_into_map(current_map);
+            return closed_by;
+        }
+        gui::alert_box("The start moves by 0 to 1000 ms,", "the velocity by 0 to 127.", nullptr,
+                       "OK", nullptr, 13, 0);
+        focus = kTouchTimeField;
     }
-    store_into_map(current_map);
-    return closed_by;
 }
 
 }  // namespace maps
