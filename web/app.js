@@ -1,4 +1,4 @@
-// The page: two editors, the chain in a worker, the drawing, the piano roll, playback,
+// The page: two editors and the tuning files beside them, the chain in a worker, the drawing, the piano roll, playback,
 // downloads, variations and share links. Every edit renders again after a short pause;
 // a render that fails leaves the last good piece on the screen and in the player.
 import { parseMidi } from './midi_notes.js';
@@ -12,6 +12,7 @@ const $ = (id) => document.getElementById(id);
 const page = {
   rulesName: 'untitled.ls',
   mapName: 'untitled.ini',
+  tuningFiles: new Map(),  // name -> bytes: the .scl and .kbm files a map file may name
   piece: null,       // the last good render
   palette: [],
   canvasColour: 15,
@@ -108,6 +109,7 @@ function currentJob(extra = {}) {
     rules: $('rules').value,
     mapName: page.mapName,
     map: map.trim() === '' ? null : map,
+    files: [...page.tuningFiles].map(([name, data]) => ({ name, data })),
     seed: Number($('seed').value) >>> 0,
     plane: $('plane').value,
     maxKb: PAGE_LIMIT_KB,
@@ -580,6 +582,26 @@ async function openFromAddress() {
   await loadExample(example && page.examples.includes(example) ? example : 'plant.ls');
 }
 
+// A map file's tuning= and keyboardmap= lines name files beside it: the worker writes
+// these there. Only plain names of .scl and .kbm files are taken, so that none can stand
+// for the rule file, the map file or an output.
+const TUNING_FILE = /^[^/]+\.(scl|kbm)$/i;
+
+async function addTuningFiles(input) {
+  for (const file of input.files) {
+    if (TUNING_FILE.test(file.name)) page.tuningFiles.set(file.name, new Uint8Array(await file.arrayBuffer()));
+  }
+  input.value = '';
+  showTuningFiles();
+  edited();
+}
+
+function showTuningFiles() {
+  const names = [...page.tuningFiles.keys()].sort();
+  $('tuning-names').textContent = `tuning files: ${names.length ? names.join(', ') : 'none'}`;
+  $('remove-tuning').hidden = names.length === 0;
+}
+
 async function readFile(input, then) {
   const file = input.files[0];
   if (!file) return;
@@ -595,7 +617,7 @@ async function start() {
     fetch('examples/index.json').then((r) => r.json()),
   ]);
   page.examples = examples;
-  for (const name of examples.filter((n) => !n.endsWith('.ini'))) {
+  for (const name of examples.filter((n) => !/\.(ini|scl|kbm)$/.test(n))) {
     const option = document.createElement('option');
     option.textContent = name;
     $('example').append(option);
@@ -642,6 +664,12 @@ async function start() {
     setFiles(page.rulesName, $('rules').value, name, text);
     edited();
   }));
+  $('open-tuning').addEventListener('change', () => addTuningFiles($('open-tuning')));
+  $('remove-tuning').addEventListener('click', () => {
+    page.tuningFiles.clear();
+    showTuningFiles();
+    edited();
+  });
   window.addEventListener('hashchange', async () => { await openFromAddress(); edited(); });
 
   await openFromAddress();

@@ -39,7 +39,8 @@ function readIfThere(name, encoding) {
   }
 }
 
-// job: {id, rulesName, rules, mapName, map (null: none), seed, plane, maxKb, svg}
+// job: {id, rulesName, rules, mapName, map (null: none), files: [{name, data}] (the
+// tuning files the map file may name, written beside it), seed, plane, maxKb, svg}
 function render(job) {
   clearFolder();
   quarv.FS.writeFile(`/w/${job.rulesName}`, job.rules);
@@ -49,6 +50,7 @@ function render(job) {
     quarv.FS.writeFile(`/w/${job.mapName}`, job.map);
     args.push('-m', job.mapName);
   }
+  for (const file of job.files ?? []) quarv.FS.writeFile(`/w/${file.name}`, file.data);
   args.push(job.rulesName);
   const started = performance.now();
   const status = callRun(args);

@@ -231,6 +231,30 @@ test('a production too large for the page says so and the page goes on', async (
   await page.close();
 });
 
+test('a map file\'s tuning file, added to the page, is found beside it', async () => {
+  const page = await openPage('?example=plant.ls&s=1');
+  const map = 'tuning=19-edo.scl\n';
+  await setText(page, 'map', map);
+  assert.match(await status(page), /19-edo\.scl/, 'a missing tuning file is named');
+  const done = await page.evaluate(() => window.quarvPage.renders);
+  const input = await page.$('#open-tuning');
+  await input.uploadFile(path.join(SOURCE, 'examples', '19-edo.scl'));
+  await waitForRenders(page, done + 1);
+  const files = { 'plant.ls': null, 'plant.ini': map, '19-edo.scl': null };
+  const args = ['-s', '1', '-m', 'plant.ini', 'plant.ls'];
+  assert.equal(await status(page), await watchLine(files, args));
+  assert.equal(await page.$eval('#tuning-names', (e) => e.textContent), 'tuning files: 19-edo.scl');
+  const native = nativeRender(files, ['-q', '-o', 'native.mid', ...args]);
+  assert.ok((await pieceMidi(page)).equals(fs.readFileSync(path.join(native, 'native.mid'))),
+    'the MIDI file is quarv-render\'s, tuning and all');
+  // Removed again, the map file cannot find it.
+  await page.click('#remove-tuning');
+  await waitForRenders(page, done + 2);
+  assert.match(await status(page), /19-edo\.scl/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a share link restores the same piece', async () => {
   const page = await openPage('?example=stochastic.qv&s=1');
   // Edits in a row: only the last one's piece is kept.
