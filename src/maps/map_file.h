@@ -9,6 +9,10 @@
 
 namespace maps {
 
+// The reader takes a line this many characters at a time (as fgets into a buffer of 255);
+// a longer line reads as several.
+constexpr int kLinePiece = 254;
+
 // The map file last read or written, the one a MIDI title line names; "" until then.
 // (Loading rules changes the proposed map file name, not this.)
 extern char map_file_in_maps[256];

@@ -24,9 +24,6 @@ namespace maps {
 
 char map_file_in_maps[256] = "";
 
-// Longest piece read as one line; the rest of a longer line comes as further pieces.
-constexpr int kLinePiece = 254;
-
 struct VariableKeyword {
     const char* keyword;
     int index;  // into variable_table
@@ -122,6 +119,10 @@ static void read_scale(MusicMap& map, const char* value) {
     if (std::isdigit(static_cast<unsigned char>(value[0]))) {
         const Scale* scale = parse_user_scale(value);
         if (scale == nullptr) return;
+        // The writer puts a user scale on one line of its numbers; a scale whose line
+        // the reader would take in pieces could not be saved and read back, and is
+        // passed over like any other scale that does not read.
+        if (format_scale(*scale).size() - 1 + std::strlen("scale=") > kLinePiece) return;
         map.scale = scale;
         set_text(map.scaleName, sizeof map.scaleName, kUserScaleName);
         set_text(scale_display, sizeof scale_display, kUserScaleName);

@@ -107,6 +107,9 @@ static void write_scale_line(std::FILE* file, const MusicMap& map) {
         const std::string numbers = format_scale(*map.scale);
         std::snprintf(user_scale_text, sizeof user_scale_text, "%s", numbers.c_str());
         line += numbers;
+        // A scale as long as the reader's piece of a line would pass it by its trailing
+        // blank and read back cut: such a line goes without the blank.
+        if (line.size() > static_cast<size_t>(kLinePiece) && line.back() == ' ') line.pop_back();
     } else {
         line += without_white_space(map.scaleName);
     }
