@@ -716,6 +716,23 @@ bool never_stop() {
     return false;
 }
 
+// The symbols of a production of plain steps, up to its first NUL; 0 for any other.
+TEST(InterpPlainSteps, CountsTheSymbolsOfPlainStepsOnly) {
+    const struct {
+        std::string text;
+        size_t symbols;
+    } cases[] = {
+        {"F+F-F[&F]^<>X", 13},
+        {"F+F-F[&F]^<>XF+fFFFF", 0},  // a symbol of another kind, the last of eight
+        {"FFFFFFFF2", 0},             // a parameter
+        {"F(2)", 0},
+        {std::string("FFFFFFFFFF\0f", 12), 10},  // the text ends at its NUL
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(interp::plain_steps(c.text.data(), c.text.size()), c.symbols) << c.text;
+}
+
 // A production of plain steps makes its notes from the recorded moves alone. Its notes,
 // time and turtle, the stack depth and the bottom slot it leaves (which a later piece's
 // pop of an empty stack brings back) must be those of the note pass over every symbol,

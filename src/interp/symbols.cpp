@@ -673,9 +673,16 @@ constexpr PlainTable kPlain;
 }  // namespace
 
 size_t plain_steps(const char* text, size_t length) {
+    const unsigned char* const s = reinterpret_cast<const unsigned char*>(text);
+    const uint8_t* const of = kPlain.of;
     size_t i = 0;
-    while (i < length && kPlain.of[static_cast<unsigned char>(text[i])] == 1) ++i;
-    return i == length || text[i] == '\0' ? i : 0;
+    // Eight at a time while all are plain: only 1s give 1 when and-ed together.
+    for (; i + 8 <= length; i += 8)
+        if ((of[s[i]] & of[s[i + 1]] & of[s[i + 2]] & of[s[i + 3]] & of[s[i + 4]] & of[s[i + 5]] &
+             of[s[i + 6]] & of[s[i + 7]]) != 1)
+            break;
+    while (i < length && of[s[i]] == 1) ++i;
+    return i == length || s[i] == '\0' ? i : 0;
 }
 
 int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush& bottom,
