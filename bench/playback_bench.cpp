@@ -1,5 +1,5 @@
-// How late the player's events go out against their scheduled tick, through Allegro's
-// timer, midi_out and the capture driver, for a dense four-voice piece: sixteenth notes
+// How late the player's events go out against their scheduled tick, through the tick
+// clock, midi_out and the capture driver, for a dense four-voice piece: sixteenth notes
 // in all four voices at 240 beats per minute. The loop is the player window's idle
 // cycle (one schedule step, then the dialog's yield), in both step modes: one event per
 // cycle, and every due event in one cycle. Needs an X display: xvfb-run -a bench_playback.

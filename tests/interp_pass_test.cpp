@@ -712,6 +712,77 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
     production::release_buffers();
 }
 
+bool never_stop() {
+    return false;
+}
+
+// The symbols of a production of plain steps, up to its first NUL; 0 for any other.
+TEST(InterpPlainSteps, CountsTheSymbolsOfPlainStepsOnly) {
+    const struct {
+        std::string text;
+        size_t symbols;
+    } cases[] = {
+        {"F+F-F[&F]^<>X", 13},
+        {"F+F-F[&F]^<>XF+fFFFF", 0},  // a symbol of another kind, the last of eight
+        {"FFFFFFFF2", 0},             // a parameter
+        {"F(2)", 0},
+        {std::string("FFFFFFFFFF\0f", 12), 10},  // the text ends at its NUL
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(interp::plain_steps(c.text.data(), c.text.size()), c.symbols) << c.text;
+}
+
+// A production of plain steps makes its notes from the recorded moves alone. Its notes,
+// time and turtle, the stack depth and the bottom slot it leaves (which a later piece's
+// pop of an empty stack brings back) must be those of the note pass over every symbol,
+// which a stop poll of every symbol brings about.
+TEST_F(Interp, PlainStepsMakeTheNotesOfEverySymbol) {
+    const char* const productions[] = {
+        "F+F-F",               // no bracket
+        "F[+F]F[-F&F]^F",      // pushes into the bottom slot after moves
+        "[F]F",                // its last push before any move
+        "F[+F]-[F]F",          // its last push after a pop: the geometry of the first F
+        "+F[[F]-F]-F[-FF]+F",  // nested, turns before the pushes
+        "F[+F[-F",             // ends two deep
+        "FX[<F>]YF+",          // characters that are no symbol
+    };
+    maps::music_maps[0].pitchVar = 3;   // the forward x
+    maps::music_maps[0].volumeVar = 7;  // the up y
+    for (const char* text : productions) {
+        NotePassOutcome outcomes[2];
+        int depths[2];
+        interp::TurtleState bottoms[2];
+        std::vector<interp_test::Event> later[2];
+        for (int every_symbol : {0, 1}) {
+            interp::reset_turtle_stacks();
+            base::set_stop_poll(every_symbol ? never_stop : nullptr);
+            ASSERT_EQ(interp_test::interpret(input(text, 30.0)), interp::kPassDone) << text;
+            outcomes[every_symbol] = outcome(interp::kPassDone);
+            EXPECT_TRUE(outcomes[every_symbol].replayed) << text;
+            depths[every_symbol] = interp::turtle_stacks.branches.count;
+            bottoms[every_symbol] = interp::turtle_stacks.branches.slots[0];
+            base::set_stop_poll(nullptr);
+            // Its first pop finds the stack empty (with nothing ever pushed, no note).
+            interp_test::interpret(input("]F+F", 30.0));
+            later[every_symbol] = interp_test::events_of(interp::midinotelist[0]);
+        }
+        EXPECT_EQ(outcomes[0].total_time, outcomes[1].total_time) << text;
+        EXPECT_EQ(outcomes[0].lists, outcomes[1].lists) << text;
+        EXPECT_EQ(std::memcmp(&outcomes[0].turtle, &outcomes[1].turtle, sizeof outcomes[0].turtle),
+                  0)
+            << text;
+        EXPECT_EQ(depths[0], depths[1]) << text;
+        EXPECT_EQ(std::memcmp(&bottoms[0], &bottoms[1], sizeof bottoms[0]), 0) << text;
+        EXPECT_EQ(later[0], later[1]) << text;
+    }
+    // Polls that reach no hook are counted all the same: each pass polls every symbol.
+    base::set_stop_poll(never_stop, 1000);
+    base::take_stop_polls();
+    ASSERT_EQ(interp_test::interpret(input("F[+F]-[F]F", 30.0)), interp::kPassDone);
+    EXPECT_EQ(base::take_stop_polls(), 2 * 10);
+}
+
 // The record keeps the directions the maps read when the limits pass starts; maps changed
 // before the note pass to read a direction it does not keep make the note pass work
 // everything out, with the notes of Re-Interpret.

@@ -29,6 +29,13 @@ bool stop_poll_due();         // restarts the countdown and runs the hook
 inline bool stop_requested() {
     return --stop_countdown == 0 && stop_poll_due();
 }
+// Counts polls as stop_requested() would, when none of them would reach the hook (each
+// would be false): true then, else false with nothing counted.
+inline bool count_unheard_polls(long polls) {
+    if (stop_countdown <= polls) return false;
+    stop_countdown -= polls;
+    return true;
+}
 
 // The polls since the hook last ran, and a fresh count from here (a hook with an
 // interval that must know exactly how many symbols were polled).

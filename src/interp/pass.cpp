@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/random.h"
+#include "base/report.h"
 #include "interp/arithmetic_fault.h"
 #include "interp/event_list.h"
 #include "interp/move_record.h"
@@ -35,6 +36,8 @@ struct PieceState {
     MoveRecord record{};
     bool recorded = false;  // the limits pass ran to its end with a record the note pass can use
     TurtleState last{};     // the limits pass's turtle at its end
+    BottomPush bottom{};    // what the limits pass found out about the bottom slot
+    int depth = 0;          // the stack depth the limits pass ended with
     bool note_pass_ran = false;
 };
 
@@ -118,6 +121,8 @@ static void limits_pass(PieceState& s, Piece& piece) {
     piece.limits_result = result;
     end_piece_pass(s, piece, result);
     s.recorded = result == kPassDone && !s.record.spoiled;
+    s.bottom = s.pass.bottom;
+    s.depth = s.pass.stacks->branches.count;
     if (s.recorded)
         s.last = s.pass.turtle;
     else
@@ -142,7 +147,16 @@ int run_note_pass(NotePass& note_pass, DrawHook draw) {
         if (s.pass.replay) start_move_replay(s.record);
         install_arithmetic_fault(&s.pass.turtle);
         if (s.pass.replay) take_pages_from(&s.record);
-        result = run_symbols<kNotePass>(s.pass);
+        // A production of plain steps needs only its moves, when no poll of its symbols
+        // would reach the stop poll's hook: the polls are counted all at once.
+        const PassInput& production = s.input.production;
+        const size_t symbols = s.pass.replay && draw == nullptr
+                                   ? plain_steps(production.production, production.length)
+                                   : 0;
+        if (symbols > 0 && base::count_unheard_polls(static_cast<long>(symbols)))
+            result = run_recorded_moves(s.pass, symbols, piece.objects, s.bottom, s.depth);
+        else
+            result = run_symbols<kNotePass>(s.pass);
         take_pages_from(nullptr);
         remove_arithmetic_fault();
         // Turns changed nothing, so the directions are those of the last move: at the end

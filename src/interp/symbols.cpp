@@ -47,6 +47,7 @@ void start_pass(Pass& p, int pass, const PassInput& input, const PassParts& part
     p.notes = parts.notes;
     p.replay = false;
     p.terminated = false;
+    p.bottom = {0, -1, 0};
     p.stacks->branches.count = 0;
     if (pass == kLimitsPass) begin_limits_turns(*p.rotations);
 }
@@ -200,6 +201,7 @@ struct LimitsPolicy {
                                                      float d, bool sounds) {
         TurtleState& t = p.turtle;
         if (sounds) ++p.objects;
+        if (p.stacks->branches.count == 0) p.bottom.last_move = p.objects;
         if (!p.moved) {
             reset_limits_at_first_move(*p.limits, t, d);
             begin_limits_turns(*p.rotations);
@@ -254,6 +256,8 @@ struct LimitsPolicy {
     }
     static void saved(Pass& p) {
         saved_state(p);
+        if (p.stacks->branches.count == 1)
+            p.bottom = {p.bottom.last_move, p.objects, p.bottom.last_move};
     }
     static bool restores_widened(const Pass& p) {
         return restores_widened_state(p);
@@ -651,6 +655,61 @@ int run_symbols(Pass& p) {
 }
 
 template int run_symbols<kLimitsPass>(Pass& p);
+
+namespace {
+
+// 1 for the characters of plain steps, 2 for the NUL that ends a text, 0 for the rest.
+struct PlainTable {
+    uint8_t of[256];
+    constexpr PlainTable() : of() {
+        for (int c = 1; c < 256; ++c) of[c] = 1;
+        for (const char* c = "Zfzg|%$~!?\"';:{}\\*/cmtTdvDV().0123456789"; *c != '\0'; ++c)
+            of[static_cast<unsigned char>(*c)] = 0;
+        of[0] = 2;
+    }
+};
+constexpr PlainTable kPlain;
+
+}  // namespace
+
+size_t plain_steps(const char* text, size_t length) {
+    const unsigned char* const s = reinterpret_cast<const unsigned char*>(text);
+    const uint8_t* const of = kPlain.of;
+    size_t i = 0;
+    // Eight at a time while all are plain: only 1s give 1 when and-ed together.
+    for (; i + 8 <= length; i += 8)
+        if ((of[s[i]] & of[s[i + 1]] & of[s[i + 2]] & of[s[i + 3]] & of[s[i + 4]] & of[s[i + 5]] &
+             of[s[i + 6]] & of[s[i + 7]]) != 1)
+            break;
+    while (i < length && of[s[i]] == 1) ++i;
+    return i == length || s[i] == '\0' ? i : 0;
+}
+
+int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush& bottom,
+                       int depth) {
+    TurtleState& t = p.turtle;
+    // The bottom slot as a replay leaves it: the state of its last push, whose geometry
+    // is that of the last move made with the stack empty before it (a pop to the bottom
+    // brings back such a state, and a replay's turns change nothing) and whose time is the
+    // time after the moves before it.
+    TurtleState bottom_state = t;
+    const float d = t.length;
+    for (int32_t n = 1; n <= moves; ++n) {
+        replay_move(*p.record, t);
+        p.drawlength = d;
+        make_note(*p.notes, t, d, t.channel);
+        reached(p);
+        if (n == bottom.move)
+            std::memcpy(&bottom_state.x, &t.x, kMoveFloatsWithAllDirections * sizeof(float));
+        if (n == bottom.moves_before) bottom_state.time = t.time;
+    }
+    BranchStack& branches = p.stacks->branches;
+    if (bottom.moves_before >= 0) branches.slots[0] = bottom_state;
+    branches.count = depth;
+    p.last_symbol = p.cursor.text[symbols - 1];
+    p.cursor.pos = symbols;
+    return kPassDone;
+}
 template int run_symbols<kNotePass>(Pass& p);
 
 }  // namespace interp

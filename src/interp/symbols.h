@@ -36,6 +36,15 @@ struct PassInput {
     float thickness;
 };
 
+// What the limits pass finds out about the bottom slot of the BranchStack, for a note pass
+// over the recorded moves alone (run_recorded_moves) to leave it as a replay would.
+struct BottomPush {
+    int32_t last_move;     // the sounding moves up to the last move made with the stack empty
+    int32_t moves_before;  // the sounding moves before the last push into the bottom slot;
+                           // -1: none
+    int32_t move;          // last_move at that push: the move whose geometry it saved
+};
+
 // The working state of one pass.
 struct Pass {
     ProductionCursor cursor;  // at the current symbol
@@ -60,6 +69,7 @@ struct Pass {
     bool replay;               // note pass: each move reads its geometry from the move record, and
                                // turns change nothing (set after start_pass)
     bool terminated;           // a NUL follows the production (set after start_pass)
+    BottomPush bottom;         // limits pass
 };
 
 // Initial values of a pass at the first character of the production; the BranchStack
@@ -92,5 +102,20 @@ bool turtle_finite(const TurtleState& t);
 // the moves back from *p.record when p.replay is set.
 template <int kPass>
 int run_symbols(Pass& p);
+
+// The symbols of the text (up to its first NUL) when it holds nothing but plain steps: F,
+// the six turns, [ and ], none with a parameter, and characters that are no symbol; else
+// 0. Every move of such a production is an F of the state length, its time only grows (a
+// ] keeps it), and no symbol changes what a note reads but the geometry the move record
+// keeps.
+size_t plain_steps(const char* text, size_t length);
+
+// The note pass of a production of plain steps over its moves alone: the limits pass's
+// sounding moves (moves of them), read back from the record (p.replay set), each making
+// its note. The notes, the time, the stack depth (depth, the one the limits pass ended
+// with) and the bottom slot are those of run_symbols; the turtle too, but for the
+// geometry that the replay's caller puts back. The caller counts the symbols' polls of
+// the user's stop.
+int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush& bottom, int depth);
 
 }  // namespace interp

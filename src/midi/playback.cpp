@@ -11,7 +11,28 @@ namespace midi {
 using interp::MidiEventNode;
 using interp::midinotelist;
 
-std::atomic<int64_t> tick_counter{0};
+TickClock tick_counter;
+
+static constexpr int64_t kTimerUnitsPerSecond = 1193181;
+
+TickClock::operator int64_t() const {
+    if (period == 0) return base_tick;
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - base_time)
+                                .count();
+    return base_tick + elapsed * kTimerUnitsPerSecond / (period * int64_t{1000000});
+}
+
+TickClock& TickClock::operator=(int64_t tick) {
+    base_tick = tick;
+    base_time = std::chrono::steady_clock::now();
+    return *this;
+}
+
+void run_tick_clock(long period) {
+    tick_counter = static_cast<int64_t>(tick_counter);
+    tick_counter.period = period;
+}
 Playback playback = {};
 
 static constexpr int kPlayerPan = 67;  // the player's pan, a little right of centre

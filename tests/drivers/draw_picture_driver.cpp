@@ -98,7 +98,15 @@ static void drawing_pass(interp::NotePass& notes, void*) {
 }
 
 static int start_screen(int width, int height) {
-    allegro_init();
+    // The X11 driver's start fails now and then with no reason given; the next try works
+    // (the program's own start tries again the same way).
+    for (int tries = 1; allegro_init() != 0; ++tries) {
+        if (tries == 5) {
+            std::fprintf(stderr, "no system driver: %s\n", allegro_error);
+            return -1;
+        }
+        allegro_exit();
+    }
     install_keyboard();
     install_timer();
     set_color_depth(8);

@@ -6,6 +6,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -49,7 +50,18 @@ class Driven:
             if predicate():
                 return
             time.sleep(0.02)
-        raise AssertionError(message() if callable(message) else message)
+        raise AssertionError((message() if callable(message) else message) + self.exit_note())
+
+    def exit_note(self):
+        """Empty while the program runs; once it has ended, its status and the end of
+        its error output, so that a wait that failed because it crashed says so."""
+        proc = getattr(self, "proc", None)
+        if proc is None or proc.poll() is None:
+            return ""
+        status = proc.returncode
+        how = "killed by signal %d" % -status if status < 0 else "exit status %d" % status
+        err = self.stderr()[-1500:] if hasattr(self, "stderr") else ""
+        return "\n(quarv has ended: %s; its stderr ends: %r)" % (how, err)
 
     def events(self):
         """The lines of the program's event log: "dialog TEXTS", "alert LINE" or "menu
@@ -169,7 +181,7 @@ class Driven:
                 time.sleep(0.02)
             if self.proc.poll() is not None:
                 return
-        raise AssertionError("the pointer is not seen at %d,%d" % (x, y))
+        raise AssertionError("the pointer is not seen at %d,%d" % (x, y) + self.exit_note())
 
     def _button(self, button, opens=False, until=None, clicks=1):
         """Clicks (or double-clicks) where the pointer is and waits until the program has
@@ -213,8 +225,14 @@ class Quarv(Driven):
         self.env.update(env or {})
         self._wait(lambda: subprocess.run(["xdotool", "getmouselocation"], env=self.env,
                                           capture_output=True).returncode == 0, 10, "Xvfb did not start")
-        self.proc = subprocess.Popen([program or os.path.join(BUILD_DIR, "quarv")] + list(args), cwd=self.workdir,
-                                     env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # The program's output goes to files outside its folder (the file selector
+        # lists that folder), never to pipes nobody reads until it ends.
+        self.output_dir = tempfile.mkdtemp(prefix="quarv-gui-output-")
+        self.stdout_path = os.path.join(self.output_dir, "stdout")
+        self.stderr_path = os.path.join(self.output_dir, "stderr")
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([program or os.path.join(BUILD_DIR, "quarv")] + list(args),
+                                         cwd=self.workdir, env=self.env, stdout=out, stderr=err)
         self.window = None
         self.shots = 0
 
@@ -257,6 +275,16 @@ class Quarv(Driven):
         except subprocess.TimeoutExpired:
             raise AssertionError("quarv did not end")
         return self.proc.returncode
+
+    def stdout(self):
+        """What the program has written to its standard output so far."""
+        with open(self.stdout_path, errors="replace") as f:
+            return f.read()
+
+    def stderr(self):
+        """What the program has written to its standard error so far."""
+        with open(self.stderr_path, errors="replace") as f:
+            return f.read()
 
     def wait_file(self, path, timeout=20):
         """Waits until the file exists and is no longer growing."""
@@ -377,6 +405,10 @@ class Quarv(Driven):
 
     def __exit__(self, kind, value, tb):
         if kind is not None:
+            # An assertion of the test itself: say whether the program had ended.
+            note = self.exit_note()
+            if note and note not in str(value):
+                print(note.strip(), file=sys.stderr)
             try:
                 self.screenshot("failure")
             except Exception:

@@ -42,6 +42,10 @@ with Quarv("drawn", args=["-q"], files=[os.path.join(DATA, "gui_plant.ls")]) as 
     # The dialog opened under the pointer, then the pointer moved off it ...
     q.click(*icon_centre("remake interpret"), until="max production length:")
     q.move(400, 440)
+    # The library draws the pointer at its new place a little after it has seen it
+    # move: until then the old picture of it may still cover the labels.
+    q._wait(lambda: len(q.window_shot(None).colours(400, 440, 8, 12)) > 1, 10,
+            "the pointer was not drawn where it went")
     under = region(q, LABELS, "opened-under-pointer")
     q.press("Escape", until="production aborted")
     q.press("Return", until="dialog main")

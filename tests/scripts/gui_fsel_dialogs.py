@@ -36,7 +36,14 @@ static int split = 0, text_info = 1, loops = 1;
 
 // driver gfx RUNS | driver open|save (TITLE PATH FILTER)...
 int main(int argc, char** argv) {
-    allegro_init();
+    // The X11 driver's start fails now and then with no reason given; the next try works.
+    for (int tries = 1; allegro_init() != 0; ++tries) {
+        if (tries == 5) {
+            std::printf("no system driver: %s\n", allegro_error);
+            return 3;
+        }
+        allegro_exit();
+    }
     install_keyboard();
     install_mouse();
     install_timer();

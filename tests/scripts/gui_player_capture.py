@@ -63,12 +63,12 @@ with Quarv("player", args=["-MCAPT"], files=[os.path.join(DATA, "gui_player_chor
         return read_sessions(log)[-1].log_time(moment)
 
     wait_messages(log, lambda m: note_ons(m) >= 32, "the first eight chords")
-    paused_at = now()
     q.key("u")
     wait_messages(log, lambda m: silences(m) >= 1, "the pause's silence")
     hold(0.5)  # the paused span the resume check measures
     resumed_at = now()
     q.key("u")
+    resume_dealt_with = now()  # the program resumed between the two moments
     wait_messages(log, lambda m: note_ons(m, since(resumed_at)) >= 20, "five chords after the resume")
     q.click(80, 360)   # a tenth of the bar: back to tick 307
     wait_messages(log, lambda m: silences(m) >= 3 and note_ons(m[max(i for i, (_, x) in enumerate(m) if x == "B0 7B 00"):]) >= 24,
@@ -112,7 +112,6 @@ msgs = msgs[len(opening):]
 
 # Playing up to the pause.
 pause = index_of(msgs, 0, lambda m: m == "B0 7B 00")
-check(msgs[pause - 1][0] < session.log_time(paused_at) + 60, "events went on after Pause")
 follows_schedule(msgs[:pause], expected, "first stretch")
 starts = [ms for ms, m in msgs[:pause] if m.startswith("90")]
 ends = [ms for ms, m in msgs[:pause] if m.startswith("80")]
@@ -123,14 +122,20 @@ check(abs(statistics.median(durations) - 250) <= 2 and all(abs(d - 250) <= 6 for
 # Resume: the schedule goes on where it stopped, as if no time had passed while paused.
 check([m for _, m in msgs[pause:pause + 16]] == silence(), "Pause does not silence the sixteen channels")
 resume = pause + 16
+check(msgs[resume][0] >= session.log_time(resumed_at) - 1, "events went on after Pause")
 seek = index_of(msgs, resume, lambda m: m == "B0 7B 00")
 played = pause
 follows_schedule(msgs[resume:seek], expected[played:], "after resume")
-last_before, first_after = msgs[pause - 1][0], msgs[resume][0]
-held = session.log_time(resumed_at) - session.log_time(paused_at)
-ticks = expected[played][0] - expected[played - 1][0]
-check(abs((first_after - last_before) - held - ticks * MS_PER_TICK) <= 40,
-      "resume does not continue at the paused tick (%d ms, %d ms paused)" % (first_after - last_before, held))
+# The pause's silence marks when the program paused; it resumed between resumed_at and
+# the moment the key was dealt with, and the rest of the wait for the next tick follows
+# (the part of a tick it had stood in when paused starts again).
+last_before, paused, first_after = msgs[pause - 1][0], msgs[pause][0], msgs[resume][0]
+left = (expected[played][0] - expected[played - 1][0]) * MS_PER_TICK - (paused - last_before)
+earliest = session.log_time(resumed_at) + left
+latest = session.log_time(resume_dealt_with) + left
+check(earliest - 3 <= first_after <= latest + MS_PER_TICK + 5,
+      "resume does not continue at the paused tick (the next note at %d ms, due between %d and %d)"
+      % (first_after, earliest, latest))
 
 # Seek back to a tenth: all notes off, the rewind, then only the program changes up to there.
 target = 60 * length // 600

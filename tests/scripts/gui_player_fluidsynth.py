@@ -55,13 +55,16 @@ with Quarv("fluidsynth", args=["-MFLSY"], files=[os.path.join(DATA, "gui_player_
     q.click(*icon_centre("load make interpret"), opens=True)
     q.key("Return", opens=True)  # the file selector
     q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
-    q.key("Return")              # the map editor: Done; Auto Play opens the player
-    # The sound is written as it plays (44.1 kHz, 16-bit stereo): three seconds of it
-    # (the chords start within one), then a second more after the player closed.
+    q.press("Return", until="&Tempo")  # the map editor: Done; Auto Play opens the player
+    # The sound is written from the driver's start on (44.1 kHz, 16-bit stereo): three
+    # seconds and a half more once the player is up, however long the way there took,
+    # then a second more after the player closed.
     def written(seconds):
         wav = os.path.join(q.workdir, "sound.wav")
         return os.path.exists(wav) and os.path.getsize(wav) > seconds * 44100 * 4
-    q._wait(lambda: written(3.5), 20, "no sound written")
+    wav = os.path.join(q.workdir, "sound.wav")
+    opened = os.path.getsize(wav) / (44100 * 4) if os.path.exists(wav) else 0
+    q._wait(lambda: written(opened + 3.5), 20, "no sound written")
     q.key("x")
     closed = os.path.getsize(os.path.join(q.workdir, "sound.wav")) / (44100 * 4)
     q._wait(lambda: written(closed + 1), 20, "no sound written after the player closed")

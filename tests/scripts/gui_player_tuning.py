@@ -34,9 +34,12 @@ with Quarv("tuning", args=["-MFLSY", "tuned.ini"], workdir=work,
     q.click(*icon_centre("load make interpret"), opens=True)
     q.key("Return", opens=True)  # the file selector
     q.key("Return", opens=True)  # the production dialog: Continue; the map editor opens
-    q.key("Return")              # the map editor: Done; Auto Play opens the player
+    q.press("Return", until="&Tempo")  # the map editor: Done; Auto Play opens the player
+    # The sound is written from the driver's start on: three seconds more once the
+    # player is up, however long the way there took.
     wav = os.path.join(work, "sound.wav")
-    q._wait(lambda: os.path.exists(wav) and os.path.getsize(wav) > 3.0 * 44100 * 4, 20, "no sound written")
+    opened = os.path.getsize(wav) if os.path.exists(wav) else 0
+    q._wait(lambda: os.path.getsize(wav) > opened + 3.0 * 44100 * 4, 20, "no sound written")
     q.key("x")
     q.key("Escape")
     q.wait_alert("Really want to quit?")

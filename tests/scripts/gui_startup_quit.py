@@ -31,7 +31,7 @@ with Quarv("startup", args=["-q"]) as q:
 
 with Quarv("nodata", args=["-q"], env={"QUARVDATA": "/nonexistent/quarv.dat"}) as q:
     status = q.wait_exit()
-    out = q.proc.stdout.read().decode()
+    out = q.stdout()
     assert status == 1, status
     assert "Quarv couldn't load the data file QUARV.DAT." in out, out
     assert "the location of QUARV.DAT." in out, out
@@ -96,7 +96,7 @@ with Quarv("sound") as q:
     q.wait_alert("Really want to quit?")
     q.key("y")
     assert q.wait_exit() == 0
-    err = q.proc.stderr.read().decode(errors="replace")
+    err = q.stderr()
     assert "ALSA lib" not in err, err
 
 print("1 passed, 0 failed")

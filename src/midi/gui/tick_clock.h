@@ -1,10 +1,10 @@
-// The playback clock's timer: Allegro calls the tick routine 96 times per quarter note.
+// The playback clock at the player's tempo.
 #pragma once
 
 namespace midi {
 
-// Installs the tick routine at the rate of tempo beats per minute (at least 1), or only
-// changes its rate when it runs already. No free timer slot is a fatal error.
+// Runs the tick clock at tempo beats per minute (at least 1), 96 ticks per quarter note,
+// from the tick it stands at.
 void start_tick_timer(int tempo);
 
 }  // namespace midi
