@@ -25,10 +25,12 @@ void fresh_maps() {
     maps::init_maps();
 }
 
-// Whether the bytes hold a key that names a tuning or keyboard map file, in any case.
+// Whether the bytes hold a key that names a tuning or keyboard map file, in any case and
+// with white space anywhere in it, as the reader takes keys.
 bool names_a_scale(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string text;
+    for (size_t i = 0; i < size; ++i)
+        if (!std::isspace(data[i])) text += static_cast<char>(std::tolower(data[i]));
     for (const char* key : {"tuning", "scl", "keyboardmap", "kbm"})
         if (text.find(key) != std::string::npos) return true;
     return false;
