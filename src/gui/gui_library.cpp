@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,11 @@ base::Result start_gui_library() {
         allegro_exit();
         allegro_error[0] = '\0';
     }
+    // The X11 driver's handler for a termination shuts the library down inside the
+    // handler, which now and then aborts with a core dump while its threads hold locks
+    // (about one kill in 40): a program that is told to end just ends.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     // The rest is all tried, as the library is brought back after an outside program
     // too: a device that fails must not keep the others from starting.
     base::Result result;
