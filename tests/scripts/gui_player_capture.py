@@ -131,8 +131,9 @@ follows_schedule(msgs[:pause], expected, "first stretch")
 starts = [ms for ms, m in msgs[:pause] if m.startswith("90")]
 ends = [ms for ms, m in msgs[:pause] if m.startswith("80")]
 durations = [b - a for a, b in zip(starts, ends[0:])]
+# Each end of a note keeps the bounds of follows_schedule.
 deviations = sorted(abs(d - 250) for d in durations)
-check(abs(statistics.median(durations) - 250) <= 2 and deviations[-2] <= 6 and deviations[-1] <= STALL,
+check(abs(statistics.median(durations) - 250) <= 2 and deviations[-2] <= TOLERANCE and deviations[-1] <= STALL,
       "48-tick notes at 120 beats per minute last %r ms" % durations)
 
 # Resume: the schedule goes on where it stopped, as if no time had passed while paused.
