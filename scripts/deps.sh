@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quarv needs to build, run and test, when any is missing.
+# Installs the Debian packages Quarv needs to build, run and test, when any is missing;
+# with package names as arguments, those only (the other scripts' smaller sets).
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ $# -gt 0 ] || packages=(
   build-essential cmake pkg-config clang-format
   liballegro4-dev libloadpng4-dev allegro4-doc
   libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
