@@ -40,7 +40,7 @@ site=build-web/site
 rm -rf "$site"
 mkdir -p "$site/vendor" "$site/examples"
 cp web/index.html web/style.css web/app.js web/midi_notes.js web/share.js web/wav.js \
-   web/worker.js "$site/"
+   web/worker.js web/call_run.js "$site/"
 cp build-web/quarv.js build-web/quarv.wasm "$site/"
 # The synthesizer's library in one minified module; its audio worklet as it ships.
 web/node_modules/.bin/esbuild web/synth.js --bundle --minify --format=esm --log-level=warning \

@@ -2,28 +2,12 @@
 // at a time; a newer edit does not wait for an older render, the page ends this worker
 // and starts another. Each job runs quarv-render's command line on files in the
 // module's memory, and the answer carries everything the page shows and downloads.
-/* global createQuarv */
-importScripts('quarv.js');
+/* global createQuarv, callQuarvRun */
+importScripts('quarv.js', 'call_run.js');
 
 let quarv = null;
 let newest = null;  // Int32Array on memory shared with the page: the newest job's id
 let current = 0;    // the id of the job running
-
-function callRun(args) {
-  const argv = ['quarv-render', ...args];
-  const pointers = argv.map((a) => {
-    const n = quarv.lengthBytesUTF8(a) + 1;
-    const p = quarv._malloc(n);
-    quarv.stringToUTF8(a, p, n);
-    return p;
-  });
-  const table = quarv._malloc(4 * pointers.length);
-  pointers.forEach((p, i) => { quarv.HEAP32[(table >> 2) + i] = p; });
-  const status = quarv._quarv_run(argv.length, table);
-  pointers.forEach((p) => quarv._free(p));
-  quarv._free(table);
-  return status;
-}
 
 function clearFolder() {
   for (const name of quarv.FS.readdir('/w')) {
@@ -53,7 +37,7 @@ function render(job) {
   for (const file of job.files ?? []) quarv.FS.writeFile(`/w/${file.name}`, file.data);
   args.push(job.rulesName);
   const started = performance.now();
-  const status = callRun(args);
+  const status = callQuarvRun(quarv, args);
   const seconds = (performance.now() - started) / 1000;
   const count = quarv._quarv_line_count();
   const lines = new Int32Array(quarv.HEAP32.buffer, quarv._quarv_lines(), count * 5).slice();

@@ -12,25 +12,13 @@ import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
 const [moduleFile, jobsFile] = process.argv.slice(2);
 const createQuarv = require(path.resolve(moduleFile));
+// The worker's classic script, read as the worker's importScripts reads it (the package's
+// .js files are ES modules to node).
+const callRunFile = new URL('../call_run.js', import.meta.url);
+const { callQuarvRun } = new Function(`${fs.readFileSync(callRunFile, 'utf8')}\nreturn { callQuarvRun };`)();
 // This loader would fetch the wasm file by its path: node is handed its bytes.
 const wasmBinary = fs.readFileSync(path.join(path.dirname(path.resolve(moduleFile)), 'quarv.wasm'));
 const quarv = await createQuarv({ wasmBinary, print: () => {}, printErr: () => {} });
-
-function callRun(args) {
-  const argv = ['quarv-render', ...args];
-  const pointers = argv.map((a) => {
-    const n = quarv.lengthBytesUTF8(a) + 1;
-    const p = quarv._malloc(n);
-    quarv.stringToUTF8(a, p, n);
-    return p;
-  });
-  const table = quarv._malloc(4 * pointers.length);
-  pointers.forEach((p, i) => { quarv.HEAP32[(table >> 2) + i] = p; });
-  const status = quarv._quarv_run(argv.length, table);
-  pointers.forEach((p) => quarv._free(p));
-  quarv._free(table);
-  return status;
-}
 
 const jobs = JSON.parse(fs.readFileSync(jobsFile, 'utf8'));
 for (const [i, job] of jobs.entries()) {
@@ -40,7 +28,7 @@ for (const [i, job] of jobs.entries()) {
   for (const name of inputs) quarv.FS.writeFile(`${home}/${name}`, fs.readFileSync(path.join(job.dir, name)));
   quarv.FS.chdir(home);
   const started = performance.now();
-  const status = callRun(job.args);
+  const status = callQuarvRun(quarv, job.args);
   const ms = performance.now() - started;
   for (const name of quarv.FS.readdir(home)) {
     if (name === '.' || name === '..' || inputs.has(name)) continue;
