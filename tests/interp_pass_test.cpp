@@ -764,6 +764,25 @@ TEST(InterpPlainSteps, CountsTheSymbolsOfPlainStepsOnly) {
         EXPECT_EQ(interp::plain_steps(c.text.data(), c.text.size()), c.symbols) << c.text;
 }
 
+// An alphabet is plain when each of its characters alone is a text of plain steps; the
+// NUL never is.
+TEST(InterpPlainSteps, AnAlphabetIsPlainWhenEachOfItsCharactersIs) {
+    bool none[256] = {};
+    EXPECT_TRUE(interp::plain_alphabet(none));
+    bool plain[256] = {};
+    for (int c = 0; c < 256; ++c) {
+        bool one[256] = {};
+        one[c] = true;
+        const char text[2] = {static_cast<char>(c), '\0'};
+        const bool want = c != 0 && interp::plain_steps(text, 1) == 1;
+        EXPECT_EQ(interp::plain_alphabet(one), want) << c;
+        plain[c] = want;
+    }
+    EXPECT_TRUE(interp::plain_alphabet(plain));
+    plain[static_cast<unsigned char>('(')] = true;
+    EXPECT_FALSE(interp::plain_alphabet(plain));
+}
+
 // A production of plain steps makes its notes from the recorded moves alone. Its notes,
 // time and turtle, the stack depth and the bottom slot it leaves (which a later piece's
 // pop of an empty stack brings back) must be those of the note pass over every symbol,

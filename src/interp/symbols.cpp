@@ -734,6 +734,12 @@ size_t plain_steps(const char* text, size_t length) {
     return i == length || s[i] == '\0' ? i : 0;
 }
 
+bool plain_alphabet(const bool* may_hold) {
+    for (int c = 0; c < 256; ++c)
+        if (may_hold[c] && kPlain.of[c] != 1) return false;
+    return true;
+}
+
 int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush& bottom,
                        int depth) {
     TurtleState& t = p.turtle;
