@@ -124,9 +124,9 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
     return nullptr;
 }
 
-// A symbol that the quick copy of rewrite() does not take: its rule tests, the length
-// limit, successors too long or too near the end for a fixed-width move, and "(" for the
-// left-context search. Returns the new write position, or null when the pass failed.
+// A symbol that the fixed-width moves of rewrite() do not take: its rule tests, the
+// length limit, successors too long or too near the end for a fixed-width move, and "("
+// for the left-context search. Returns the new write position, or null when the pass failed.
 static char* rewrite_symbol(Pass& pass, long i, char* out, const char* out_end,
                             const char* quick_end) {
     unsigned char c = pass.source[i];
@@ -175,50 +175,112 @@ static bool in_long_runs(const char* source, long length) {
     return stops * 16 < sample;
 }
 
+// A run of symbols that copy themselves from position i, copied at once. Returns the new
+// write position (null when the pass failed) and sets *run to the run's length.
+static char* copy_run(const Pass& pass, long i, char* out, const char* out_end, long* run) {
+    // The source ends in a zero, which stops the run too.
+    *run = static_cast<long>(std::strcspn(pass.source + i, rule_index.run_stops));
+    if (out_end - out < *run) {  // the symbol that would not fit fails the pass
+        fail("Ran out of string space");
+        return nullptr;
+    }
+    std::memcpy(out, pass.source + i, *run);
+    return out + *run;
+}
+
+// How many fixed-width moves certainly fit from out on: each writes at most
+// kSuccessorPadding bytes, and a move may start anywhere before quick_end.
+static long moves_that_fit(const char* out, const char* quick_end) {
+    return out < quick_end ? (quick_end - out - 1) / kSuccessorPadding + 1 : 0;
+}
+
+constexpr long kSuccessorBytes = sizeof(Successor);
+static_assert(sizeof(QuickMove) == sizeof(Successor), "one scaled index reaches both tables");
+
+// The successor of move's symbol when the symbol before it is left_offset / sizeof
+// (Successor): the offset, not the symbol, is kept because the symbol's own offset into
+// the table of moves is the same number, so no multiplication is left in the loop.
+static const Successor& quick_successor(const QuickMove& move, long left_offset) {
+    const char* table = reinterpret_cast<const char*>(move.successors);
+    return *reinterpret_cast<const Successor*>(table + (left_offset & move.mask));
+}
+
+// The successor that the neighbour table of source[i]'s group gives, for a symbol whose
+// quick move said no: a table of the right neighbour, or of the left one when a ")" comes
+// before the symbol. Null when the group has no such table. In the loop, not a call: a
+// right-context symbol takes this way every time.
+__attribute__((always_inline)) static inline const Successor* neighbour_successor(Pass& pass,
+                                                                                  long i) {
+    const SymbolRules& group = rule_index.by_symbol[static_cast<unsigned char>(pass.source[i])];
+    if (group.by_right != nullptr) return &group.by_right[right_neighbour(pass, i)];
+    if (group.by_left != nullptr) return &group.by_left[left_neighbour(pass, i) + 1];
+    return nullptr;
+}
+
 // One pass into target (target_size bytes). Symbols with a short fixed successor, or a
-// short one that their neighbour table gives, are copied in one fixed-width move while
-// out is far enough from both the length limit and the end of the buffer; a call of
-// memcpy per symbol would cost more than the rest. With kRuns, each run of symbols that
-// copy themselves is one memcpy.
+// short one that their neighbour table gives, are copied in one fixed-width move: a call
+// of memcpy per symbol would cost more than the rest. The symbols are taken in stretches
+// short enough that every such move fits before the length limit and the end of the
+// buffer, so no move needs a test of its own. With kRuns, each run of symbols that copy
+// themselves is one memcpy.
 template <bool kPolled, bool kRuns>
 static PassResult rewrite(Pass& pass, char* target, long target_size, long limit,
                           long* target_length) {
     const char* const source = pass.source;
+    const long source_length = pass.source_length;
+    const QuickMove* const moves = rule_index.quick_moves;
     char* out = target;
     const char* const out_end = target + limit;
     const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
     const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
-    const long source_length = pass.source_length;  // held in a register, not reloaded
-    for (long i = 0; i < source_length; ++i) {
-        if (kPolled && base::stop_requested()) return kPassStopped;
-        // What the moves need is read before them: a store through out could change any
-        // byte as far as the compiler knows, and the group would be read again.
-        const SymbolRules& group = rule_index.by_symbol[static_cast<unsigned char>(source[i])];
-        const Successor* chosen = group.quick;
-        if (chosen == nullptr) {
-            if (group.by_left != nullptr)
-                chosen = &group.by_left[left_neighbour(pass, i) + 1];
-            else if (group.by_right != nullptr)
-                chosen = &group.by_right[right_neighbour(pass, i)];
-        } else if (kRuns && group.copies_itself) {
-            // The source ends in a zero, which stops the run too.
-            const long run = static_cast<long>(std::strcspn(source + i, rule_index.run_stops));
-            if (out_end - out < run) {  // the symbol that would not fit fails the pass
-                fail("Ran out of string space");
-                return kPassFailed;
+    long left_offset = kNoContext * kSuccessorBytes;  // of the symbol before the current one
+    // The symbol at i without a fixed-width move, or the run that starts there: i ends
+    // at the last symbol taken. False when the pass failed.
+    auto take_slowly = [&](long& i) {
+        long run = 1;
+        if (kRuns && rule_index.by_symbol[static_cast<unsigned char>(source[i])].copies_itself)
+            out = copy_run(pass, i, out, out_end, &run);
+        else
+            out = rewrite_symbol(pass, i, out, out_end, quick_end);
+        i += run - 1;
+        left_offset = static_cast<unsigned char>(source[i]) * kSuccessorBytes;
+        return out != nullptr;
+    };
+    // The end of the stretch that starts at i.
+    auto stretch_end = [&](long i) {
+        return source + std::min(source_length, i + moves_that_fit(out, quick_end));
+    };
+    long i = 0;
+    while (i < source_length) {
+        // Pointers rather than indices here: the loop is a few instructions shorter.
+        const char* at = source + i;
+        const char* end = stretch_end(i);
+        for (; at < end; ++at) {
+            if (kPolled && base::stop_requested()) return kPassStopped;
+            const long c = static_cast<unsigned char>(*at);
+            const long offset = c * kSuccessorBytes;  // the next symbol's left_offset
+            // What the move needs is read before it: a store through out could change
+            // any byte as far as the compiler knows, and the table would be read again.
+            const Successor* chosen = &quick_successor(moves[c], left_offset);
+            if (chosen->text == nullptr) chosen = neighbour_successor(pass, at - source);
+            if ((kRuns && rule_index.by_symbol[c].copies_itself) || chosen == nullptr) {
+                i = at - source;
+                if (!take_slowly(i)) return kPassFailed;
+                at = source + i;
+                end = stretch_end(i + 1);
+                continue;
             }
-            std::memcpy(out, source + i, run);
-            out += run;
-            i += run - 1;
-            continue;
-        }
-        if (chosen != nullptr && out < quick_end) {
             const long length = chosen->length;
             std::memcpy(out, chosen->text, kSuccessorPadding);
             out += length;
-        } else if ((out = rewrite_symbol(pass, i, out, out_end, quick_end)) == nullptr) {
-            return kPassFailed;
+            left_offset = offset;
         }
+        i = at - source;
+        if (i == source_length) break;
+        // Too near the limit or the end of the buffer for a fixed-width move.
+        if (kPolled && base::stop_requested()) return kPassStopped;
+        if (!take_slowly(i)) return kPassFailed;
+        ++i;
     }
     *out = '\0';
     *target_length = out - target;
