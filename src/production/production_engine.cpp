@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/clock_seed.h"
 #include "base/random.h"
@@ -66,6 +67,9 @@ struct Pass {
     long close_from;
     long close_at;
     bool drew_random;  // a stochastic rule drew a number in this pass
+    // The target lies in the same buffer, ending where the source ends: what is written
+    // stays behind what is still to be read (see in_place_passes).
+    bool in_place;
 };
 
 // The symbol that owns the left side: the previous symbol, or the owner of the parameter
@@ -184,7 +188,7 @@ static char* copy_run(const Pass& pass, long i, char* out, const char* out_end, 
         fail("Ran out of string space");
         return nullptr;
     }
-    std::memcpy(out, pass.source + i, *run);
+    std::memmove(out, pass.source + i, *run);  // in place, the run may overlap itself
     return out + *run;
 }
 
@@ -193,6 +197,11 @@ static char* copy_run(const Pass& pass, long i, char* out, const char* out_end, 
 static long moves_that_fit(const char* out, const char* quick_end) {
     return out < quick_end ? (quick_end - out - 1) / kSuccessorPadding + 1 : 0;
 }
+
+// In place, a fixed-width move at out overwrites no symbol still to be read while out is
+// this far behind the symbol being rewritten; each symbol read brings the writing at
+// most this much nearer.
+constexpr long kMoveGap = kSuccessorPadding - 1;
 
 constexpr long kSuccessorBytes = sizeof(Successor);
 static_assert(sizeof(QuickMove) == sizeof(Successor), "one scaled index reaches both tables");
@@ -238,17 +247,20 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
     // at the last symbol taken. False when the pass failed.
     auto take_slowly = [&](long& i) {
         long run = 1;
+        const bool near = pass.in_place && source + i - out < kMoveGap;
         if (kRuns && rule_index.by_symbol[static_cast<unsigned char>(source[i])].copies_itself)
             out = copy_run(pass, i, out, out_end, &run);
         else
-            out = rewrite_symbol(pass, i, out, out_end, quick_end);
+            out = rewrite_symbol(pass, i, out, out_end, near ? out : quick_end);
         i += run - 1;
         left_offset = static_cast<unsigned char>(source[i]) * kSuccessorBytes;
         return out != nullptr;
     };
     // The end of the stretch that starts at i.
     auto stretch_end = [&](long i) {
-        return source + std::min(source_length, i + moves_that_fit(out, quick_end));
+        long moves = moves_that_fit(out, quick_end);
+        if (pass.in_place) moves = std::min(moves, (source + i - out) / kMoveGap);
+        return source + std::min(source_length, i + moves);
     };
     long i = 0;
     while (i < source_length) {
@@ -330,6 +342,41 @@ int make_production(int depth, base::Result* failure) {
     return result;
 }
 
+// How many passes from the first on can write in place, and the length after each
+// (lengths[0] the axiom's), as symbol counts predict them. A pass can when every symbol
+// in its source has a fixed successor of at least one character: the output of any
+// first part of the source then grows by no more than the whole output does, so with the
+// source at the end of the string that the pass makes, the writing never overtakes the
+// reading. It must grow by an eighth too, or too few symbols would be far enough from
+// the reading for a fixed-width move. The string then needs only the pages of the
+// longest pass, not also those of the one before it.
+static int in_place_passes(const std::string& axiom, int depth, long limit,
+                           std::vector<long>* lengths) {
+    long counts[256] = {};
+    for (char c : axiom) ++counts[static_cast<unsigned char>(c)];
+    lengths->assign(1, static_cast<long>(axiom.size()));
+    for (int pass = 1; pass <= depth; ++pass) {
+        long next[256] = {};
+        long length = 0;
+        for (int c = 0; c < 256; ++c) {
+            if (counts[c] == 0) continue;
+            const SymbolRules& group = rule_index.by_symbol[c];
+            if (group.fixed == nullptr || group.fixed_length == 0) return pass - 1;
+            long added = 0;
+            if (__builtin_mul_overflow(counts[c], group.fixed_length, &added) ||
+                __builtin_add_overflow(length, added, &length) || length > limit)
+                return pass - 1;
+            for (long k = 0; k < group.fixed_length; ++k)
+                next[static_cast<unsigned char>(group.fixed[k])] += counts[c];
+        }
+        const long before = lengths->back();
+        if (length - before < before / 8 || length == before) return pass - 1;
+        lengths->push_back(length);
+        std::memcpy(counts, next, sizeof counts);
+    }
+    return depth;
+}
+
 static int make_passes(int depth) {
     const long size = base::settings.max_production_size;
     const long limit = size - kSpaceMargin;
@@ -340,11 +387,35 @@ static int make_passes(int depth) {
     long length = static_cast<long>(axiom.size());
     if (length > limit) return fail("Ran out of string space");
     char* source = buffer(0);
+    long previous_length = length;
+    int pass = 1;
+    // A stop leaves the last complete pass, which in place is already overwritten.
+    std::vector<long> lengths;
+    const bool polled = base::stop_poll_in_use() != nullptr;
+    const int in_place = polled ? 0 : in_place_passes(axiom, depth, limit, &lengths);
+    if (in_place > 0) {
+        // Every pass ends where the last one does, which is the buffer's first bytes.
+        char* const end = buffer(0) + lengths[in_place];
+        expect_writes(0, lengths[in_place] + kSuccessorPadding + 1);
+        source = end - length;
+        std::memcpy(source, axiom.c_str(), length + 1);
+        for (; pass <= in_place; ++pass) {
+            show_progress(pass);
+            char* const target = end - lengths[pass];
+            long target_length = 0;
+            Pass state{source, length, -1, 0, -1, false, true};
+            rewrite_pass(state, target, lengths[pass], lengths[pass], &target_length);
+            source = target;
+            previous_length = length;
+            length = target_length;
+        }
+    } else {
+        std::memcpy(source, axiom.c_str(), length + 1);
+    }
+    // The passes that follow write into the buffer that the source is not in.
     char* target = buffer(1);
     int target_index = 1;
-    long previous_length = length;
-    std::memcpy(source, axiom.c_str(), length + 1);
-    for (int pass = 1; pass <= depth; ++pass) {
+    for (; pass <= depth; ++pass) {
         show_progress(pass);
         // The target is expected to grow as the source did in the pass before.
         const double growth =
@@ -352,7 +423,7 @@ static int make_passes(int depth) {
         const double expected = growth * static_cast<double>(length) + kSuccessorPadding + 1;
         expect_writes(target_index, expected < size ? static_cast<long>(expected) : size);
         long target_length = 0;
-        Pass state{source, length, -1, 0, -1, false};
+        Pass state{source, length, -1, 0, -1, false, false};
         PassResult result = rewrite_pass(state, target, size, limit, &target_length);
         if (result == kPassFailed) return -1;
         if (result == kPassStopped) {
