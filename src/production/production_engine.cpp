@@ -231,8 +231,8 @@ __attribute__((always_inline)) static inline const Successor* neighbour_successo
 // of memcpy per symbol would cost more than the rest. The symbols are taken in stretches
 // short enough that every such move fits before the length limit and the end of the
 // buffer, so no move needs a test of its own. With kRuns, each run of symbols that copy
-// themselves is one memcpy.
-template <bool kPolled, bool kRuns>
+// themselves is one memcpy; with kLeft, some symbol's move depends on its left neighbour.
+template <bool kPolled, bool kRuns, bool kLeft>
 static PassResult rewrite(Pass& pass, char* target, long target_size, long limit,
                           long* target_length) {
     const char* const source = pass.source;
@@ -273,7 +273,8 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
             const long offset = c * kSuccessorBytes;  // the next symbol's left_offset
             // What the move needs is read before it: a store through out could change
             // any byte as far as the compiler knows, and the table would be read again.
-            const Successor* chosen = &quick_successor(moves[c], left_offset);
+            const Successor* chosen =
+                kLeft ? &quick_successor(moves[c], left_offset) : moves[c].successors;
             if (chosen->text == nullptr) chosen = neighbour_successor(pass, at - source);
             if ((kRuns && rule_index.by_symbol[c].copies_itself) || chosen == nullptr) {
                 i = at - source;
@@ -285,7 +286,7 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
             const long length = chosen->length;
             std::memcpy(out, chosen->text, kSuccessorPadding);
             out += length;
-            left_offset = offset;
+            if (kLeft) left_offset = offset;
         }
         i = at - source;
         if (i == source_length) break;
@@ -299,17 +300,26 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
     return kPassDone;
 }
 
-// The pass with the stop poll only when there is one, and the search for runs only where
-// they are long: both tests would otherwise cost a little on every symbol.
+// The pass with the stop poll only when there is one, the search for runs only where
+// they are long, and the left neighbour kept only when a move depends on it: each would
+// otherwise cost a little on every symbol.
+template <bool kPolled, bool kRuns>
+static PassResult rewrite_pass(Pass& pass, char* target, long target_size, long limit,
+                               long* target_length) {
+    return rule_index.left_tables
+               ? rewrite<kPolled, kRuns, true>(pass, target, target_size, limit, target_length)
+               : rewrite<kPolled, kRuns, false>(pass, target, target_size, limit, target_length);
+}
+
 static PassResult rewrite_pass(Pass& pass, char* target, long target_size, long limit,
                                long* target_length) {
     const bool polled = base::stop_poll_in_use() != nullptr;
     const bool runs = in_long_runs(pass.source, pass.source_length);
     if (polled)
-        return runs ? rewrite<true, true>(pass, target, target_size, limit, target_length)
-                    : rewrite<true, false>(pass, target, target_size, limit, target_length);
-    return runs ? rewrite<false, true>(pass, target, target_size, limit, target_length)
-                : rewrite<false, false>(pass, target, target_size, limit, target_length);
+        return runs ? rewrite_pass<true, true>(pass, target, target_size, limit, target_length)
+                    : rewrite_pass<true, false>(pass, target, target_size, limit, target_length);
+    return runs ? rewrite_pass<false, true>(pass, target, target_size, limit, target_length)
+                : rewrite_pass<false, false>(pass, target, target_size, limit, target_length);
 }
 
 static void show_progress(int pass) {
@@ -352,6 +362,9 @@ int make_production(int depth, base::Result* failure) {
 // longest pass, not also those of the one before it.
 static int in_place_passes(const std::string& axiom, int depth, long limit,
                            std::vector<long>* lengths) {
+    // Plain rules throughout, else the symbols are not worth counting.
+    for (const SymbolRules& group : rule_index.by_symbol)
+        if (group.fixed == nullptr || group.fixed_length == 0 || depth < 1) return 0;
     long counts[256] = {};
     for (char c : axiom) ++counts[static_cast<unsigned char>(c)];
     lengths->assign(1, static_cast<long>(axiom.size()));
@@ -361,7 +374,6 @@ static int in_place_passes(const std::string& axiom, int depth, long limit,
         for (int c = 0; c < 256; ++c) {
             if (counts[c] == 0) continue;
             const SymbolRules& group = rule_index.by_symbol[c];
-            if (group.fixed == nullptr || group.fixed_length == 0) return pass - 1;
             long added = 0;
             if (__builtin_mul_overflow(counts[c], group.fixed_length, &added) ||
                 __builtin_add_overflow(length, added, &length) || length > limit)

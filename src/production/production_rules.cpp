@@ -82,6 +82,7 @@ static void build_neighbour_tables(RuleIndex* index) {
         }
     }
     static const Successor slow_path = {nullptr, 0};
+    index->left_tables = false;
     for (int c = 0; c < 256; ++c) {
         SymbolRules& group = index->by_symbol[c];
         const Successor* tables = index->by_neighbour.data();
@@ -94,6 +95,7 @@ static void build_neighbour_tables(RuleIndex* index) {
             move = {group.by_left + kLeftEntries + 1, ~0L};  // the copy, past no neighbour
         else
             move = {&slow_path, 0};
+        index->left_tables = index->left_tables || move.mask != 0;
     }
 }
 

@@ -69,6 +69,7 @@ struct RuleIndex {
     std::vector<CompiledRule> rules;  // grouped by predecessor, table order within a group
     SymbolRules by_symbol[256];       // indexed by the symbol as unsigned char
     QuickMove quick_moves[256];       // indexed by the symbol as unsigned char
+    bool left_tables;                 // some quick move has a left-context table
     const char* identity[256];        // each symbol as a padded one-character text
     std::vector<char> texts;          // the padded texts
     // The tables of by_left and by_right, and the left tables of quick_moves.
