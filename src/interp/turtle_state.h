@@ -101,8 +101,8 @@ struct TurnLink {
 };
 struct TurnNode {
     uint32_t directions[9];
-    uint32_t widened;   // the limits' epoch when the directions were widened into them; 0: never
-    TurnLink next[6];   // by axis * 2 + the angle's sign bit
+    uint32_t widened;  // the limits' epoch when the directions were widened into them; 0: never
+    TurnLink next[6];  // by axis * 2 + the angle's sign bit
 };
 // Nodes of one piece at most: when they are all taken they are all given up, and the
 // pass starts over with none.
