@@ -256,13 +256,12 @@ struct LimitsPolicy {
     __attribute__((noinline)) static TurnNode& new_turn(Pass& p, const Vec3& axis, Vec3& first,
                                                         Vec3& second, float angle) {
         RotationCache& cache = *p.rotations;
-        TurnNode* from = cache.current;
-        const uint32_t round = cache.round;
         turn_pair(cache, axis, first, second, angle);
         TurnNode& to = find_turn_node(cache, p.turtle);
+        // The node turned from, unless the search gave up every node.
         const uint64_t code = turn_code(kAxis, angle);
-        if (from != &cache.none && cache.round == round)
-            from->next[kAxis * 2 + (code >> 31 & 1)] = {code, &to};
+        if (cache.current != &cache.none)
+            cache.current->next[kAxis * 2 + (code >> 31 & 1)] = {code, &to};
         cache.current = &to;
         return to;
     }
@@ -284,18 +283,16 @@ struct LimitsPolicy {
         saved_state(p);
         const int count = p.stacks->branches.count;
         RotationCache& cache = *p.rotations;
-        cache.saved[count - 1] = {cache.current, cache.round};
+        cache.saved[count - 1] = cache.current;
         if (count == 1) p.bottom = {p.bottom.last_move, p.objects, p.bottom.last_move};
     }
     static bool restores_widened(const Pass& p) {
         return restores_widened_state(p);
     }
-    // The bottom slot of an empty stack may hold a state saved in another pass; the node
-    // of a slot may have been given up since.
+    // The bottom slot of an empty stack may hold a state saved in another pass.
     static void restored(Pass& p) {
         RotationCache& cache = *p.rotations;
-        const SavedTurn& saved = cache.saved[p.stacks->branches.count];
-        cache.current = !p.empty_pop && saved.round == cache.round ? saved.node : &cache.none;
+        cache.current = p.empty_pop ? &cache.none : cache.saved[p.stacks->branches.count];
     }
     static void widen_all(Pass& p) {
         update_limits(*p.limits, p.turtle, p.drawlength);

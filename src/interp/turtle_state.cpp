@@ -145,8 +145,8 @@ TurnNode& find_turn_node(RotationCache& cache, const TurtleState& t) {
         std::memset(cache.nodes, 0, sizeof(TurnNode) * kTurnNodes);
         std::memset(cache.node_index, 0, sizeof(uint32_t) * kTurnIndexSize);
         cache.node_count = 0;
-        ++cache.round;
         cache.current = &cache.none;
+        for (TurnNode*& saved : cache.saved) saved = &cache.none;
         slot = hash >> (64 - kTurnIndexBits);
     }
     TurnNode& n = cache.nodes[cache.node_count++];

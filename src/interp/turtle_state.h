@@ -109,12 +109,7 @@ struct TurnNode {
 constexpr int kTurnNodes = 8192;
 constexpr int kTurnIndexBits = 14;  // the index that finds a node by its directions
 
-// A node kept with a state the branch stack saves, and the round of nodes it belongs to.
-struct SavedTurn {
-    TurnNode* node;
-    uint32_t round;
-};
-// Turns the branch stack's saved states can name, one per slot.
+// Nodes the branch stack's saved states can name, one per slot.
 constexpr int kSavedTurns = 2048;
 
 // The axis (0, 1, 2) and the angle's bits of a turn, never 0; the angle's sign bit is
@@ -140,7 +135,6 @@ struct RotationCache {
     TurnNode* nodes = nullptr;
     int node_count = 0;
     uint32_t* node_index = nullptr;
-    uint32_t round = 0;  // counts the times the nodes were all given up
     // Counts the limits' fresh starts (a pass's start, its first move's reset): a node
     // widened in an earlier epoch must widen again.
     uint32_t epoch = 0;
@@ -149,7 +143,7 @@ struct RotationCache {
     // the slot is.
     TurnNode* current = &none;
     TurnNode none{};
-    SavedTurn saved[kSavedTurns];
+    TurnNode* saved[kSavedTurns];
     RotationCache();
     ~RotationCache();
     RotationCache(const RotationCache&) = delete;
@@ -161,8 +155,7 @@ struct RotationCache {
 void begin_limits_turns(RotationCache& cache);
 
 // The node of the turtle's directions, made if there is none. When all nodes are taken
-// they are first all given up (round counts up): no node, link or saved node of before
-// then is to be used.
+// they are first all given up: the current node and every saved one become none.
 TurnNode& find_turn_node(RotationCache& cache, const TurtleState& t);
 
 // The key's rotation, computed and kept in place of the oldest entry.
