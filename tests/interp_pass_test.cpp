@@ -759,6 +759,8 @@ TEST_F(Interp, PlainStepsMakeTheNotesOfEverySymbol) {
         {0, 3, 5, 1.0f, -8.0f, 2.0f, 0},                // x, forward x, forward z
         {13, maps::kNothing, 1, 1.0f, 1.0f, -8.0f, 3},  // the draw length, nothing, y
         {1, 12, 4, 4.0f, 8.0f, 1.0f, -60},              // y (key 0 at times), the length, forward y
+        {maps::kNothing, 4, maps::kNothing, 1.0f, 1.0f, 1.0f, 0},  // nothing, forward y, nothing
+        {12, 14, 13, 1.0f, 1.0f, 1.0f, 0},  // the length, the thickness, the draw length
     };
     for (const auto& m : maps_read) {
         maps::music_maps[0].pitchVar = m.pitch;

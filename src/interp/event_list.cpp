@@ -288,8 +288,8 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
 
 ListAppend begin_append(int channel) {
     const MidiNoteList& list = midinotelist[static_cast<uint32_t>(channel)];
-    return {event_pool.nodes,  list.append_ref, list.last_time, event_pool.used,
-            list.append_limit, event_pool.used, channel};
+    return {event_pool.nodes, list.last_time,    list.append_ref, channel,
+            event_pool.used,  list.append_limit, event_pool.used};
 }
 
 void end_append(ListAppend a) {

@@ -201,12 +201,12 @@ __attribute__((always_inline)) inline void insert_note_word(int channel, uint32_
 // end_append.
 struct ListAppend {
     MidiEventNode* pool;
-    EventRef tail;      // the list's tail while limit is not 0
-    Ticks last_time;    // the tail's absolute time
+    Ticks last_time;  // the tail's absolute time
+    EventRef tail;    // the list's tail while limit is not 0
+    int channel;
     size_t used;        // the pool's next unused node
     size_t limit;       // the list's append_limit
     size_t first_used;  // used at begin_append
-    int channel;
 };
 
 ListAppend begin_append(int channel);

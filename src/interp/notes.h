@@ -267,16 +267,16 @@ struct GeometryNotes {
 // notes as prepare_notes made it.
 GeometryNotes geometry_notes(NoteState& notes, const TurtleState& t, float drawlength, int floats);
 
-// The duration of a note at the recorded move.
+// The duration of a note at the recorded move, of a duration variable that reads a float
+// of it.
 inline uint32_t geometry_duration(const GeometryNotes& g, const float* move) {
-    if (g.duration_float < 0) return g.duration;
     return duration_of_spread(*g.map, spread_of(g.map->duration, move[g.duration_float], 1.0),
                               g.dfactor);
 }
 
-// The key of a note at the recorded move; 0 makes no note.
+// The key of a note at the recorded move, of a pitch variable that reads a float of it;
+// 0 makes no note.
 inline uint32_t geometry_key(const GeometryNotes& g, const float* move) {
-    if (g.pitch_float < 0) return g.key;
     const int32_t n = note_truncate(spread_of(g.map->pitch, move[g.pitch_float], 30.0));
     return (key_of_value(*g.map, n) + g.transposition) & 127;
 }
@@ -303,9 +303,9 @@ inline uint32_t velocity_slot(uint32_t bits) {
 }
 static_assert(kRememberedVelocities == 1 << 8, "a slot is eight bits of the hash");
 
-// The velocity of a note at the recorded move.
+// The velocity of a note at the recorded move, of a volume variable that reads a float of
+// it.
 inline int32_t geometry_velocity(const GeometryNotes& g, VelocityMemo& memo, const float* move) {
-    if (g.volume_float < 0) return g.velocity;
     uint32_t bits;
     std::memcpy(&bits, move + g.volume_float, sizeof bits);
     const uint32_t slot = velocity_slot(bits);

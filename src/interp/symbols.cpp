@@ -686,6 +686,48 @@ size_t plain_steps(const char* text, size_t length) {
     return i == length || s[i] == '\0' ? i : 0;
 }
 
+// The notes of the recorded moves from move to end, stride floats each, from time on;
+// returns the time after them. kPitch, kVolume, kDuration: the variable reads a float of
+// the move, else it gives every note the same. The values the loop reads are its own
+// copies, which no store into the pool can change: they stay in registers.
+template <bool kPitch, bool kVolume, bool kDuration>
+static Ticks put_geometry_notes(const GeometryNotes& geometry, VelocityMemo& velocities,
+                                ListAppend& appended, MoveRecord& record, float* move,
+                                const float* end, int stride, Ticks time) {
+    const GeometryNotes notes = geometry;
+    ListAppend list = appended;
+    for (; move != end; move += stride) {
+        const uint32_t duration = kDuration ? geometry_duration(notes, move) : notes.duration;
+        const uint32_t key = kPitch ? geometry_key(notes, move) : notes.key;
+        if (key != 0) {
+            const int32_t velocity =
+                kVolume ? geometry_velocity(notes, velocities, move) : notes.velocity;
+            const uint32_t on_word = geometry_note_on(notes, key, velocity);
+            if (!append_note(list, on_word, time, duration)) {
+                // The pool may take the pages read before this move; the bottom slot may
+                // still want its geometry.
+                record.read = move;
+                list = append_note_anywhere(list, on_word, time, duration);
+            }
+        }
+        time += duration;
+    }
+    appended = list;
+    return time;
+}
+
+using PutGeometryNotes = Ticks (*)(const GeometryNotes&, VelocityMemo&, ListAppend&, MoveRecord&,
+                                   float*, const float*, int, Ticks);
+
+// put_geometry_notes for the variables that read a float of the move: pitch 4, volume 2,
+// duration 1.
+constexpr PutGeometryNotes kPutGeometryNotes[8] = {
+    put_geometry_notes<false, false, false>, put_geometry_notes<false, false, true>,
+    put_geometry_notes<false, true, false>,  put_geometry_notes<false, true, true>,
+    put_geometry_notes<true, false, false>,  put_geometry_notes<true, false, true>,
+    put_geometry_notes<true, true, false>,   put_geometry_notes<true, true, true>,
+};
+
 int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush& bottom,
                        int depth) {
     TurtleState& t = p.turtle;
@@ -697,6 +739,9 @@ int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush&
     const GeometryNotes notes = geometry_notes(*p.notes, t, d, record.floats);
     VelocityMemo velocities;
     start_velocity_memo(velocities, notes.map->volume, notes.vfactor);
+    const PutGeometryNotes put =
+        kPutGeometryNotes[(notes.pitch_float >= 0) << 2 | (notes.volume_float >= 0) << 1 |
+                          (notes.duration_float >= 0)];
     ListAppend list = begin_append(t.channel);
     Ticks time = t.time;
     // The bottom slot as a replay leaves it: the state of its last push, whose geometry
@@ -713,26 +758,13 @@ int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush&
                                moves - n, (record.read_end - record.read) / stride));
         if (bottom.move > n && bottom.move < stop) stop = bottom.move;
         if (bottom.moves_before > n && bottom.moves_before < stop) stop = bottom.moves_before;
-        float* move = record.read;
-        for (float* const end = move + static_cast<ptrdiff_t>(stop - n) * stride; move != end;
-             move += stride) {
-            const uint32_t duration = geometry_duration(notes, move);
-            const uint32_t key = geometry_key(notes, move);
-            if (key != 0) {
-                const uint32_t on_word =
-                    geometry_note_on(notes, key, geometry_velocity(notes, velocities, move));
-                if (!append_note(list, on_word, time, duration)) {
-                    record.read = move + stride;  // the pool may take the pages read
-                    list = append_note_anywhere(list, on_word, time, duration);
-                }
-            }
-            time += duration;
-        }
+        float* const move = record.read;
+        float* const end = move + static_cast<ptrdiff_t>(stop - n) * stride;
+        time = put(notes, velocities, list, record, move, end, stride, time);
         n = stop;
-        record.read = move;
+        record.read = end;
         if (n == bottom.move)
-            std::memcpy(&bottom_state.x, move - stride,
-                        static_cast<size_t>(stride) * sizeof(float));
+            std::memcpy(&bottom_state.x, end - stride, static_cast<size_t>(stride) * sizeof(float));
         if (n == bottom.moves_before) bottom_state.time = time;
     }
     end_append(list);
