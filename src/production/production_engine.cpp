@@ -13,6 +13,7 @@
 #include "base/random.h"
 #include "base/report.h"
 #include "base/settings.h"
+#include "production/plain_passes.h"
 #include "production/production_rules.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
@@ -68,8 +69,10 @@ struct Pass {
     long close_at;
     bool drew_random;  // a stochastic rule drew a number in this pass
     // The target lies in the same buffer, ending where the source ends: what is written
-    // stays behind what is still to be read (see in_place_passes).
+    // stays behind what is still to be read (see plan_plain_passes).
     bool in_place;
+    const QuickMove* moves;  // rule_index.quick_moves, or a stride's
+    const Successor* plain;  // a stride's successors, or null
 };
 
 // The symbol that owns the left side: the previous symbol, or the owner of the parameter
@@ -137,7 +140,10 @@ static char* rewrite_symbol(Pass& pass, long i, char* out, const char* out_end,
     const SymbolRules& group = rule_index.by_symbol[c];
     const char* successor = group.fixed;
     long length = group.fixed_length;
-    if (successor == nullptr && group.by_left != nullptr) {
+    if (pass.plain != nullptr) {
+        successor = pass.plain[c].text;
+        length = pass.plain[c].length;
+    } else if (successor == nullptr && group.by_left != nullptr) {
         const Successor& chosen = group.by_left[left_neighbour(pass, i) + 1];
         successor = chosen.text;
         length = chosen.length;
@@ -237,7 +243,7 @@ static PassResult rewrite(Pass& pass, char* target, long target_size, long limit
                           long* target_length) {
     const char* const source = pass.source;
     const long source_length = pass.source_length;
-    const QuickMove* const moves = rule_index.quick_moves;
+    const QuickMove* const moves = pass.moves;
     char* out = target;
     const char* const out_end = target + limit;
     const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
@@ -364,43 +370,6 @@ int make_production(int depth, base::Result* failure) {
     return result;
 }
 
-// How many passes from the first on can write in place, and the length after each
-// (lengths[0] the axiom's), as symbol counts predict them. A pass can when every symbol
-// in its source has a fixed successor of at least one character: the output of any
-// first part of the source then grows by no more than the whole output does, so with the
-// source at the end of the string that the pass makes, the writing never overtakes the
-// reading. It must grow by an eighth too, or too few symbols would be far enough from
-// the reading for a fixed-width move. The string then needs only the pages of the
-// longest pass, not also those of the one before it.
-static int in_place_passes(const std::string& axiom, int depth, long limit,
-                           std::vector<long>* lengths) {
-    // Plain rules throughout, else the symbols are not worth counting.
-    for (const SymbolRules& group : rule_index.by_symbol)
-        if (group.fixed == nullptr || group.fixed_length == 0 || depth < 1) return 0;
-    long counts[256] = {};
-    for (char c : axiom) ++counts[static_cast<unsigned char>(c)];
-    lengths->assign(1, static_cast<long>(axiom.size()));
-    for (int pass = 1; pass <= depth; ++pass) {
-        long next[256] = {};
-        long length = 0;
-        for (int c = 0; c < 256; ++c) {
-            if (counts[c] == 0) continue;
-            const SymbolRules& group = rule_index.by_symbol[c];
-            long added = 0;
-            if (__builtin_mul_overflow(counts[c], group.fixed_length, &added) ||
-                __builtin_add_overflow(length, added, &length) || length > limit)
-                return pass - 1;
-            for (long k = 0; k < group.fixed_length; ++k)
-                next[static_cast<unsigned char>(group.fixed[k])] += counts[c];
-        }
-        const long before = lengths->back();
-        if (length - before < before / 8 || length == before) return pass - 1;
-        lengths->push_back(length);
-        std::memcpy(counts, next, sizeof counts);
-    }
-    return depth;
-}
-
 static int make_passes(int depth) {
     const long size = base::settings.max_production_size;
     const long limit = size - kSpaceMargin;
@@ -414,23 +383,31 @@ static int make_passes(int depth) {
     long previous_length = length;
     int pass = 1;
     // A stop leaves the last complete pass, which in place is already overwritten.
-    std::vector<long> lengths;
-    const bool polled = base::stop_poll_in_use() != nullptr;
-    const int in_place = polled ? 0 : in_place_passes(axiom, depth, limit, &lengths);
-    if (in_place > 0) {
+    PlainPlan plan;
+    if (base::stop_poll_in_use() == nullptr)
+        plan_plain_passes(rule_index, axiom, depth, limit, &plan);
+    if (plan.passes > 0) {
         // Every pass ends where the last one does, which is the buffer's first bytes.
-        char* const end = buffer(0) + lengths[in_place];
-        expect_writes(0, lengths[in_place] + kSuccessorPadding + 1);
+        const std::vector<long>& lengths = plan.lengths;
+        char* const end = buffer(0) + lengths[plan.passes];
+        expect_writes(0, lengths[plan.passes] + kSuccessorPadding + 1);
         source = end - length;
         std::memcpy(source, axiom.c_str(), length + 1);
-        for (; pass <= in_place; ++pass) {
-            show_progress(pass);
-            char* const target = end - lengths[pass];
+        PlainStride stride;
+        for (int passes : plan_strides(rule_index, plan)) {
+            Pass state{source, length, -1, 0, -1, false, true, rule_index.quick_moves, nullptr};
+            if (passes > 1) {
+                build_stride(rule_index, plan.present[pass - 1], passes, &stride);
+                state.moves = stride.moves;
+                state.plain = stride.successors;
+            }
+            for (int k = 0; k < passes; ++k) show_progress(pass + k);
+            pass += passes;
+            char* const target = end - lengths[pass - 1];
             long target_length = 0;
-            Pass state{source, length, -1, 0, -1, false, true};
-            rewrite_pass(state, target, lengths[pass], lengths[pass], &target_length);
+            rewrite_pass(state, target, lengths[pass - 1], lengths[pass - 1], &target_length);
             source = target;
-            previous_length = length;
+            previous_length = lengths[pass - 2];
             length = target_length;
         }
     } else {
@@ -447,7 +424,7 @@ static int make_passes(int depth) {
         const double expected = growth * static_cast<double>(length) + kSuccessorPadding + 1;
         expect_writes(target_index, expected < size ? static_cast<long>(expected) : size);
         long target_length = 0;
-        Pass state{source, length, -1, 0, -1, false, false};
+        Pass state{source, length, -1, 0, -1, false, false, rule_index.quick_moves, nullptr};
         PassResult result = rewrite_pass(state, target, size, limit, &target_length);
         if (result == kPassFailed) return -1;
         if (result == kPassStopped) {
