@@ -23,7 +23,9 @@ EventPool event_pool = {nullptr, 0};
 // as the lists grow, so that 32-bit places link the nodes and the range never moves.
 // Freed nodes go to a free list: a note pass of millions of notes makes millions of
 // nodes, and handing them back one by one costs more than the pass itself.
-static constexpr size_t kSliceNodes = 65536;
+// A quarter of a megabyte: what the last slice holds beyond the nodes in use stays small
+// beside the notes of a small piece.
+static constexpr size_t kSliceNodes = 16384;
 // The places a 32-bit link reaches; where addresses are 32 bits wide (WebAssembly) a
 // reservation is memory taken at once, so it asks for 64 MiB of nodes, two million notes.
 static constexpr size_t kMostNodes =

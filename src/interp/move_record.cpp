@@ -1,6 +1,6 @@
 // The move record lives in one address range reserved for its piece: written from its
-// start, read from its start, and given back to the system 2 MiB at a time behind the
-// reader (the heap would keep it).
+// start, read from its start, and given back to the system a quarter of a megabyte at a
+// time behind the reader (the heap would keep it).
 #include "interp/move_record.h"
 
 #include <sys/mman.h>
@@ -13,7 +13,10 @@ namespace interp {
 
 namespace {
 
-constexpr size_t kGiveBackBytes = size_t{2} << 20;
+constexpr size_t kAlignBytes = size_t{2} << 20;
+// The steps in which the reader takes moves and what lies behind it goes back: what a
+// piece holds beyond its moves and notes stays below one or two of them.
+constexpr size_t kGiveBackBytes = size_t{256} << 10;
 constexpr size_t kStepBytes = size_t{1} << 20;    // the room taken at a time
 constexpr size_t kSpareBytes = size_t{16} << 20;  // the record's room beyond the notes'
 constexpr size_t kNoteBytes = 32;                 // the two event nodes of a note
@@ -42,11 +45,11 @@ bool reserve_range(MoveRecord& r) {
         return true;
     }
     for (size_t bytes = kMostBytes; bytes >= kFewestBytes; bytes /= 2) {
-        void* p = ::mmap(nullptr, bytes + kGiveBackBytes, PROT_READ | PROT_WRITE,
+        void* p = ::mmap(nullptr, bytes + kAlignBytes, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) continue;
         const uintptr_t start =
-            (reinterpret_cast<uintptr_t>(p) + kGiveBackBytes - 1) & ~(kGiveBackBytes - 1);
+            (reinterpret_cast<uintptr_t>(p) + kAlignBytes - 1) & ~(kAlignBytes - 1);
         r.mapping = p;
         r.range = reinterpret_cast<char*>(start);
         r.range_bytes = bytes;
@@ -84,7 +87,7 @@ void release_move_record(MoveRecord& r) {
     if (r.range != nullptr && !kWideAddresses && kept_range.mapping == nullptr)
         kept_range = KeptRange{r.mapping, r.range, r.range_bytes};
     else if (r.range != nullptr)
-        ::munmap(r.mapping, r.range_bytes + kGiveBackBytes);
+        ::munmap(r.mapping, r.range_bytes + kAlignBytes);
     init_move_record(r);
 }
 
@@ -150,9 +153,12 @@ void next_move_block(MoveRecord& r) {
     // be a fault of the passes.
     if (r.range == nullptr || r.read >= r.written_end)
         base::fatal_error("move record read past its end");
-    // What lies wholly behind the reader is read.
-    const uintptr_t read = reinterpret_cast<uintptr_t>(r.read);
-    give_back(r, reinterpret_cast<char*>(read & ~(kGiveBackBytes - 1)));
+    // What lies wholly behind the reader is read. The last step of it stays for the note
+    // lists to take (hand_over_read_pages), which saves them fresh pages.
+    const uintptr_t read = reinterpret_cast<uintptr_t>(r.read) & ~(kGiveBackBytes - 1);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(r.range);
+    if (read >= start + kGiveBackBytes)
+        give_back(r, reinterpret_cast<char*>(read - kGiveBackBytes));
     const size_t left = static_cast<size_t>(r.written_end - r.read);
     const size_t chunk = move_floats_in(r, kGiveBackBytes);
     r.read_end = r.read + (left < chunk ? left : chunk);

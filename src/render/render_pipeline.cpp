@@ -352,6 +352,8 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
         StageClock timing{&t->production_seconds};
         if (make(o, observer) != 0) return 1;
         t->production_length = production::production_length();
+        // The passes only read the production: the buffer of the pass before goes back.
+        production::release_spare_buffer();
     }
     if (o.make_only) return 0;
     Passes passes{o, observer, extras, t, Clock::now(), false};
