@@ -27,6 +27,7 @@ constexpr bool kWideAddresses = sizeof(size_t) >= 8;
 constexpr size_t kMostBytes =
     kWideAddresses ? static_cast<size_t>(uint64_t{1} << 36) : size_t{64} << 20;
 constexpr size_t kFewestBytes = size_t{64} << 20;
+constexpr uintptr_t kPageBytes = 4096;  // a larger page only makes the text's madvise fail
 
 struct KeptRange {
     void* mapping;
@@ -81,6 +82,7 @@ void init_move_record(MoveRecord& r) {
     r.range_bytes = 0;
     r.written_end = nullptr;
     r.given_back = r.touched = nullptr;
+    r.text_kept = nullptr;
 }
 
 void release_move_record(MoveRecord& r) {
@@ -105,6 +107,7 @@ void clear_move_record(MoveRecord& r) {
     r.written_end = nullptr;
     r.write = r.write_end = nullptr;
     r.read = r.read_end = nullptr;
+    r.text_kept = nullptr;
 }
 
 void begin_move_record(MoveRecord& r, int floats) {
@@ -148,7 +151,22 @@ bool hand_over_read_pages(MoveRecord& r, void* to, size_t bytes) {
     return true;
 }
 
-void next_move_block(MoveRecord& r) {
+void give_back_read_text(MoveRecord& r, const char* text) {
+    // Whole pages only; the one where the text starts may hold what its buffer's owner
+    // keeps in front of it. Where addresses are 32 bits wide the memory stays taken anyway.
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(text) + kPageBytes - 1) & ~(kPageBytes - 1);
+    r.text_kept = kWideAddresses ? reinterpret_cast<char*>(from) : nullptr;
+}
+
+static void give_back_text(MoveRecord& r, const char* reading) {
+    char* const to =
+        reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(reading) & ~(kPageBytes - 1));
+    if (to <= r.text_kept) return;
+    ::madvise(r.text_kept, static_cast<size_t>(to - r.text_kept), MADV_DONTNEED);
+    r.text_kept = to;
+}
+
+void next_move_block(MoveRecord& r, const char* reading) {
     // The pass reads exactly the moves the limits pass wrote: reading on past them would
     // be a fault of the passes.
     if (r.range == nullptr || r.read >= r.written_end)
@@ -159,6 +177,7 @@ void next_move_block(MoveRecord& r) {
     const uintptr_t start = reinterpret_cast<uintptr_t>(r.range);
     if (read >= start + kGiveBackBytes)
         give_back(r, reinterpret_cast<char*>(read - kGiveBackBytes));
+    if (r.text_kept != nullptr && reading != nullptr) give_back_text(r, reading);
     const size_t left = static_cast<size_t>(r.written_end - r.read);
     const size_t chunk = move_floats_in(r, kGiveBackBytes);
     r.read_end = r.read + (left < chunk ? left : chunk);

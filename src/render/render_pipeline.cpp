@@ -196,9 +196,11 @@ static int make(const RenderOptions& o, const RenderObserver* observer) {
     return 0;
 }
 
+// The production is read by the two passes and by nothing after them: the note pass may
+// give back what it has read.
 static interp::PassInput pass_input() {
     return {production::production_text(), static_cast<size_t>(production::production_length()),
-            rules::rule_set.basic_angle, rules::rule_set.thickness};
+            rules::rule_set.basic_angle, rules::rule_set.thickness, true};
 }
 
 // The two passes of one interpret_piece call, each stage told and timed on its own.
@@ -357,7 +359,9 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
     }
     if (o.make_only) return 0;
     Passes passes{o, observer, extras, t, Clock::now(), false};
-    if (interpret(passes) != 0) return 1;
+    const int interpreted = interpret(passes);
+    production::clear_production();  // what the note pass read may be gone
+    if (interpreted != 0) return 1;
     const bool picture_failed = passes.picture_failed;
     {
         StageClock timing{&t->midi_seconds};
