@@ -14,9 +14,11 @@ namespace interp {
 namespace {
 
 constexpr size_t kAlignBytes = size_t{2} << 20;
-// The steps in which the reader takes moves and what lies behind it goes back: what a
-// piece holds beyond its moves and notes stays below one or two of them.
-constexpr size_t kGiveBackBytes = size_t{256} << 10;
+// The steps in which the reader takes moves and what lies behind it goes back: a quarter
+// of a megabyte, or a 64th of the record when that is more. What a piece holds beyond its
+// moves and notes then stays small beside them, and a record of hundreds of megabytes is
+// read in a few hundred steps (each a call of the system).
+constexpr size_t kGiveBackBytes = size_t{64} << 10;
 constexpr size_t kStepBytes = size_t{1} << 20;    // the room taken at a time
 constexpr size_t kSpareBytes = size_t{16} << 20;  // the record's room beyond the notes'
 constexpr size_t kNoteBytes = 32;                 // the two event nodes of a note
@@ -66,6 +68,11 @@ void give_back(MoveRecord& r, char* to) {
     r.given_back = to;
 }
 
+size_t read_step_for(size_t record_bytes) {
+    const size_t step = record_bytes / 64 / kGiveBackBytes * kGiveBackBytes;
+    return step > kGiveBackBytes ? step : kGiveBackBytes;
+}
+
 // Floats of whole moves in n bytes.
 size_t move_floats_in(const MoveRecord& r, size_t n) {
     return n / sizeof(float) / r.floats * r.floats;
@@ -83,6 +90,7 @@ void init_move_record(MoveRecord& r) {
     r.written_end = nullptr;
     r.given_back = r.touched = nullptr;
     r.text_kept = nullptr;
+    r.read_step = r.kept_behind = kGiveBackBytes;
 }
 
 void release_move_record(MoveRecord& r) {
@@ -135,10 +143,13 @@ void start_move_replay(MoveRecord& r) {
     r.written_end = r.write;
     r.write = r.write_end = nullptr;
     r.read = r.read_end = reinterpret_cast<float*>(r.range);
+    r.read_step = r.kept_behind =
+        read_step_for(static_cast<size_t>(reinterpret_cast<char*>(r.written_end) - r.range));
 }
 
 bool hand_over_read_pages(MoveRecord& r, void* to, size_t bytes) {
     char* const read = reinterpret_cast<char*>(r.read);
+    if (bytes > r.kept_behind) r.kept_behind = bytes;  // what the next request will want
     if (r.range == nullptr || read == nullptr || read < r.given_back + bytes) return false;
     if (::mremap(r.given_back, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED)
         return false;
@@ -171,15 +182,14 @@ void next_move_block(MoveRecord& r, const char* reading) {
     // be a fault of the passes.
     if (r.range == nullptr || r.read >= r.written_end)
         base::fatal_error("move record read past its end");
-    // What lies wholly behind the reader is read. The last step of it stays for the note
-    // lists to take (hand_over_read_pages), which saves them fresh pages.
+    // What lies wholly behind the reader is read. As much as the note lists take at a time
+    // stays for them (hand_over_read_pages), which saves them fresh pages.
     const uintptr_t read = reinterpret_cast<uintptr_t>(r.read) & ~(kGiveBackBytes - 1);
     const uintptr_t start = reinterpret_cast<uintptr_t>(r.range);
-    if (read >= start + kGiveBackBytes)
-        give_back(r, reinterpret_cast<char*>(read - kGiveBackBytes));
+    if (read >= start + r.kept_behind) give_back(r, reinterpret_cast<char*>(read - r.kept_behind));
     if (r.text_kept != nullptr && reading != nullptr) give_back_text(r, reading);
     const size_t left = static_cast<size_t>(r.written_end - r.read);
-    const size_t chunk = move_floats_in(r, kGiveBackBytes);
+    const size_t chunk = move_floats_in(r, r.read_step);
     r.read_end = r.read + (left < chunk ? left : chunk);
 }
 

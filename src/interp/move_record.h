@@ -37,6 +37,8 @@ struct MoveRecord {
     char* range;         // the reserved range, or null
     size_t range_bytes;  // its size
     float* written_end;  // where the moves written end, once reading starts
+    size_t read_step;    // bytes of moves taken for reading at a time
+    size_t kept_behind;  // read bytes kept behind the reader for the note lists to take
     char* given_back;    // the range below it holds no memory
     char* touched;       // the range above it was never written since given back
     // The production that a replay reads, when the record gives back its pages behind the
