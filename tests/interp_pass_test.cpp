@@ -712,6 +712,37 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
     production::release_buffers();
 }
 
+// The limits pass follows a turn's link to the turn made after it, and a pop brings back
+// the turn its state came from: both must notice when the table has since given that
+// entry to another turn. A thousand different turns between a push and its pop, and
+// between a turn and its repeat, give about half of the entries away, so that some links
+// lead from an entry still held to one given away; the moves read back must still be
+// those worked out.
+TEST_F(Interp, LinkedTurnsAgreeAfterTheirEntriesAreGivenAway) {
+    std::string text = "F+";
+    for (int block = 0; block < 8; ++block) {
+        text += "[+F-F][+F";
+        for (int k = 1; k <= 400; ++k) text += "&(" + std::to_string(block * 400 + k) + "e-3)F++F";
+        text += "]+F++F-F[+F-F]";
+    }
+    const interp::PassInput in = stored_input(text, 25.0);
+    interp::reset_turtle_stacks();
+    drawn_steps.clear();
+    static BothPasses both;
+    both.draw = record_step;
+    interp::interpret_production(in, {keep_stacks_and_run, &both});
+    ASSERT_EQ(interp::current_piece.limits_result, interp::kPassDone);
+    const NotePassOutcome read_back = outcome(interp::current_piece.notes_result);
+    ASSERT_TRUE(read_back.replayed);
+    const NotePassOutcome worked_out =
+        note_pass_outcome(in, record_step, both.branches, both.times);
+    EXPECT_EQ(read_back.result, worked_out.result);
+    EXPECT_EQ(read_back.lists, worked_out.lists);
+    EXPECT_TRUE(read_back.steps == worked_out.steps);
+    EXPECT_EQ(std::memcmp(&read_back.turtle, &worked_out.turtle, sizeof read_back.turtle), 0);
+    production::release_buffers();
+}
+
 bool never_stop() {
     return false;
 }

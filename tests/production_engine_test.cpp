@@ -279,6 +279,50 @@ TEST_F(ProductionEngine, AgreesWithTheStepByStepRewriting) {
     }
 }
 
+// Plain systems whose strings grow, which the engine rewrites in one buffer while every
+// symbol has a successor of a character or more: successors longer than a fixed-width
+// move, runs of symbols that copy themselves, the string's growth at its start or at its
+// end, a symbol that vanishes part-way, and limits that the last pass just meets or just
+// misses.
+TEST_F(ProductionEngine, GrowingPlainSystemsAgreeWithTheStepByStepRewriting) {
+    std::mt19937 pick(2027);
+    auto word = [&](const std::string& from, int min, int max) {
+        std::string w;
+        for (int n = min + static_cast<int>(pick() % (max - min + 1)); n > 0; --n)
+            w += from[pick() % from.size()];
+        return w;
+    };
+    for (int system = 0; system < 400; ++system) {
+        std::vector<std::string> rules;
+        const int longest = system % 4 == 0 ? 60 : 8;  // past a fixed-width move
+        for (char symbol : std::string("FGA")) {
+            if (pick() % 4 == 0) continue;  // copies itself
+            rules.push_back(std::string(1, symbol) + "=" + word("FGA+-[]()", 1, longest));
+        }
+        if (system % 3 == 0) rules.push_back("+=+-");
+        // Symbols first or last that grow, and runs of ones that copy themselves.
+        std::string axiom = system % 5 == 0   ? "F" + word("+-[]", 20, 60)
+                            : system % 5 == 1 ? word("+-[]", 20, 60) + "G"
+                                              : word("FGA+-[]()", 1, 12);
+        if (system % 5 == 2) {  // F grows while the A after it vanish
+            rules.insert(rules.begin(), {"F=" + word("FG", 40, 60), "A="});
+            axiom = "F" + word("A", 20, 30);
+        }
+        const int depth = 1 + static_cast<int>(pick() % 6);
+        const Outcome free = reference(axiom, rules, depth, 1, 1 << 22);
+        if (free.result != 0) continue;
+        const long length = static_cast<long>(free.production.size());
+        for (long size : {1L << 22, length + 10, length + 9}) {
+            if (size < 10) continue;
+            Outcome want = reference(axiom, rules, depth, 1, size - 10);
+            Outcome got = make(axiom, rules, depth, 1, static_cast<int>(size));
+            ASSERT_EQ(got.result, want.result) << system << " " << size;
+            ASSERT_EQ(got.production, want.production) << system << " " << size;
+            ASSERT_EQ(got.error, want.error) << system << " " << size;
+        }
+    }
+}
+
 namespace {
 int polls = 0;
 int stop_at = 0;

@@ -49,7 +49,10 @@ void start_pass(Pass& p, int pass, const PassInput& input, const PassParts& part
     p.terminated = false;
     p.bottom = {0, -1, 0};
     p.stacks->branches.count = 0;
-    if (pass == kLimitsPass) begin_limits_turns(*p.rotations);
+    if (pass == kLimitsPass) {
+        begin_limits_turns(*p.rotations);
+        p.rotations->current = &p.rotations->none;
+    }
 }
 
 static float scaled(float value, double factor) {
@@ -113,6 +116,8 @@ static void stacked_factor(float& factor, ValueStack<float>& stack, float p) {
 static int32_t wrapping_add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
+
+static_assert(kStackSlots <= kSavedTurns, "every branch-stack slot names its turn");
 
 // The limits pass keeps track of the branch stack's slots that were saved after the
 // first-move reset: every value of such a state had been widened into the limits when
@@ -191,6 +196,7 @@ __attribute__((always_inline)) static inline Position stepped(TurtleState& t, fl
 //   saved(p)          a state was pushed
 //   restores_widened(p), widen_all(p)  before and after a pop: whether the state it
 //                     restores is already within the limits, else widen by all of it
+//   restored(p)       a pop restored a state
 //   empty_pop(p)      a pop found the stack empty and restores its bottom slot
 //   first_done(p)     after the first symbol of the pass
 
@@ -223,29 +229,60 @@ struct LimitsPolicy {
         return interp::position_finite(t);
     }
     // A turn it made before copies its result, and widens nothing if it widened that
-    // result since the limits last started afresh.
+    // result since the limits last started afresh. The turn last made by the same sign
+    // from the same directions is found by its link; any other by its key.
     template <uint32_t kAxis>
     __attribute__((always_inline)) static void turn(Pass& p, const Vec3& axis, Vec3& first,
                                                     int first_limits, Vec3& second,
                                                     int second_limits, float angle) {
         RotationCache& cache = *p.rotations;
-        const TurnKey key = turn_key(cache, p.turtle, kAxis, angle);
-        if (__builtin_expect(holds_turn(key, kAxis), 1)) {
-            take_turn(p.turtle, *key.slot);
-            if (key.slot->widened == cache.epoch) return;
-        } else {
-            turn_pair(cache, axis, first, second, angle);
-            keep_turn(key, kAxis, p.turtle);
+        const uint64_t code = turn_code(kAxis, angle);
+        RememberedTurn* to = nullptr;
+        const TurnLink& link = cache.current->next[code >> 31 & 1];
+        if (link.code == code) {
+            to = turn_of(cache, link.to);
+            if (to != nullptr) {
+                take_turn(p.turtle, *to);
+                cache.current = to;
+            }
         }
+        if (__builtin_expect(to == nullptr, 0))
+            to = &look_up_turn<kAxis>(p, axis, first, second, angle);
+        if (to->widened == cache.epoch) return;
         // The axis stays as it was: only the two turned vectors widen.
         widen_vector(*p.limits, first_limits, first);
         widen_vector(*p.limits, second_limits, second);
-        key.slot->widened = cache.epoch;
+        to->widened = cache.epoch;
+    }
+    // The turn by its key, made and kept if it is not there, linked from the turn the
+    // directions came from; the turtle turned by it.
+    template <uint32_t kAxis>
+    __attribute__((noinline)) static RememberedTurn& look_up_turn(Pass& p, const Vec3& axis,
+                                                                  Vec3& first, Vec3& second,
+                                                                  float angle) {
+        RotationCache& cache = *p.rotations;
+        RememberedTurn* from = cache.current;
+        const TurnKey key = turn_key(cache, p.turtle, kAxis, angle);
+        if (holds_turn(key, kAxis)) {
+            take_turn(p.turtle, *key.slot);
+        } else {
+            turn_pair(cache, axis, first, second, angle);
+            // The entry linked from may be the one given to this turn.
+            if (from == key.slot) from = &cache.none;
+            keep_turn(cache, key, kAxis, p.turtle);
+        }
+        cache.current = key.slot;
+        if (from != &cache.none) {
+            const uint64_t code = turn_code(kAxis, angle);
+            from->next[code >> 31 & 1] = {code, turn_ref(cache, *key.slot)};
+        }
+        return *key.slot;
     }
     template <typename Change>
     static void reorient(Pass& p, Change change) {
         change(p.turtle);
         widen_directions(*p.limits, p.turtle);
+        p.rotations->current = &p.rotations->none;
     }
     // The random angles make the note pass's turns differ when its seed does.
     static void random(Pass& p) {
@@ -257,11 +294,21 @@ struct LimitsPolicy {
     }
     static void saved(Pass& p) {
         saved_state(p);
-        if (p.stacks->branches.count == 1)
-            p.bottom = {p.bottom.last_move, p.objects, p.bottom.last_move};
+        const int count = p.stacks->branches.count;
+        RotationCache& cache = *p.rotations;
+        cache.saved[count - 1] = {cache.current, cache.current->stamp};
+        if (count == 1) p.bottom = {p.bottom.last_move, p.objects, p.bottom.last_move};
     }
     static bool restores_widened(const Pass& p) {
         return restores_widened_state(p);
+    }
+    // The bottom slot of an empty stack may hold a state saved in another pass; the entry
+    // of a slot may have been given to another turn since.
+    static void restored(Pass& p) {
+        RotationCache& cache = *p.rotations;
+        const SavedTurn& saved = cache.saved[p.stacks->branches.count];
+        cache.current =
+            !p.empty_pop && saved.entry->stamp == saved.stamp ? saved.entry : &cache.none;
     }
     static void widen_all(Pass& p) {
         update_limits(*p.limits, p.turtle, p.drawlength);
@@ -311,6 +358,7 @@ struct NotePolicy {
     static void sized(Pass&) {}
     static void saved(Pass&) {}
     static bool restores_widened(const Pass&) { return true; }
+    static void restored(Pass&) {}
     static void widen_all(Pass&) {}
     static void empty_pop(Pass&) {}
     static void first_done(Pass&) {}
@@ -418,6 +466,7 @@ static inline int pop_symbol(Pass& p, Cursor& c) {
     p.empty_pop = p.stacks->branches.count == 0;
     if (p.empty_pop) P::empty_pop(p);
     if (!pop_state(p.stacks->branches, &t)) return kPassEmptyPop;
+    P::restored(p);
     if (kSym == ']') t.time = time;
     if (!widened) P::widen_all(p);
     if (kSym == '}') reached(p);

@@ -94,14 +94,44 @@ constexpr int kCachedRotations = 4;
 // directions by the same angles over and over (the plant of 1.7 million turns at depth 10
 // makes 2,386 different ones), so most turns copy their result from here. An entry of
 // all zero bits is a true one: a turn about a vector of length 0 changes nothing.
+//
+// Each entry also links to the turns made last from its result, one per sign of the
+// angle: the turn after a turn is mostly one made before from the same directions, and
+// following the link finds it without reading or comparing the directions. A link names
+// its entry by a TurnRef, which stops naming it once the entry is given to another turn.
+struct TurnLink {
+    uint64_t code;  // turn_code of the turn; 0: none
+    uint64_t to;    // the TurnRef of its entry
+};
 struct alignas(32) RememberedTurn {
     uint64_t key[5];    // the directions' 36 bytes, then the angle's bits in the high half
     uint32_t axis;      // 0, 1 or 2: forward, up or left
     uint32_t widened;   // the limits' epoch when the result was widened into them; 0: never
     uint32_t after[9];  // the directions after the turn
+    uint64_t stamp;     // counts the turns kept: which turn the entry holds
+    TurnLink next[2];   // from the directions after, by a positive and a negative angle
 };
 constexpr int kRememberedTurnBits = 11;
 constexpr size_t kRememberedTurns = size_t{1} << kRememberedTurnBits;
+
+// An entry and the stamp of the turn it held when the reference was taken: the stamp
+// above the index bits.
+using TurnRef = uint64_t;
+// An entry and its stamp then, kept with a state the branch stack saves.
+struct SavedTurn {
+    RememberedTurn* entry;
+    uint64_t stamp;
+};
+// Turns the branch stack's saved states can name, one per slot.
+constexpr int kSavedTurns = 2048;
+
+// The axis (0, 1, 2) and the angle's bits of a turn, never 0; the angle's sign bit is
+// bit 31.
+inline uint64_t turn_code(uint32_t axis, float theta) {
+    uint32_t angle;
+    std::memcpy(&angle, &theta, sizeof angle);
+    return angle | static_cast<uint64_t>(axis + 1) << 32;
+}
 
 struct RotationCache {
     CachedRotation entries[kCachedRotations];
@@ -118,6 +148,13 @@ struct RotationCache {
     // Counts the limits' fresh starts (a pass's start, its first move's reset): an entry
     // widened in an earlier epoch must widen again.
     uint32_t epoch = 0;
+    uint64_t stamps = 0;  // the stamp of the turn kept last
+    // The entry whose result the turtle's directions are, or none (an entry of no links)
+    // when they are not known to be one; and the same of the state each branch-stack slot
+    // holds, written as the slot is.
+    RememberedTurn* current = &none;
+    RememberedTurn none{};
+    SavedTurn saved[kSavedTurns];
     RotationCache();
     ~RotationCache();
     RotationCache(const RotationCache&) = delete;
@@ -300,14 +337,26 @@ __attribute__((always_inline)) inline bool holds_turn(const TurnKey& k, uint32_t
 #endif
 }
 
+// The entry ref names, if it still holds the turn it held then; else null.
+__attribute__((always_inline)) inline RememberedTurn* turn_of(const RotationCache& cache,
+                                                              TurnRef ref) {
+    RememberedTurn* e = &cache.turns[ref & (kRememberedTurns - 1)];
+    return e->stamp == ref >> kRememberedTurnBits ? e : nullptr;
+}
+inline TurnRef turn_ref(const RotationCache& cache, const RememberedTurn& e) {
+    return e.stamp << kRememberedTurnBits | static_cast<TurnRef>(&e - cache.turns);
+}
+
 // The turtle's directions made those of the entry, or the entry made the turtle's turn.
 __attribute__((always_inline)) inline void take_turn(TurtleState& t, const RememberedTurn& e) {
     std::memcpy(reinterpret_cast<char*>(&t) + offsetof(TurtleState, fdirection), e.after,
                 sizeof e.after);
 }
-__attribute__((always_inline)) inline void keep_turn(const TurnKey& k, uint32_t axis,
-                                                     const TurtleState& t) {
+__attribute__((always_inline)) inline void keep_turn(RotationCache& cache, const TurnKey& k,
+                                                     uint32_t axis, const TurtleState& t) {
     RememberedTurn& e = *k.slot;
+    e.stamp = ++cache.stamps;
+    e.next[0].code = e.next[1].code = 0;
 #ifdef __SSE2__
     _mm_store_si128(reinterpret_cast<__m128i*>(e.key), k.low);
     _mm_store_si128(reinterpret_cast<__m128i*>(e.key + 2), k.high);

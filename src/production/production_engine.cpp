@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/clock_seed.h"
 #include "base/random.h"
 #include "base/report.h"
 #include "base/settings.h"
+#include "production/plain_passes.h"
 #include "production/production_rules.h"
 #include "production/production_store.h"
 #include "rules/rule_set.h"
@@ -66,6 +68,11 @@ struct Pass {
     long close_from;
     long close_at;
     bool drew_random;  // a stochastic rule drew a number in this pass
+    // The target lies in the same buffer, ending where the source ends: what is written
+    // stays behind what is still to be read (see plan_plain_passes).
+    bool in_place;
+    const QuickMove* moves;  // rule_index.quick_moves, or a stride's
+    const Successor* plain;  // a stride's successors, or null
 };
 
 // The symbol that owns the left side: the previous symbol, or the owner of the parameter
@@ -124,16 +131,19 @@ static const CompiledRule* first_passing_rule(Pass& pass, const SymbolRules& gro
     return nullptr;
 }
 
-// A symbol that the quick copy of rewrite() does not take: its rule tests, the length
-// limit, successors too long or too near the end for a fixed-width move, and "(" for the
-// left-context search. Returns the new write position, or null when the pass failed.
+// A symbol that the fixed-width moves of rewrite() do not take: its rule tests, the
+// length limit, successors too long or too near the end for a fixed-width move, and "("
+// for the left-context search. Returns the new write position, or null when the pass failed.
 static char* rewrite_symbol(Pass& pass, long i, char* out, const char* out_end,
                             const char* quick_end) {
     unsigned char c = pass.source[i];
     const SymbolRules& group = rule_index.by_symbol[c];
     const char* successor = group.fixed;
     long length = group.fixed_length;
-    if (successor == nullptr && group.by_left != nullptr) {
+    if (pass.plain != nullptr) {
+        successor = pass.plain[c].text;
+        length = pass.plain[c].length;
+    } else if (successor == nullptr && group.by_left != nullptr) {
         const Successor& chosen = group.by_left[left_neighbour(pass, i) + 1];
         successor = chosen.text;
         length = chosen.length;
@@ -175,67 +185,147 @@ static bool in_long_runs(const char* source, long length) {
     return stops * 16 < sample;
 }
 
+// A run of symbols that copy themselves from position i, copied at once. Returns the new
+// write position (null when the pass failed) and sets *run to the run's length.
+static char* copy_run(const Pass& pass, long i, char* out, const char* out_end, long* run) {
+    // The source ends in a zero, which stops the run too.
+    *run = static_cast<long>(std::strcspn(pass.source + i, rule_index.run_stops));
+    if (out_end - out < *run) {  // the symbol that would not fit fails the pass
+        fail("Ran out of string space");
+        return nullptr;
+    }
+    std::memmove(out, pass.source + i, *run);  // in place, the run may overlap itself
+    return out + *run;
+}
+
+// How many fixed-width moves certainly fit from out on: each writes at most
+// kSuccessorPadding bytes, and a move may start anywhere before quick_end.
+static long moves_that_fit(const char* out, const char* quick_end) {
+    return out < quick_end ? (quick_end - out - 1) / kSuccessorPadding + 1 : 0;
+}
+
+// In place, a fixed-width move at out overwrites no symbol still to be read while out is
+// this far behind the symbol being rewritten; each symbol read brings the writing at
+// most this much nearer.
+constexpr long kMoveGap = kSuccessorPadding - 1;
+
+constexpr long kSuccessorBytes = sizeof(Successor);
+static_assert(sizeof(QuickMove) == sizeof(Successor), "one scaled index reaches both tables");
+
+// The successor of move's symbol when the symbol before it is left_offset / sizeof
+// (Successor): the offset, not the symbol, is kept because the symbol's own offset into
+// the table of moves is the same number, so no multiplication is left in the loop.
+static const Successor& quick_successor(const QuickMove& move, long left_offset) {
+    const char* table = reinterpret_cast<const char*>(move.successors);
+    return *reinterpret_cast<const Successor*>(table + (left_offset & move.mask));
+}
+
+// The successor that the neighbour table of source[i]'s group gives, for a symbol whose
+// quick move said no: a table of the right neighbour, or of the left one when a ")" comes
+// before the symbol. Null when the group has no such table. In the loop, not a call: a
+// right-context symbol takes this way every time.
+__attribute__((always_inline)) static inline const Successor* neighbour_successor(Pass& pass,
+                                                                                  long i) {
+    const SymbolRules& group = rule_index.by_symbol[static_cast<unsigned char>(pass.source[i])];
+    if (group.by_right != nullptr) return &group.by_right[right_neighbour(pass, i)];
+    if (group.by_left != nullptr) return &group.by_left[left_neighbour(pass, i) + 1];
+    return nullptr;
+}
+
 // One pass into target (target_size bytes). Symbols with a short fixed successor, or a
-// short one that their neighbour table gives, are copied in one fixed-width move while
-// out is far enough from both the length limit and the end of the buffer; a call of
-// memcpy per symbol would cost more than the rest. With kRuns, each run of symbols that
-// copy themselves is one memcpy.
-template <bool kPolled, bool kRuns>
+// short one that their neighbour table gives, are copied in one fixed-width move: a call
+// of memcpy per symbol would cost more than the rest. The symbols are taken in stretches
+// short enough that every such move fits before the length limit and the end of the
+// buffer, so no move needs a test of its own. With kRuns, each run of symbols that copy
+// themselves is one memcpy; with kLeft, some symbol's move depends on its left neighbour.
+template <bool kPolled, bool kRuns, bool kLeft>
 static PassResult rewrite(Pass& pass, char* target, long target_size, long limit,
                           long* target_length) {
     const char* const source = pass.source;
+    const long source_length = pass.source_length;
+    const QuickMove* const moves = pass.moves;
     char* out = target;
     const char* const out_end = target + limit;
     const long quick_room = std::min(limit, target_size) - kSuccessorPadding;
     const char* const quick_end = quick_room >= 0 ? target + quick_room + 1 : target;
-    const long source_length = pass.source_length;  // held in a register, not reloaded
-    for (long i = 0; i < source_length; ++i) {
-        if (kPolled && base::stop_requested()) return kPassStopped;
-        // What the moves need is read before them: a store through out could change any
-        // byte as far as the compiler knows, and the group would be read again.
-        const SymbolRules& group = rule_index.by_symbol[static_cast<unsigned char>(source[i])];
-        const Successor* chosen = group.quick;
-        if (chosen == nullptr) {
-            if (group.by_left != nullptr)
-                chosen = &group.by_left[left_neighbour(pass, i) + 1];
-            else if (group.by_right != nullptr)
-                chosen = &group.by_right[right_neighbour(pass, i)];
-        } else if (kRuns && group.copies_itself) {
-            // The source ends in a zero, which stops the run too.
-            const long run = static_cast<long>(std::strcspn(source + i, rule_index.run_stops));
-            if (out_end - out < run) {  // the symbol that would not fit fails the pass
-                fail("Ran out of string space");
-                return kPassFailed;
+    long left_offset = kNoContext * kSuccessorBytes;  // of the symbol before the current one
+    // The symbol at i without a fixed-width move, or the run that starts there: i ends
+    // at the last symbol taken. False when the pass failed.
+    auto take_slowly = [&](long& i) {
+        long run = 1;
+        const bool near = pass.in_place && source + i - out < kMoveGap;
+        if (kRuns && rule_index.by_symbol[static_cast<unsigned char>(source[i])].copies_itself)
+            out = copy_run(pass, i, out, out_end, &run);
+        else
+            out = rewrite_symbol(pass, i, out, out_end, near ? out : quick_end);
+        i += run - 1;
+        left_offset = static_cast<unsigned char>(source[i]) * kSuccessorBytes;
+        return out != nullptr;
+    };
+    // The end of the stretch that starts at i.
+    auto stretch_end = [&](long i) {
+        long moves = moves_that_fit(out, quick_end);
+        if (pass.in_place) moves = std::min(moves, (source + i - out) / kMoveGap);
+        return source + std::min(source_length, i + moves);
+    };
+    long i = 0;
+    while (i < source_length) {
+        // Pointers rather than indices here: the loop is a few instructions shorter.
+        const char* at = source + i;
+        const char* end = stretch_end(i);
+        for (; at < end; ++at) {
+            if (kPolled && base::stop_requested()) return kPassStopped;
+            const long c = static_cast<unsigned char>(*at);
+            const long offset = c * kSuccessorBytes;  // the next symbol's left_offset
+            // What the move needs is read before it: a store through out could change
+            // any byte as far as the compiler knows, and the table would be read again.
+            const Successor* chosen =
+                kLeft ? &quick_successor(moves[c], left_offset) : moves[c].successors;
+            if (chosen->text == nullptr) chosen = neighbour_successor(pass, at - source);
+            if ((kRuns && rule_index.by_symbol[c].copies_itself) || chosen == nullptr) {
+                i = at - source;
+                if (!take_slowly(i)) return kPassFailed;
+                at = source + i;
+                end = stretch_end(i + 1);
+                continue;
             }
-            std::memcpy(out, source + i, run);
-            out += run;
-            i += run - 1;
-            continue;
-        }
-        if (chosen != nullptr && out < quick_end) {
             const long length = chosen->length;
             std::memcpy(out, chosen->text, kSuccessorPadding);
             out += length;
-        } else if ((out = rewrite_symbol(pass, i, out, out_end, quick_end)) == nullptr) {
-            return kPassFailed;
+            if (kLeft) left_offset = offset;
         }
+        i = at - source;
+        if (i == source_length) break;
+        // Too near the limit or the end of the buffer for a fixed-width move.
+        if (kPolled && base::stop_requested()) return kPassStopped;
+        if (!take_slowly(i)) return kPassFailed;
+        ++i;
     }
     *out = '\0';
     *target_length = out - target;
     return kPassDone;
 }
 
-// The pass with the stop poll only when there is one, and the search for runs only where
-// they are long: both tests would otherwise cost a little on every symbol.
+// The pass with the stop poll only when there is one, the search for runs only where
+// they are long, and the left neighbour kept only when a move depends on it: each would
+// otherwise cost a little on every symbol.
+template <bool kPolled, bool kRuns>
+static PassResult rewrite_pass(Pass& pass, char* target, long target_size, long limit,
+                               long* target_length) {
+    return rule_index.left_tables
+               ? rewrite<kPolled, kRuns, true>(pass, target, target_size, limit, target_length)
+               : rewrite<kPolled, kRuns, false>(pass, target, target_size, limit, target_length);
+}
+
 static PassResult rewrite_pass(Pass& pass, char* target, long target_size, long limit,
                                long* target_length) {
     const bool polled = base::stop_poll_in_use() != nullptr;
     const bool runs = in_long_runs(pass.source, pass.source_length);
     if (polled)
-        return runs ? rewrite<true, true>(pass, target, target_size, limit, target_length)
-                    : rewrite<true, false>(pass, target, target_size, limit, target_length);
-    return runs ? rewrite<false, true>(pass, target, target_size, limit, target_length)
-                : rewrite<false, false>(pass, target, target_size, limit, target_length);
+        return runs ? rewrite_pass<true, true>(pass, target, target_size, limit, target_length)
+                    : rewrite_pass<true, false>(pass, target, target_size, limit, target_length);
+    return runs ? rewrite_pass<false, true>(pass, target, target_size, limit, target_length)
+                : rewrite_pass<false, false>(pass, target, target_size, limit, target_length);
 }
 
 static void show_progress(int pass) {
@@ -278,11 +368,43 @@ static int make_passes(int depth) {
     long length = static_cast<long>(axiom.size());
     if (length > limit) return fail("Ran out of string space");
     char* source = buffer(0);
+    long previous_length = length;
+    int pass = 1;
+    // A stop leaves the last complete pass, which in place is already overwritten.
+    PlainPlan plan;
+    if (base::stop_poll_in_use() == nullptr)
+        plan_plain_passes(rule_index, axiom, depth, limit, &plan);
+    if (plan.passes > 0) {
+        // Every pass ends where the last one does, which is the buffer's first bytes.
+        const std::vector<long>& lengths = plan.lengths;
+        char* const end = buffer(0) + lengths[plan.passes];
+        expect_writes(0, lengths[plan.passes] + kSuccessorPadding + 1);
+        source = end - length;
+        std::memcpy(source, axiom.c_str(), length + 1);
+        PlainStride stride;
+        for (int passes : plan_strides(rule_index, plan)) {
+            Pass state{source, length, -1, 0, -1, false, true, rule_index.quick_moves, nullptr};
+            if (passes > 1) {
+                build_stride(rule_index, plan.present[pass - 1], passes, &stride);
+                state.moves = stride.moves;
+                state.plain = stride.successors;
+            }
+            for (int k = 0; k < passes; ++k) show_progress(pass + k);
+            pass += passes;
+            char* const target = end - lengths[pass - 1];
+            long target_length = 0;
+            rewrite_pass(state, target, lengths[pass - 1], lengths[pass - 1], &target_length);
+            source = target;
+            previous_length = lengths[pass - 2];
+            length = target_length;
+        }
+    } else {
+        std::memcpy(source, axiom.c_str(), length + 1);
+    }
+    // The passes that follow write into the buffer that the source is not in.
     char* target = buffer(1);
     int target_index = 1;
-    long previous_length = length;
-    std::memcpy(source, axiom.c_str(), length + 1);
-    for (int pass = 1; pass <= depth; ++pass) {
+    for (; pass <= depth; ++pass) {
         show_progress(pass);
         // The target is expected to grow as the source did in the pass before.
         const double growth =
@@ -290,7 +412,7 @@ static int make_passes(int depth) {
         const double expected = growth * static_cast<double>(length) + kSuccessorPadding + 1;
         expect_writes(target_index, expected < size ? static_cast<long>(expected) : size);
         long target_length = 0;
-        Pass state{source, length, -1, 0, -1, false};
+        Pass state{source, length, -1, 0, -1, false, false, rule_index.quick_moves, nullptr};
         PassResult result = rewrite_pass(state, target, size, limit, &target_length);
         if (result == kPassFailed) return -1;
         if (result == kPassStopped) {

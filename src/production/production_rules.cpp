@@ -48,6 +48,8 @@ static Successor choose(const RuleIndex& index, const SymbolRules& group, int c,
     return {index.identity[c], 1};
 }
 
+constexpr int kLeftEntries = 257;  // of a left table: no neighbour, then every symbol
+
 // The neighbour tables of the groups whose rules have no probability and test one side,
 // when every successor they give has at most kSuccessorPadding characters.
 static void build_neighbour_tables(RuleIndex* index) {
@@ -66,19 +68,34 @@ static void build_neighbour_tables(RuleIndex* index) {
         }
         if (group.fixed != nullptr || stochastic || long_successor || left == right || c == '(')
             continue;
-        starts[c][left ? 0 : 1] = static_cast<long>(index->by_neighbour.size());
+        std::vector<Successor>& tables = index->by_neighbour;
+        starts[c][left ? 0 : 1] = static_cast<long>(tables.size());
         if (left) {
             for (int n = kNoContext; n < 256; ++n)
-                index->by_neighbour.push_back(choose(*index, group, c, n, kNoContext));
+                tables.push_back(choose(*index, group, c, n, kNoContext));
+            // The quick moves' copy, where a ")" before the symbol is not its neighbour.
+            for (int n = kNoContext; n < 256; ++n)
+                tables.push_back(n == ')' ? Successor{nullptr, 0}
+                                          : choose(*index, group, c, n, kNoContext));
         } else {
-            for (int n = 0; n < 256; ++n)
-                index->by_neighbour.push_back(choose(*index, group, c, kNoContext, n));
+            for (int n = 0; n < 256; ++n) tables.push_back(choose(*index, group, c, kNoContext, n));
         }
     }
+    static const Successor slow_path = {nullptr, 0};
+    index->left_tables = false;
     for (int c = 0; c < 256; ++c) {
         SymbolRules& group = index->by_symbol[c];
-        group.by_left = starts[c][0] >= 0 ? index->by_neighbour.data() + starts[c][0] : nullptr;
-        group.by_right = starts[c][1] >= 0 ? index->by_neighbour.data() + starts[c][1] : nullptr;
+        const Successor* tables = index->by_neighbour.data();
+        group.by_left = starts[c][0] >= 0 ? tables + starts[c][0] : nullptr;
+        group.by_right = starts[c][1] >= 0 ? tables + starts[c][1] : nullptr;
+        QuickMove& move = index->quick_moves[c];
+        if (group.quick != nullptr)
+            move = {group.quick, 0};
+        else if (group.by_left != nullptr)
+            move = {group.by_left + kLeftEntries + 1, ~0L};  // the copy, past no neighbour
+        else
+            move = {&slow_path, 0};
+        index->left_tables = index->left_tables || move.mask != 0;
     }
 }
 

@@ -53,12 +53,27 @@ struct SymbolRules {
     const Successor* by_right;
 };
 
+// Where the engine's fixed-width move of a symbol comes from: successors[left & mask],
+// left being the previous symbol (kNoContext at the start). A symbol whose successor is
+// known without a test has mask 0 and its one successor; one with a left-context table
+// has mask ~0 and the table's entry for no neighbour at successors[-1]. A null text
+// sends the symbol past the move: it has a right-context table, its rules must be tested,
+// its successor is too long, or the previous symbol is a ")" and the neighbour is the
+// owner of that parameter list.
+struct QuickMove {
+    const Successor* successors;
+    long mask;
+};
+
 struct RuleIndex {
-    std::vector<CompiledRule> rules;      // grouped by predecessor, table order within a group
-    SymbolRules by_symbol[256];           // indexed by the symbol as unsigned char
-    const char* identity[256];            // each symbol as a padded one-character text
-    std::vector<char> texts;              // the padded texts
-    std::vector<Successor> by_neighbour;  // the tables of by_left and by_right
+    std::vector<CompiledRule> rules;  // grouped by predecessor, table order within a group
+    SymbolRules by_symbol[256];       // indexed by the symbol as unsigned char
+    QuickMove quick_moves[256];       // indexed by the symbol as unsigned char
+    bool left_tables;                 // some quick move has a left-context table
+    const char* identity[256];        // each symbol as a padded one-character text
+    std::vector<char> texts;          // the padded texts
+    // The tables of by_left and by_right, and the left tables of quick_moves.
+    std::vector<Successor> by_neighbour;
     // The symbols that do not copy themselves, zero-terminated: where a run ends.
     char run_stops[256];
 };

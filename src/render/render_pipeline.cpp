@@ -65,8 +65,6 @@ static void reset_state() {
     maps::init_maps();
     interp::free_all_lists();
     interp::reset_channel_tables();
-    // A pop from an empty stack finds what an earlier push left: only this render's.
-    interp::reset_turtle_stacks();
     midi::reset_save_options();
     rules::free_rules(rules::rule_set);
     rules::rule_set = rules::RuleSet();
@@ -358,6 +356,9 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
         production::release_spare_buffer();
     }
     if (o.make_only) return 0;
+    // A pop from an empty stack finds what an earlier push left: only this render's. Not
+    // before, as a production alone has no use for the stacks' pages.
+    interp::reset_turtle_stacks();
     Passes passes{o, observer, extras, t, Clock::now(), false};
     const int interpreted = interpret(passes);
     production::clear_production();  // what the note pass read may be gone
