@@ -52,6 +52,7 @@ inline std::vector<Event> events_of(const interp::MidiNoteList& list) {
         prev = e.node;
     });
     EXPECT_EQ(list.last, prev);
+    EXPECT_EQ(list.last_time, time);
     return out;
 }
 

@@ -293,6 +293,29 @@ void insert_note_anywhere(int channel, uint8_t program, uint8_t key, uint8_t vel
     if (at_front || n == 0) update_append(list);
 }
 
+ListAppend begin_append(int channel) {
+    const MidiNoteList& list = midinotelist[static_cast<uint32_t>(channel)];
+    return {event_pool.nodes, list.last_time,    list.append_ref, channel,
+            event_pool.used,  list.append_limit, event_pool.used};
+}
+
+void end_append(ListAppend a) {
+    if (a.used == a.first_used) return;
+    MidiNoteList& list = midinotelist[static_cast<uint32_t>(a.channel)];
+    a.pool[a.tail].next = 0;
+    event_pool.used = a.used;
+    list.flags |= kListEnabled;
+    list.last = a.pool + a.tail;
+    list.last_time = a.last_time;
+    list.append_ref = a.tail;
+}
+
+ListAppend append_note_anywhere(ListAppend a, uint32_t on_word, Ticks t, uint32_t d) {
+    end_append(a);
+    insert_note_word(a.channel, on_word, t, d);
+    return begin_append(a.channel);
+}
+
 MidiEventNode* find_note_off(const MidiEventNode* noteOn, uint32_t* ticks) {
     uint32_t sum = 0;
     uint8_t channel = noteOn->status & 0x0F;

@@ -193,6 +193,54 @@ __attribute__((always_inline)) inline void insert_note_word(int channel, uint32_
                          d);
 }
 
+// Notes put one after another at the end of one list, as insert_note_word's inline path
+// puts them, with the list's tail, its time and the pool's next node kept here between
+// the notes instead of in the list (a value of its own, so that they stay in registers).
+// Until end_append nothing but append_note and append_note_anywhere may read or change
+// the list or the pool; the tail's next link is written by the note after it, or by
+// end_append.
+struct ListAppend {
+    MidiEventNode* pool;
+    Ticks last_time;  // the tail's absolute time
+    EventRef tail;    // the list's tail while limit is not 0
+    int channel;
+    size_t used;        // the pool's next unused node
+    size_t limit;       // the list's append_limit
+    size_t first_used;  // used at begin_append
+};
+
+ListAppend begin_append(int channel);
+void end_append(ListAppend a);
+// The note of append_note that the inline path cannot take, the general way; returns what
+// the appends after it go on from.
+ListAppend append_note_anywhere(ListAppend a, uint32_t on_word, Ticks t, uint32_t d);
+
+// A note of the word of note_on_word at time t, of d ticks, after the notes appended
+// before it; false when it needs append_note_anywhere.
+__attribute__((always_inline)) inline bool append_note(ListAppend& a, uint32_t on_word, Ticks t,
+                                                       uint32_t d) {
+    const Ticks gap = t - a.last_time;
+    const size_t ref = a.used;
+    if (__builtin_expect((gap >> 32) != 0 || ref + 2 > a.limit, 0)) return false;
+    MidiEventNode* const on = a.pool + ref;
+    const uint32_t off_word = (on_word & 0xFFFFu) ^ (0x10u | uint32_t{kNoCarriedProgram} << 24);
+    a.pool[a.tail].next = static_cast<EventRef>(ref);
+    // As in insert_note_word: two groups of no neighbours, so that the compiler does not
+    // pack neighbours into vector stores, which take more instructions.
+    on[0].delta = static_cast<uint32_t>(gap);
+    on[0].prev = a.tail;
+    on[1].delta = d;
+    on[1].prev = static_cast<EventRef>(ref);
+    __asm__("" ::: "memory");
+    on[0].next = static_cast<EventRef>(ref + 1);
+    std::memcpy(&on[0].status, &on_word, sizeof on_word);
+    std::memcpy(&on[1].status, &off_word, sizeof off_word);
+    a.tail = static_cast<EventRef>(ref + 1);
+    a.used = ref + 2;
+    a.last_time = t + d;
+    return true;
+}
+
 // A note as make_note puts it into list channel: the note on carrying its program change
 // at t (insert_event_chain), the note off at t + d (insert_event). The list's finger stays
 // where the general way left it when the note goes to the end.

@@ -102,6 +102,56 @@ uint32_t new_duration(NoteMap& map, const TurtleState& t, float drawlength) {
     return d;
 }
 
+GeometryNotes geometry_notes(NoteState& notes, const TurtleState& t, float drawlength, int floats) {
+    GeometryNotes g;
+    NoteMap& map = notes.maps[t.map];
+    make_keys(map);
+    // A variable varies from move to move when it reads a float of the recorded geometry.
+    const auto float_of = [&](const NoteVariable& v) {
+        if (v.kind != kTurtleField) return -1;
+        const size_t at = (v.offset - offsetof(TurtleState, x)) / sizeof(float);
+        return v.offset >= offsetof(TurtleState, x) && at < static_cast<size_t>(floats)
+                   ? static_cast<int32_t>(at)
+                   : -1;
+    };
+    g.map = &map;
+    g.pitch_float = float_of(map.pitch);
+    g.volume_float = float_of(map.volume);
+    g.duration_float = float_of(map.duration);
+    g.key = note_key(map, t, drawlength);
+    g.velocity = note_velocity(map, t, drawlength);
+    g.duration = note_duration(map, t, drawlength);
+    g.transposition = static_cast<uint32_t>(t.transposition);
+    g.dfactor = t.dfactor;
+    g.vfactor = t.vfactor;
+    take_colour(notes, t.color);
+    g.on_word = notes.on_word | static_cast<uint32_t>(t.channel);
+    return g;
+}
+
+void start_velocity_memo(VelocityMemo& memo, const NoteVariable& volume, float vfactor) {
+    memo.volume = volume;
+    memo.vfactor = vfactor;
+    // Only a turtle field's memo is read: the spread of another kind could divide by a
+    // width of 0.
+    const int32_t velocity = volume.kind == kTurtleField
+                                 ? velocity_of(spread_of(memo.volume, 0.0f, 30.0), memo.vfactor)
+                                 : 0;
+    for (int i = 0; i < kRememberedVelocities; ++i) {
+        memo.bits[i] = 0;
+        memo.velocity[i] = velocity;
+    }
+}
+
+int32_t remember_velocity(VelocityMemo& memo, uint32_t bits, uint32_t slot) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    const int32_t velocity = velocity_of(spread_of(memo.volume, value, 30.0), memo.vfactor);
+    memo.bits[slot] = bits;
+    memo.velocity[slot] = velocity;
+    return velocity;
+}
+
 uint32_t make_other_note(NoteState& notes, TurtleState& turtle, float drawlength, int channel) {
     NoteMap& map = notes.maps[turtle.map];
     make_keys(map);

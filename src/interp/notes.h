@@ -147,12 +147,14 @@ inline double note_spread(const NoteVariable& v, const TurtleState& t, float dra
 // The duration in ticks of a note of the map in the turtle's current state: 2^e times
 // dfactor times an eighth note scaled by the multiplier, at most kLongestDuration (which
 // values out of every range also give).
-inline uint32_t note_duration(const NoteMap& map, const TurtleState& t, float drawlength) {
-    const double e = note_spread(map.duration, t, drawlength, 1.0);
+inline uint32_t duration_of_spread(const NoteMap& map, double e, float dfactor) {
     const double eighth =
-        static_cast<double>(t.dfactor) * map.music->dmultiplier * TICKS_PER_QUARTER / 8.0;
+        static_cast<double>(dfactor) * map.music->dmultiplier * TICKS_PER_QUARTER / 8.0;
     // 2^0 is exactly 1: neutral durations, the most common ones, skip the power.
     return static_cast<uint32_t>(duration_of((e == 0.0 ? 1.0 : std::pow(2.0, e)) * eighth));
+}
+inline uint32_t note_duration(const NoteMap& map, const TurtleState& t, float drawlength) {
+    return duration_of_spread(map, note_spread(map.duration, t, drawlength, 1.0), t.dfactor);
 }
 
 // velocity_of for a level or a product out of the 32-bit range.
@@ -241,6 +243,79 @@ __attribute__((always_inline)) inline uint32_t make_note(NoteState& notes, Turtl
     if (turtle.map == notes.steady_index)
         return make_inline_note<false>(notes, *notes.steady_map, turtle, drawlength, channel);
     return make_other_note(notes, turtle, drawlength, channel);
+}
+
+// What the notes of a run of moves read when nothing changes between the moves but the
+// geometry a move record keeps (the map, colour, channel, transposition, factors and draw
+// length stay as they are): each of the three variables reads a float of the recorded
+// move, or gives every note of the run the same key, velocity or duration, worked out once.
+struct GeometryNotes {
+    const NoteMap* map;
+    int32_t pitch_float;   // the pitch variable's float in a recorded move; -1: key holds
+    int32_t volume_float;  // the key (velocity, duration) of every note
+    int32_t duration_float;
+    uint32_t key;
+    int32_t velocity;
+    uint32_t duration;
+    uint32_t transposition;
+    float dfactor;
+    float vfactor;
+    uint32_t on_word;  // note_on_word of the colour's program and the channel, key and velocity 0
+};
+
+// GeometryNotes for the turtle t (its drawlength) and records of floats per move, through
+// notes as prepare_notes made it.
+GeometryNotes geometry_notes(NoteState& notes, const TurtleState& t, float drawlength, int floats);
+
+// The duration of a note at the recorded move, of a duration variable that reads a float
+// of it.
+inline uint32_t geometry_duration(const GeometryNotes& g, const float* move) {
+    return duration_of_spread(*g.map, spread_of(g.map->duration, move[g.duration_float], 1.0),
+                              g.dfactor);
+}
+
+// The key of a note at the recorded move, of a pitch variable that reads a float of it;
+// 0 makes no note.
+inline uint32_t geometry_key(const GeometryNotes& g, const float* move) {
+    const int32_t n = note_truncate(spread_of(g.map->pitch, move[g.pitch_float], 30.0));
+    return (key_of_value(*g.map, n) + g.transposition) & 127;
+}
+
+// The velocities of a run of geometry notes whose volume variable reads a recorded float,
+// remembered by the float's bits: a piece's directions take few values, and every note
+// of a run has the same volume factor. Each slot holds a velocity worked out for its bits.
+constexpr int kRememberedVelocities = 256;
+struct VelocityMemo {
+    NoteVariable volume;
+    float vfactor;
+    uint32_t bits[kRememberedVelocities];
+    int32_t velocity[kRememberedVelocities];
+};
+
+// A memo of a volume variable and a volume factor, every slot holding the bits of 0; read
+// only for a variable that reads a turtle field.
+void start_velocity_memo(VelocityMemo& memo, const NoteVariable& volume, float vfactor);
+// The velocity of a value whose bits hash into slot; remembers it there.
+int32_t remember_velocity(VelocityMemo& memo, uint32_t bits, uint32_t slot);
+
+inline uint32_t velocity_slot(uint32_t bits) {
+    return (bits * 0x9E3779B1u) >> (32 - 8);
+}
+static_assert(kRememberedVelocities == 1 << 8, "a slot is eight bits of the hash");
+
+// The velocity of a note at the recorded move, of a volume variable that reads a float of
+// it.
+inline int32_t geometry_velocity(const GeometryNotes& g, VelocityMemo& memo, const float* move) {
+    uint32_t bits;
+    std::memcpy(&bits, move + g.volume_float, sizeof bits);
+    const uint32_t slot = velocity_slot(bits);
+    if (__builtin_expect(memo.bits[slot] == bits, 1)) return memo.velocity[slot];
+    return remember_velocity(memo, bits, slot);
+}
+
+// The note on word of a note of key (not 0) and velocity.
+inline uint32_t geometry_note_on(const GeometryNotes& g, uint32_t key, int32_t velocity) {
+    return g.on_word | (static_cast<uint32_t>(velocity) & 127) << 16 | key << 8;
 }
 
 // Advances the turtle's time by one duration without making an event; returns it.

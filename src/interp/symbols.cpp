@@ -4,6 +4,7 @@
 // whose hooks each case calls where that pass does something of its own.
 #include "interp/symbols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -735,25 +736,94 @@ size_t plain_steps(const char* text, size_t length) {
     return i == length || s[i] == '\0' ? i : 0;
 }
 
+// The notes of the recorded moves from move to end, stride floats each, from time on;
+// returns the time after them. kPitch, kVolume, kDuration: the variable reads a float of
+// the move, else it gives every note the same. The values the loop reads are its own
+// copies, which no store into the pool can change: they stay in registers.
+template <bool kPitch, bool kVolume, bool kDuration>
+static Ticks put_geometry_notes(const GeometryNotes& geometry, VelocityMemo& velocities,
+                                ListAppend& appended, MoveRecord& record, float* move,
+                                const float* end, int stride, Ticks time) {
+    const GeometryNotes notes = geometry;
+    ListAppend list = appended;
+    for (; move != end; move += stride) {
+        const uint32_t duration = kDuration ? geometry_duration(notes, move) : notes.duration;
+        const uint32_t key = kPitch ? geometry_key(notes, move) : notes.key;
+        if (key != 0) {
+            const int32_t velocity =
+                kVolume ? geometry_velocity(notes, velocities, move) : notes.velocity;
+            const uint32_t on_word = geometry_note_on(notes, key, velocity);
+            if (!append_note(list, on_word, time, duration)) {
+                // The pool may take the pages read before this move; the bottom slot may
+                // still want its geometry.
+                record.read = move;
+                list = append_note_anywhere(list, on_word, time, duration);
+            }
+        }
+        time += duration;
+    }
+    appended = list;
+    return time;
+}
+
+using PutGeometryNotes = Ticks (*)(const GeometryNotes&, VelocityMemo&, ListAppend&, MoveRecord&,
+                                   float*, const float*, int, Ticks);
+
+// put_geometry_notes for the variables that read a float of the move: pitch 4, volume 2,
+// duration 1.
+constexpr PutGeometryNotes kPutGeometryNotes[8] = {
+    put_geometry_notes<false, false, false>, put_geometry_notes<false, false, true>,
+    put_geometry_notes<false, true, false>,  put_geometry_notes<false, true, true>,
+    put_geometry_notes<true, false, false>,  put_geometry_notes<true, false, true>,
+    put_geometry_notes<true, true, false>,   put_geometry_notes<true, true, true>,
+};
+
 int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush& bottom,
                        int depth) {
     TurtleState& t = p.turtle;
+    MoveRecord& record = *p.record;
+    // Nothing but the geometry changes from move to move: the map, the colour, the channel
+    // and the factors are those of the start, every move is one state length, and the time
+    // only grows.
+    const float d = t.length;
+    const GeometryNotes notes = geometry_notes(*p.notes, t, d, record.floats);
+    VelocityMemo velocities;
+    start_velocity_memo(velocities, notes.map->volume, notes.vfactor);
+    const PutGeometryNotes put =
+        kPutGeometryNotes[(notes.pitch_float >= 0) << 2 | (notes.volume_float >= 0) << 1 |
+                          (notes.duration_float >= 0)];
+    ListAppend list = begin_append(t.channel);
+    Ticks time = t.time;
     // The bottom slot as a replay leaves it: the state of its last push, whose geometry
     // is that of the last move made with the stack empty before it (a pop to the bottom
     // brings back such a state, and a replay's turns change nothing) and whose time is the
-    // time after the moves before it.
+    // time after the moves before it. The moves run in stretches that end at those two
+    // moves and at the ends of the record's blocks.
     TurtleState bottom_state = t;
-    const float d = t.length;
     // Only the last symbol is read, at the end.
     const char* const reading = p.cursor.text + symbols - 1;
-    for (int32_t n = 1; n <= moves; ++n) {
-        replay_move(*p.record, t, reading);
-        p.drawlength = d;
-        make_note(*p.notes, t, d, t.channel);
-        reached(p);
+    int32_t n = 0;
+    while (n < moves) {
+        if (record.read == record.read_end) next_move_block(record, reading);
+        const int stride = record.floats;
+        int32_t stop = n + static_cast<int32_t>(std::min<ptrdiff_t>(
+                               moves - n, (record.read_end - record.read) / stride));
+        if (bottom.move > n && bottom.move < stop) stop = bottom.move;
+        if (bottom.moves_before > n && bottom.moves_before < stop) stop = bottom.moves_before;
+        float* const move = record.read;
+        float* const end = move + static_cast<ptrdiff_t>(stop - n) * stride;
+        time = put(notes, velocities, list, record, move, end, stride, time);
+        n = stop;
+        record.read = end;
         if (n == bottom.move)
-            std::memcpy(&bottom_state.x, &t.x, kMoveFloatsWithAllDirections * sizeof(float));
-        if (n == bottom.moves_before) bottom_state.time = t.time;
+            std::memcpy(&bottom_state.x, end - stride, static_cast<size_t>(stride) * sizeof(float));
+        if (n == bottom.moves_before) bottom_state.time = time;
+    }
+    end_append(list);
+    t.time = time;
+    if (moves > 0) {
+        p.drawlength = d;
+        if (time > p.total_time) p.total_time = time;
     }
     BranchStack& branches = p.stacks->branches;
     if (bottom.moves_before >= 0) branches.slots[0] = bottom_state;

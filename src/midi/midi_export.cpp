@@ -4,6 +4,7 @@
 // goes on, so the rules and maps in memory are not lost.
 #include "midi/midi_export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -252,33 +253,39 @@ static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEve
 #ifdef __SSE2__
         // Four at once where the list runs through four nodes side by side that are all
         // plain notes, as the nodes of a list filled in time order do: the same words as
-        // four puts.
+        // four puts. Group after group, as many as the room and the nodes in use allow.
         const size_t ref = static_cast<size_t>(e - pool);
         if (at + 12 <= limit && ref + 4 <= used) {
-            const __m128i* const n = reinterpret_cast<const __m128i*>(e);
-            // Each node is (delta, next, prev, word).
-            const __m128i n0 = _mm_loadu_si128(n), n1 = _mm_loadu_si128(n + 1);
-            const __m128i n2 = _mm_loadu_si128(n + 2), n3 = _mm_loadu_si128(n + 3);
-            const __m128i low01 = _mm_unpacklo_epi32(n0, n1), low23 = _mm_unpacklo_epi32(n2, n3);
-            const __m128i high01 = _mm_unpackhi_epi32(n0, n1), high23 = _mm_unpackhi_epi32(n2, n3);
-            const __m128i deltas = _mm_unpacklo_epi64(low01, low23);
-            const __m128i nexts = _mm_unpackhi_epi64(low01, low23);
-            const __m128i words = _mm_unpackhi_epi64(high01, high23);
-            const __m128i kinds = _mm_and_si128(words, plain_bits);
-            const __m128i plain = _mm_and_si128(
-                _mm_and_si128(
-                    _mm_cmpeq_epi32(
-                        nexts, _mm_add_epi32(_mm_set1_epi32(static_cast<int>(ref)), following)),
-                    _mm_cmpeq_epi32(_mm_and_si128(deltas, wide_delta), _mm_setzero_si128())),
-                _mm_or_si128(_mm_cmpeq_epi32(kinds, uncarried_kind),
-                             _mm_cmpeq_epi32(kinds, carried_kind)));
-            if (_mm_movemask_epi8(plain) == 0xFFFF) {
+            const size_t room = static_cast<size_t>(limit - at - 12) / 16 + 1;
+            const interp::MidiEventNode* const stop = e + 4 * std::min(room, (used - ref) / 4);
+            __m128i nexts_wanted = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(ref)), following);
+            do {
+                const __m128i* const n = reinterpret_cast<const __m128i*>(e);
+                // Each node is (delta, next, prev, word).
+                const __m128i n0 = _mm_loadu_si128(n), n1 = _mm_loadu_si128(n + 1);
+                const __m128i n2 = _mm_loadu_si128(n + 2), n3 = _mm_loadu_si128(n + 3);
+                const __m128i low01 = _mm_unpacklo_epi32(n0, n1);
+                const __m128i low23 = _mm_unpacklo_epi32(n2, n3);
+                const __m128i words =
+                    _mm_unpackhi_epi64(_mm_unpackhi_epi32(n0, n1), _mm_unpackhi_epi32(n2, n3));
+                const __m128i deltas = _mm_unpacklo_epi64(low01, low23);
+                const __m128i nexts = _mm_unpackhi_epi64(low01, low23);
+                const __m128i kinds = _mm_and_si128(words, plain_bits);
+                // Bits set where a next is not the following node or a delta passes 0x7F.
+                const __m128i wrong = _mm_or_si128(_mm_xor_si128(nexts, nexts_wanted),
+                                                   _mm_and_si128(deltas, wide_delta));
+                const __m128i plain =
+                    _mm_and_si128(_mm_cmpeq_epi32(wrong, _mm_setzero_si128()),
+                                  _mm_or_si128(_mm_cmpeq_epi32(kinds, uncarried_kind),
+                                               _mm_cmpeq_epi32(kinds, carried_kind)));
+                if (_mm_movemask_epi8(plain) != 0xFFFF) break;
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
                                  _mm_or_si128(_mm_slli_epi32(words, 8), deltas));
                 at += 16;
                 e += 4;
-                continue;
-            }
+                nexts_wanted = _mm_add_epi32(nexts_wanted, _mm_set1_epi32(4));
+            } while (e != stop);
+            if (at + 4 > limit) break;
         }
 #endif
         if (!put() || !put()) {
