@@ -899,3 +899,41 @@ TEST_F(Interp, MoveRecordStaysWithinTheNotesMemory) {
     EXPECT_FALSE(interp::current_piece.end.replayed);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]), read_back);
 }
+
+// A production its caller reads only once is given back behind the note pass as it reads
+// the moves back, through run_symbols and through the plain steps' own loop: the notes are
+// those of a production kept whole, what lies well behind the reader reads as zeros, and
+// its last page (where the last symbol is read) is kept.
+TEST_F(Interp, ProductionReadOnceIsGivenBackBehindTheNotePass) {
+    struct Case {
+        const char* unit;
+        bool plain;
+    };
+    for (const Case& c : {Case{"F+F-", true}, Case{"F'+F-[F]", false}}) {
+        std::string text;
+        while (text.size() < 400000) text += c.unit;
+        text += "+";
+        ASSERT_EQ(interp::plain_steps(text.c_str(), text.size()) > 0, c.plain) << c.unit;
+        EXPECT_EQ(interp_test::interpret(input(text.c_str())), interp::kPassDone);
+        EXPECT_TRUE(interp::current_piece.end.replayed);
+        const std::vector<interp_test::Event> kept =
+            interp_test::events_of(interp::midinotelist[0]);
+        const interp::Ticks kept_time = interp::current_piece.total_time;
+
+        std::vector<char> once(text.begin(), text.end());
+        interp::PassInput in = {once.data(), once.size(), 90.0, 1.0f, true};
+        interp::free_all_lists();
+        EXPECT_EQ(interp_test::interpret(in), interp::kPassDone);
+        EXPECT_TRUE(interp::current_piece.end.replayed);
+        EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]), kept) << c.unit;
+        EXPECT_EQ(interp::current_piece.total_time, kept_time);
+        EXPECT_EQ(interp::current_piece.last_symbol, '+');
+        // Whole pages only: the first from the page after the text's start.
+        const uintptr_t start = reinterpret_cast<uintptr_t>(once.data());
+        const size_t first = ((start + 4095) & ~uintptr_t{4095}) - start;
+        EXPECT_EQ(std::count(once.begin() + first, once.begin() + first + 100000, '\0'), 100000)
+            << c.unit;
+        const size_t last = ((start + once.size() - 1) & ~uintptr_t{4095}) - start;
+        EXPECT_EQ(std::memcmp(once.data() + last, text.data() + last, once.size() - last), 0);
+    }
+}

@@ -154,6 +154,8 @@ int run_note_pass(NotePass& note_pass, DrawHook draw) {
         // the record does not keep needs the turns worked out.
         s.pass.replay = s.recorded && s.record.floats >= record_floats(s.input.maps);
         if (s.pass.replay) start_move_replay(s.record);
+        if (s.pass.replay && s.input.production.read_once)
+            give_back_read_text(s.record, s.input.production.production);
         install_arithmetic_fault(&s.pass.turtle);
         if (s.pass.replay) take_pages_from(&s.record);
         // A production of plain steps needs only its moves, when no poll of its symbols

@@ -185,7 +185,8 @@ __attribute__((always_inline)) static inline Position stepped(TurtleState& t, fl
 
 // The passes' policies. Each hook is called by the cases of the symbols that do what it
 // names:
-//   step(p, d)        a move's new position, stored in the turtle
+//   step(p, d, at)    a move's new position, stored in the turtle; the move's symbol
+//                     and parameter were read up to at
 //   moved(p, from, to, d, sounds)  after a move of d (p.drawlength is d)
 //   position_finite(t) whether the position after a move passes the arithmetic test
 //   turn(p, axis, first, first_limits, second, second_limits, angle)  a turn of two
@@ -203,7 +204,7 @@ __attribute__((always_inline)) static inline Position stepped(TurtleState& t, fl
 // The limits pass: widens the limits by every value a symbol changes, which is all that
 // widening by every value after every symbol could change, and records every move.
 struct LimitsPolicy {
-    static Position step(Pass& p, float d) { return stepped(p.turtle, d); }
+    static Position step(Pass& p, float d, const char*) { return stepped(p.turtle, d); }
     __attribute__((always_inline)) static void moved(Pass& p, const Position&, const Position& to,
                                                      float d, bool sounds) {
         TurtleState& t = p.turtle;
@@ -311,7 +312,7 @@ struct LimitsPolicy {
 
 // The note pass: makes a note or a rest for every move and draws the drawing ones.
 struct NotePolicy {
-    static Position step(Pass& p, float d) { return stepped(p.turtle, d); }
+    static Position step(Pass& p, float d, const char*) { return stepped(p.turtle, d); }
     __attribute__((always_inline)) static void moved(Pass& p, const Position& from, const Position&,
                                                      float d, bool sounds) {
         TurtleState& t = p.turtle;
@@ -352,8 +353,8 @@ struct NotePolicy {
 // The note pass over the moves the limits pass recorded: each move reads its position and
 // directions back, and turns change nothing (the next move reads the directions back).
 struct ReplayPolicy : NotePolicy {
-    static Position step(Pass& p, float) {
-        replay_move(*p.record, p.turtle);
+    static Position step(Pass& p, float, const char* at) {
+        replay_move(*p.record, p.turtle, at);
         return {p.turtle.x, p.turtle.y, p.turtle.z};
     }
     // A replayed position passed this test in the limits pass.
@@ -402,7 +403,7 @@ __attribute__((always_inline)) static inline int move_symbol(Pass& p, Cursor& c)
                           : (kSym == 'F' || kSym == 'Z') ? Move::kSounding
                                                          : Move::kBraced;
     const Position from = {t.x, t.y, t.z};
-    const Position to = P::step(p, d);
+    const Position to = P::step(p, d, c.s);
     p.drawlength = d;
     const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
     P::moved(p, from, to, d, sounds);
@@ -790,9 +791,11 @@ int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush&
     // time after the moves before it. The moves run in stretches that end at those two
     // moves and at the ends of the record's blocks.
     TurtleState bottom_state = t;
+    // Only the last symbol is read, at the end.
+    const char* const reading = p.cursor.text + symbols - 1;
     int32_t n = 0;
     while (n < moves) {
-        if (record.read == record.read_end) next_move_block(record);
+        if (record.read == record.read_end) next_move_block(record, reading);
         const int stride = record.floats;
         int32_t stop = n + static_cast<int32_t>(std::min<ptrdiff_t>(
                                moves - n, (record.read_end - record.read) / stride));

@@ -34,6 +34,9 @@ struct PassInput {
     size_t length;           // bytes
     double basic_angle;      // degrees
     float thickness;
+    // The caller needs the production no more once the note pass has read it: a replay
+    // may give back its pages behind the reader (they then read as zeros).
+    bool read_once = false;
 };
 
 // What the limits pass finds out about the bottom slot of the BranchStack, for a note pass

@@ -60,6 +60,19 @@ void release_buffers() {
     buffer_bytes = 0;
 }
 
+void release_spare_buffer() {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+    for (int i = 0; i < 2; ++i) {
+        char* const b = buffers[i];
+        const uintptr_t from = reinterpret_cast<uintptr_t>(b);
+        if (b == nullptr || (at >= from && at - from < static_cast<uintptr_t>(buffer_bytes)))
+            continue;
+        std::free(b);
+        buffers[i] = nullptr;
+        populated[i] = 0;
+    }
+}
+
 bool renew_buffers(long size, int count) {
     clear_production();
     if (size < 0) {

@@ -39,4 +39,8 @@ void clear_production();
 // Frees both buffers; the production becomes the empty string.
 void release_buffers();
 
+// Frees the buffer that does not hold the current production (the pass before the last
+// one): for a caller that makes one production and only reads it then.
+void release_spare_buffer();
+
 }  // namespace production
