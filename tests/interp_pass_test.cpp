@@ -712,17 +712,17 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
     production::release_buffers();
 }
 
-// The limits pass follows a turn's link to the turn made after it, and a pop brings back
-// the turn its state came from: both must notice when the table has since given that
-// entry to another turn. A thousand different turns between a push and its pop, and
-// between a turn and its repeat, give about half of the entries away, so that some links
-// lead from an entry still held to one given away; the moves read back must still be
-// those worked out.
-TEST_F(Interp, LinkedTurnsAgreeAfterTheirEntriesAreGivenAway) {
+// The limits pass follows a turn's link to the directions it gives, and a pop brings back
+// the node its state came from: when all nodes are taken they are given up, and no link
+// or saved node of before may lead anywhere after. Thousands of different directions
+// between a push and its pop (an angle of a thousandth of a degree more each time) take
+// all nodes several times over; the moves read back must still be those worked out.
+TEST_F(Interp, TurnsAgreeAfterTheirNodesAreGivenUp) {
     std::string text = "F+";
-    for (int block = 0; block < 8; ++block) {
+    for (int block = 0; block < 6; ++block) {
         text += "[+F-F][+F";
-        for (int k = 1; k <= 400; ++k) text += "&(" + std::to_string(block * 400 + k) + "e-3)F++F";
+        for (int k = 1; k <= interp::kTurnNodes / 3 + 300; ++k)
+            text += "&(" + std::to_string(block * interp::kTurnNodes + k) + "e-3)F++F";
         text += "]+F++F-F[+F-F]";
     }
     const interp::PassInput in = stored_input(text, 25.0);
@@ -762,6 +762,25 @@ TEST(InterpPlainSteps, CountsTheSymbolsOfPlainStepsOnly) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(interp::plain_steps(c.text.data(), c.text.size()), c.symbols) << c.text;
+}
+
+// An alphabet is plain when each of its characters alone is a text of plain steps; the
+// NUL never is.
+TEST(InterpPlainSteps, AnAlphabetIsPlainWhenEachOfItsCharactersIs) {
+    bool none[256] = {};
+    EXPECT_TRUE(interp::plain_alphabet(none));
+    bool plain[256] = {};
+    for (int c = 0; c < 256; ++c) {
+        bool one[256] = {};
+        one[c] = true;
+        const char text[2] = {static_cast<char>(c), '\0'};
+        const bool want = c != 0 && interp::plain_steps(text, 1) == 1;
+        EXPECT_EQ(interp::plain_alphabet(one), want) << c;
+        plain[c] = want;
+    }
+    EXPECT_TRUE(interp::plain_alphabet(plain));
+    plain[static_cast<unsigned char>('(')] = true;
+    EXPECT_FALSE(interp::plain_alphabet(plain));
 }
 
 // A production of plain steps makes its notes from the recorded moves alone. Its notes,

@@ -113,6 +113,10 @@ int run_symbols(Pass& p);
 // keeps.
 size_t plain_steps(const char* text, size_t length);
 
+// Whether a text of no character outside may_hold (256 entries by unsigned char) holds
+// nothing but plain steps and no NUL: plain_steps is then its length, unread.
+bool plain_alphabet(const bool* may_hold);
+
 // The note pass of a production of plain steps over its moves alone: the limits pass's
 // sounding moves (moves of them), read back from the record (p.replay set), each making
 // its note. The notes, the time, the stack depth (depth, the one the limits pass ended

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace production {
 
@@ -15,6 +16,11 @@ static long buffer_bytes = 0;       // size of each held buffer
 static long populated[2] = {0, 0};  // bytes of each buffer's start already given pages
 static const char* text = "";
 static long length = 0;
+static bool alphabet[256];  // the characters text may hold; the empty text holds none
+
+static void any_alphabet() {
+    std::memset(alphabet, 1, sizeof alphabet);
+}
 
 const char* production_text() {
     return text;
@@ -27,11 +33,21 @@ long production_length() {
 void clear_production() {
     text = "";
     length = 0;
+    any_alphabet();
 }
 
 void set_production(const char* production, long characters) {
     text = production;
     length = characters;
+    any_alphabet();
+}
+
+const bool* production_alphabet() {
+    return alphabet;
+}
+
+void set_production_alphabet(const bool* may_hold) {
+    std::memcpy(alphabet, may_hold, sizeof alphabet);
 }
 
 void release_buffers() {
