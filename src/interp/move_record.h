@@ -100,12 +100,17 @@ __attribute__((always_inline)) inline void record_move(MoveRecord& r, const Turt
 __attribute__((always_inline)) inline void record_move(MoveRecord& r, __m128 position,
                                                        const TurtleState& t, long sounding_moves) {
     if (r.write == r.write_end) start_move_block(r, sounding_moves);
-    _mm_storeu_ps(r.write, position);
-    if (r.floats == kMoveFloats)
-        std::memcpy(r.write + 4, &t.fdirection.y, 2 * sizeof(float));
-    else
-        std::memcpy(r.write + 4, &t.fdirection.y, 8 * sizeof(float));
-    r.write += r.floats;
+    // Read before the stores, which the compiler lets write anything.
+    float* const write = r.write;
+    if (r.floats == kMoveFloats) {
+        r.write = write + kMoveFloats;
+        _mm_storeu_ps(write, position);
+        std::memcpy(write + 4, &t.fdirection.y, 2 * sizeof(float));
+    } else {
+        r.write = write + kMoveFloatsWithAllDirections;
+        _mm_storeu_ps(write, position);
+        std::memcpy(write + 4, &t.fdirection.y, 8 * sizeof(float));
+    }
 }
 #endif
 
