@@ -221,10 +221,14 @@ constexpr long kNodeBytes = 2 * kMostEventBytes;
 // limit. uncarried and carried are the plain notes' bits of such nodes: with no program
 // and with the one last written. Returns the first node not put (nullptr past the tail),
 // with out past the last one put. Nearly every node of a list is such a note: this loop
-// is where a file of millions of notes spends its time.
-static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEventNode* e,
-                                                           uint8_t*& out, const uint8_t* limit,
-                                                           uint32_t uncarried, uint32_t carried) {
+// is where a file of millions of notes spends its time. Where the processor has AVX, the
+// same code takes its three-operand forms, which need no copies of the vectors it reads.
+#ifdef __x86_64__
+__attribute__((target_clones("avx", "default")))
+#endif
+static const interp::MidiEventNode*
+put_plain_notes(const interp::MidiEventNode* e, uint8_t*& out, const uint8_t* limit,
+                uint32_t uncarried, uint32_t carried) {
     const interp::MidiEventNode* const pool = interp::event_pool.nodes;
     uint8_t* at = out;
     // Puts e and moves on: false at a node that is not a plain note or past the tail.
