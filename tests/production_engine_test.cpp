@@ -335,6 +335,36 @@ void keep_progress(const char* text) {
 }
 }  // namespace
 
+// Deep plain systems, whose passes the engine takes several at once: every pass still
+// shows its level, in order, and the string is the one of the rewriting step by step.
+// The last two grow too slowly from some pass on and end in the two buffers.
+TEST_F(ProductionEngine, PassesTakenAtOnceShowEveryLevel) {
+    struct Case {
+        std::string axiom;
+        std::vector<std::string> rules;
+        int depth;
+    };
+    const Case cases[] = {
+        {"F", {"F=FF"}, 20},
+        {"A", {"A=AB", "B=A"}, 25},
+        {"X", {"X=F+[[X]-X]-F[-FX]+X", "F=FF"}, 8},
+        {"F", {"F=F+"}, 40},
+        {"A+", {"A=AA", "+=+-"}, 16},
+    };
+    production::set_progress_hook(keep_progress);
+    for (const Case& c : cases) {
+        progress.clear();
+        const Outcome want = reference(c.axiom, c.rules, c.depth, 1, (1 << 22) - 10);
+        const Outcome got = make(c.axiom, c.rules, c.depth, 1, 1 << 22);
+        ASSERT_EQ(got.result, 0) << c.rules[0];
+        EXPECT_EQ(got.production, want.production) << c.rules[0];
+        ASSERT_EQ(progress.size(), static_cast<size_t>(c.depth)) << c.rules[0];
+        for (int level = 1; level <= c.depth; ++level)
+            EXPECT_EQ(progress[level - 1],
+                      "\nMaking Production: Level " + std::to_string(level) + "\n");
+    }
+}
+
 TEST_F(ProductionEngine, PollsOncePerSourceSymbolAndStopsAtTheLastCompletePass) {
     base::set_stop_poll(count_polls);
     production::set_progress_hook(keep_progress);

@@ -42,34 +42,38 @@ void plan_plain_passes(const RuleIndex& index, const std::string& axiom, int dep
     }
 }
 
+// The lengths of the symbols' successors one pass after lengths, held at most one past
+// kStrideSuccessor.
+static std::array<long, 256> one_pass_on(const RuleIndex& index,
+                                         const std::array<long, 256>& lengths) {
+    std::array<long, 256> next;
+    for (int c = 0; c < 256; ++c) {
+        const SymbolRules& group = index.by_symbol[c];
+        long length = 0;
+        for (long k = 0; k < group.fixed_length && length <= kStrideSuccessor; ++k)
+            length += lengths[static_cast<unsigned char>(group.fixed[k])];
+        next[c] = std::min(length, kStrideSuccessor + 1);
+    }
+    return next;
+}
+
 std::vector<int> plan_strides(const RuleIndex& index, const PlainPlan& plan) {
-    // lengths[k][c]: the length of c's successor after k + 1 passes, held at most one past
-    // kStrideSuccessor.
-    std::vector<std::array<long, 256>> lengths(1);
-    for (int c = 0; c < 256; ++c) lengths[0][c] = index.by_symbol[c].fixed_length;
-    auto fits = [&](int passes, const std::array<bool, 256>& present) {
-        while (static_cast<int>(lengths.size()) < passes) {
-            const std::array<long, 256>& last = lengths.back();
-            std::array<long, 256> next;
-            for (int c = 0; c < 256; ++c) {
-                const SymbolRules& group = index.by_symbol[c];
-                long length = 0;
-                for (long k = 0; k < group.fixed_length && length <= kStrideSuccessor; ++k)
-                    length += last[static_cast<unsigned char>(group.fixed[k])];
-                next[c] = std::min(length, kStrideSuccessor + 1);
-            }
-            lengths.push_back(next);
-        }
-        for (int c = 0; c < 256; ++c)
-            if (present[c] && lengths[passes - 1][c] > kStrideSuccessor) return false;
-        return true;
-    };
+    std::array<long, 256> one;  // each symbol's successor length after one pass
+    for (int c = 0; c < 256; ++c) one[c] = index.by_symbol[c].fixed_length;
     std::vector<int> strides;
     for (int last = plan.passes; last > 0;) {
         int passes = 1;
-        while (passes < last && passes < kStridePasses &&
-               fits(passes + 1, plan.present[last - passes - 1]))
+        std::array<long, 256> lengths = one;  // after passes passes
+        while (passes < last && passes < kStridePasses) {
+            const std::array<long, 256> next = one_pass_on(index, lengths);
+            const std::array<bool, 256>& present = plan.present[last - passes - 1];
+            bool fits = true;
+            for (int c = 0; c < 256; ++c)
+                fits = fits && !(present[c] && next[c] > kStrideSuccessor);
+            if (!fits) break;
+            lengths = next;
             ++passes;
+        }
         strides.push_back(passes);
         last -= passes;
     }
