@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 #ifdef __x86_64__
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "base/random.h"
@@ -739,7 +739,8 @@ struct NibbleTables {
 constexpr NibbleTables kNibbles;
 
 // The plain characters at the start of the text, sixteen at a time: a multiple of
-// sixteen, through the byte shuffle of SSSE3.
+// sixteen, through the byte shuffle of SSSE3 (or of AVX2, which shuffles the two halves of
+// its registers alike).
 __attribute__((target("ssse3"))) size_t plain_sixteens(const unsigned char* s, size_t length) {
     const __m128i by_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.by_low));
     const __m128i bit_of_high =
@@ -757,7 +758,28 @@ __attribute__((target("ssse3"))) size_t plain_sixteens(const unsigned char* s, s
     return i;
 }
 
+// plain_sixteens thirty-two at a time, through AVX2: a multiple of thirty-two.
+__attribute__((target("avx2"))) size_t plain_thirty_twos(const unsigned char* s, size_t length) {
+    const __m256i by_low = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.by_low)));
+    const __m256i bit_of_high = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.bit_of_high)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    size_t i = 0;
+    for (; i + 32 <= length; i += 32) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i low = _mm256_shuffle_epi8(by_low, _mm256_and_si256(c, nibble));
+        const __m256i high =
+            _mm256_shuffle_epi8(bit_of_high, _mm256_and_si256(_mm256_srli_epi16(c, 4), nibble));
+        const __m256i plain =
+            _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
+        if (_mm256_movemask_epi8(plain) != -1) break;
+    }
+    return i;
+}
+
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 }  // namespace
@@ -767,7 +789,8 @@ size_t plain_steps(const char* text, size_t length) {
     const uint8_t* const of = kPlain.of;
     size_t i = 0;
 #ifdef __x86_64__
-    if (kHasSsse3) i = plain_sixteens(s, length);
+    if (kHasAvx2) i = plain_thirty_twos(s, length);
+    if (kHasSsse3) i += plain_sixteens(s + i, length - i);
 #endif
     // Eight at a time while all are plain: only 1s give 1 when and-ed together.
     for (; i + 8 <= length; i += 8)
