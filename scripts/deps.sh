@@ -11,7 +11,7 @@ packages=("$@")
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core midicsv sox python3
   musescore3
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   bash-completion zsh man-db dpkg-dev fakeroot file timidity parallel
   emscripten chromium lintian
 )

@@ -130,6 +130,7 @@ TEST_F(Interp, VolumeFormula) {
         {"vfactor 4e7", kNoWidth, 1, 4e7f, 127},
         {"level past 32 bits", kAtMaximum, 1e9f, 1, 127},
         {"far below", kAtMinimum, 1e9f, 1, -14999999936 % 128},
+        {"infinitely below", kInMiddle, 1, -INFINITY, INT32_MIN},
     };
     for (const FormulaCase& c : cases) {
         map.vspread = c.spread;

@@ -712,17 +712,17 @@ TEST_F(Interp, NotePassReadsTheLimitsPassMovesBack) {
     production::release_buffers();
 }
 
-// The limits pass follows a turn's link to the turn made after it, and a pop brings back
-// the turn its state came from: both must notice when the table has since given that
-// entry to another turn. A thousand different turns between a push and its pop, and
-// between a turn and its repeat, give about half of the entries away, so that some links
-// lead from an entry still held to one given away; the moves read back must still be
-// those worked out.
-TEST_F(Interp, LinkedTurnsAgreeAfterTheirEntriesAreGivenAway) {
+// The limits pass follows a turn's link to the directions it gives, and a pop brings back
+// the node its state came from: when all nodes are taken they are given up, and no link
+// or saved node of before may lead anywhere after. Thousands of different directions
+// between a push and its pop (an angle of a thousandth of a degree more each time) take
+// all nodes several times over; the moves read back must still be those worked out.
+TEST_F(Interp, TurnsAgreeAfterTheirNodesAreGivenUp) {
     std::string text = "F+";
-    for (int block = 0; block < 8; ++block) {
+    for (int block = 0; block < 6; ++block) {
         text += "[+F-F][+F";
-        for (int k = 1; k <= 400; ++k) text += "&(" + std::to_string(block * 400 + k) + "e-3)F++F";
+        for (int k = 1; k <= interp::kTurnNodes / 3 + 300; ++k)
+            text += "&(" + std::to_string(block * interp::kTurnNodes + k) + "e-3)F++F";
         text += "]+F++F-F[+F-F]";
     }
     const interp::PassInput in = stored_input(text, 25.0);
@@ -774,6 +774,25 @@ TEST(InterpPlainSteps, CountsTheSymbolsOfPlainStepsOnly) {
             EXPECT_EQ(interp::plain_steps(text.data(), text.size()), symbols) << c << " at " << at;
         }
     }
+}
+
+// An alphabet is plain when each of its characters alone is a text of plain steps; the
+// NUL never is.
+TEST(InterpPlainSteps, AnAlphabetIsPlainWhenEachOfItsCharactersIs) {
+    bool none[256] = {};
+    EXPECT_TRUE(interp::plain_alphabet(none));
+    bool plain[256] = {};
+    for (int c = 0; c < 256; ++c) {
+        bool one[256] = {};
+        one[c] = true;
+        const char text[2] = {static_cast<char>(c), '\0'};
+        const bool want = c != 0 && interp::plain_steps(text, 1) == 1;
+        EXPECT_EQ(interp::plain_alphabet(one), want) << c;
+        plain[c] = want;
+    }
+    EXPECT_TRUE(interp::plain_alphabet(plain));
+    plain[static_cast<unsigned char>('(')] = true;
+    EXPECT_FALSE(interp::plain_alphabet(plain));
 }
 
 // A production of plain steps makes its notes from the recorded moves alone. Its notes,
@@ -891,4 +910,42 @@ TEST_F(Interp, MoveRecordStaysWithinTheNotesMemory) {
     EXPECT_EQ(interp_test::run_note_pass(input(sounding.c_str()), nullptr), interp::kPassDone);
     EXPECT_FALSE(interp::current_piece.end.replayed);
     EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]), read_back);
+}
+
+// A production its caller reads only once is given back behind the note pass as it reads
+// the moves back, through run_symbols and through the plain steps' own loop: the notes are
+// those of a production kept whole, what lies well behind the reader reads as zeros, and
+// its last page (where the last symbol is read) is kept.
+TEST_F(Interp, ProductionReadOnceIsGivenBackBehindTheNotePass) {
+    struct Case {
+        const char* unit;
+        bool plain;
+    };
+    for (const Case& c : {Case{"F+F-", true}, Case{"F'+F-[F]", false}}) {
+        std::string text;
+        while (text.size() < 400000) text += c.unit;
+        text += "+";
+        ASSERT_EQ(interp::plain_steps(text.c_str(), text.size()) > 0, c.plain) << c.unit;
+        EXPECT_EQ(interp_test::interpret(input(text.c_str())), interp::kPassDone);
+        EXPECT_TRUE(interp::current_piece.end.replayed);
+        const std::vector<interp_test::Event> kept =
+            interp_test::events_of(interp::midinotelist[0]);
+        const interp::Ticks kept_time = interp::current_piece.total_time;
+
+        std::vector<char> once(text.begin(), text.end());
+        interp::PassInput in = {once.data(), once.size(), 90.0, 1.0f, true};
+        interp::free_all_lists();
+        EXPECT_EQ(interp_test::interpret(in), interp::kPassDone);
+        EXPECT_TRUE(interp::current_piece.end.replayed);
+        EXPECT_EQ(interp_test::events_of(interp::midinotelist[0]), kept) << c.unit;
+        EXPECT_EQ(interp::current_piece.total_time, kept_time);
+        EXPECT_EQ(interp::current_piece.last_symbol, '+');
+        // Whole pages only: the first from the page after the text's start.
+        const uintptr_t start = reinterpret_cast<uintptr_t>(once.data());
+        const size_t first = ((start + 4095) & ~uintptr_t{4095}) - start;
+        EXPECT_EQ(std::count(once.begin() + first, once.begin() + first + 100000, '\0'), 100000)
+            << c.unit;
+        const size_t last = ((start + once.size() - 1) & ~uintptr_t{4095}) - start;
+        EXPECT_EQ(std::memcmp(once.data() + last, text.data() + last, once.size() - last), 0);
+    }
 }

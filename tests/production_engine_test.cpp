@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -52,9 +53,43 @@ class ProductionEngine : public ::testing::Test {
         std::string text = production::production_text();
         EXPECT_EQ(production::production_length(), static_cast<long>(text.size()));
         EXPECT_EQ(failure.ok, result != -1);
+        // The production holds no character its alphabet leaves out.
+        for (const char c : text)
+            EXPECT_TRUE(production::production_alphabet()[static_cast<unsigned char>(c)])
+                << text << " " << c;
         return {result, text, failure.message};
     }
 };
+
+std::string alphabet_of_production() {
+    std::string characters;
+    for (int c = 0; c < 256; ++c)
+        if (production::production_alphabet()[c]) characters += static_cast<char>(c);
+    return characters;
+}
+
+// The alphabet is every character of the axiom and of the successors, used or not; a
+// production made otherwise (read from a file) may hold any.
+TEST_F(ProductionEngine, KeepsTheAlphabetOfTheAxiomAndTheSuccessors) {
+    struct Case {
+        const char* axiom;
+        std::vector<std::string> rules;
+        int depth;
+        const char* alphabet;
+    } cases[] = {
+        {"X", {"X=F+[[X]-X]-F[-FX]+X", "F=FF"}, 3, "+-FX[]"},
+        {"AB", {"A<B=C", "B(0.5)=D(2)", "Q=g"}, 1, "()2ABCDg"},
+        {"F", {"F"}, 2, "F"},  // a rule without "=" gives none
+    };
+    for (const Case& c : cases) {
+        make(c.axiom, c.rules, c.depth);
+        std::string want = c.alphabet;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(alphabet_of_production(), want) << c.axiom;
+    }
+    production::set_production(production::buffer(0), 0);
+    EXPECT_EQ(alphabet_of_production().size(), 256u);
+}
 
 // The rewriting as written down step by step, without any index or cache: what the
 // engine must give, draw for draw.

@@ -6,6 +6,7 @@
 Figures (each line: name, measured value, goal, met or not):
   chain     instructions per drawn segment, plant at depth 10 (callgrind)
   memory    peak RSS / (3 x production + 32 B per note), F=F[+'F]F[-'F]F, depths 6-10
+            (median of five runs)
   make      whole-process --make-only of the plant at depth 10: against a memcpy of as
             many bytes into fresh pages, and against the npm package lindenmayer
             (bench/peer, installed there from its lock file when node and npm are present)
@@ -116,8 +117,11 @@ def memory(render, work, depths):
         run([render, "-q", "-S", "65536", "-s", "1", "--make-only", "--production",
              f"{work}/mem.txt", path])
         production = os.path.getsize(f"{work}/mem.txt")
-        peak = peak_rss([render, "-q", "-S", "65536", "-s", "1", "-o", f"{work}/mem.mid", path],
-                        work)
+        # The median of five: where the libraries land moves their pages mapped by up to
+        # 0.2 MB from run to run.
+        peak = statistics.median(
+            peak_rss([render, "-q", "-S", "65536", "-s", "1", "-o", f"{work}/mem.mid", path], work)
+            for _ in range(5))
         notes = note_ons(f"{work}/mem.mid")
         ratio = peak / (3 * production + 32 * notes)
         report(f"memory: peak/budget, depth {depth}",

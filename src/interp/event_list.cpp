@@ -23,7 +23,10 @@ EventPool event_pool = {nullptr, 0};
 // as the lists grow, so that 32-bit places link the nodes and the range never moves.
 // Freed nodes go to a free list: a note pass of millions of notes makes millions of
 // nodes, and handing them back one by one costs more than the pass itself.
-static constexpr size_t kSliceNodes = 65536;
+// A slice is a quarter of a megabyte, or a 64th of what is committed when that is more:
+// what the last one holds beyond the nodes in use stays small beside the notes, and a
+// pool of millions of notes grows in a few hundred steps (each a call of the system).
+static constexpr size_t kSliceNodes = 4096;
 // The places a 32-bit link reaches; where addresses are 32 bits wide (WebAssembly) a
 // reservation is memory taken at once, so it asks for 64 MiB of nodes, two million notes.
 static constexpr size_t kMostNodes =
@@ -65,12 +68,16 @@ static void reserve_pool() {
 static void commit_slice() {
     if (event_pool.nodes == nullptr) reserve_pool();
     MidiEventNode* const slice = event_pool.nodes + event_pool_committed;
-    const size_t bytes = kSliceNodes * sizeof(MidiEventNode);
-    if (event_pool_committed + kSliceNodes > reserved_nodes ||
+    size_t nodes = event_pool_committed / 64 / kSliceNodes * kSliceNodes;
+    if (nodes < kSliceNodes) nodes = kSliceNodes;
+    if (nodes > reserved_nodes - event_pool_committed && event_pool_committed < reserved_nodes)
+        nodes = reserved_nodes - event_pool_committed;
+    const size_t bytes = nodes * sizeof(MidiEventNode);
+    if (event_pool_committed + nodes > reserved_nodes ||
         ((page_donor == nullptr || !hand_over_read_pages(*page_donor, slice, bytes)) &&
          ::mprotect(slice, bytes, PROT_READ | PROT_WRITE) != 0))
         base::fatal_error("midinotelist allocation error");
-    event_pool_committed += kSliceNodes;
+    event_pool_committed += nodes;
     update_fast_end();
 }
 

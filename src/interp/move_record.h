@@ -37,8 +37,13 @@ struct MoveRecord {
     char* range;         // the reserved range, or null
     size_t range_bytes;  // its size
     float* written_end;  // where the moves written end, once reading starts
+    size_t read_step;    // bytes of moves taken for reading at a time
+    size_t kept_behind;  // read bytes kept behind the reader for the note lists to take
     char* given_back;    // the range below it holds no memory
     char* touched;       // the range above it was never written since given back
+    // The production that a replay reads, when the record gives back its pages behind the
+    // reader: the pages from here on are kept (null: the production is kept whole).
+    char* text_kept;
     // Where a spoiled record goes on being written, over and over.
     float scrap[kMoveFloatsWithAllDirections * 256];
 };
@@ -62,7 +67,15 @@ void start_move_replay(MoveRecord& r);  // ends writing; reading starts at the f
 // Makes the record unfit for the note pass: a random turn, or a pop of an empty stack, may
 // go otherwise there. What is still recorded goes over a scrap of the record's own.
 void spoil_move_record(MoveRecord& r);
-void next_move_block(MoveRecord& r);  // gives back what was read and takes the next moves to read
+// Gives back what was read and takes the next moves to read; reading is where the replay
+// reads the production (everything before it is read), or null.
+void next_move_block(MoveRecord& r, const char* reading);
+
+// From now on, as it takes its next moves, the record gives back the pages of text (the
+// production a replay reads, which its caller needs no more once read) that lie wholly
+// behind the reader: a piece's notes then take their place. What is given back reads as
+// zeros. clear_move_record ends it.
+void give_back_read_text(MoveRecord& r, const char* text);
 
 // Moves the pages of the next bytes (a multiple of the page size) that the note pass has
 // read over the page-aligned range at to, which they replace: the note lists then take
@@ -96,9 +109,10 @@ __attribute__((always_inline)) inline void record_move(MoveRecord& r, __m128 pos
 }
 #endif
 
-// Puts the next recorded geometry into t.
-__attribute__((always_inline)) inline void replay_move(MoveRecord& r, TurtleState& t) {
-    if (r.read == r.read_end) next_move_block(r);
+// Puts the next recorded geometry into t; reading as for next_move_block.
+__attribute__((always_inline)) inline void replay_move(MoveRecord& r, TurtleState& t,
+                                                       const char* reading) {
+    if (r.read == r.read_end) next_move_block(r, reading);
     if (r.floats == kMoveFloats)
         std::memcpy(&t.x, r.read, kMoveFloats * sizeof(float));
     else

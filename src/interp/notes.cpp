@@ -54,7 +54,9 @@ int32_t wide_velocity(double e, float vfactor) {
     const double product = static_cast<double>(vfactor) * level;
     if (product >= 128.0) return 127;
     if (product > -2147483649.0) return static_cast<int32_t>(product);
-    if (product != product) return INT32_MIN;
+    // No number, or an infinity below (an infinite factor), which has no low bits: the
+    // 32-bit truncation's INT32_MIN, as the processor's conversion gives.
+    if (product != product || product == -HUGE_VAL) return INT32_MIN;
     // Far below: a value with the low seven bits of the truncated product, all that is
     // kept of a velocity under 0.
     return static_cast<int32_t>(std::fmod(std::trunc(product), 128.0));

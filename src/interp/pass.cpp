@@ -129,6 +129,15 @@ static void limits_pass(PieceState& s, Piece& piece) {
         clear_move_record(s.record);
 }
 
+// plain_steps of the production, read only when the production store does not know that
+// its text holds nothing else.
+static size_t plain_symbols(const PieceState& s) {
+    const PassInput& production = s.input.production;
+    if (s.pass.terminated && plain_alphabet(production::production_alphabet()))
+        return production.length;
+    return plain_steps(production.production, production.length);
+}
+
 int run_note_pass(NotePass& note_pass, DrawHook draw) {
     PieceState& s = note_pass.state;
     Piece& piece = note_pass.piece;
@@ -145,14 +154,13 @@ int run_note_pass(NotePass& note_pass, DrawHook draw) {
         // the record does not keep needs the turns worked out.
         s.pass.replay = s.recorded && s.record.floats >= record_floats(s.input.maps);
         if (s.pass.replay) start_move_replay(s.record);
+        if (s.pass.replay && s.input.production.read_once)
+            give_back_read_text(s.record, s.input.production.production);
         install_arithmetic_fault(&s.pass.turtle);
         if (s.pass.replay) take_pages_from(&s.record);
         // A production of plain steps needs only its moves, when no poll of its symbols
         // would reach the stop poll's hook: the polls are counted all at once.
-        const PassInput& production = s.input.production;
-        const size_t symbols = s.pass.replay && draw == nullptr
-                                   ? plain_steps(production.production, production.length)
-                                   : 0;
+        const size_t symbols = s.pass.replay && draw == nullptr ? plain_symbols(s) : 0;
         if (symbols > 0 && base::count_unheard_polls(static_cast<long>(symbols)))
             result = run_recorded_moves(s.pass, symbols, piece.objects, s.bottom, s.depth);
         else

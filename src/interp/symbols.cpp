@@ -188,7 +188,8 @@ __attribute__((always_inline)) static inline Position stepped(TurtleState& t, fl
 
 // The passes' policies. Each hook is called by the cases of the symbols that do what it
 // names:
-//   step(p, d)        a move's new position, stored in the turtle
+//   step(p, d, at)    a move's new position, stored in the turtle; the move's symbol
+//                     and parameter were read up to at
 //   moved(p, from, to, d, sounds)  after a move of d (p.drawlength is d)
 //   position_finite(t) whether the position after a move passes the arithmetic test
 //   turn(p, axis, first, first_limits, second, second_limits, angle)  a turn of two
@@ -206,7 +207,7 @@ __attribute__((always_inline)) static inline Position stepped(TurtleState& t, fl
 // The limits pass: widens the limits by every value a symbol changes, which is all that
 // widening by every value after every symbol could change, and records every move.
 struct LimitsPolicy {
-    static Position step(Pass& p, float d) { return stepped(p.turtle, d); }
+    static Position step(Pass& p, float d, const char*) { return stepped(p.turtle, d); }
     __attribute__((always_inline)) static void moved(Pass& p, const Position&, const Position& to,
                                                      float d, bool sounds) {
         TurtleState& t = p.turtle;
@@ -231,55 +232,43 @@ struct LimitsPolicy {
     static bool position_finite(const TurtleState& t) {
         return interp::position_finite(t);
     }
-    // A turn it made before copies its result, and widens nothing if it widened that
-    // result since the limits last started afresh. The turn last made by the same sign
-    // from the same directions is found by its link; any other by its key.
+    // A turn made before from the same directions follows its link and copies the
+    // directions it leads to, and widens nothing if they were widened since the limits
+    // last started afresh.
     template <uint32_t kAxis>
     __attribute__((always_inline)) static void turn(Pass& p, const Vec3& axis, Vec3& first,
                                                     int first_limits, Vec3& second,
                                                     int second_limits, float angle) {
         RotationCache& cache = *p.rotations;
         const uint64_t code = turn_code(kAxis, angle);
-        RememberedTurn* to = nullptr;
-        const TurnLink& link = cache.current->next[code >> 31 & 1];
-        if (link.code == code) {
-            to = turn_of(cache, link.to);
-            if (to != nullptr) {
-                take_turn(p.turtle, *to);
-                cache.current = to;
-            }
+        const TurnLink& link = cache.current->next[kAxis * 2 + (code >> 31 & 1)];
+        TurnNode* to = link.to;
+        if (__builtin_expect(link.code == code, 1)) {
+            take_turn(p.turtle, *to);
+            cache.current = to;
+        } else {
+            to = &new_turn<kAxis>(p, axis, first, second, angle);
         }
-        if (__builtin_expect(to == nullptr, 0))
-            to = &look_up_turn<kAxis>(p, axis, first, second, angle);
         if (to->widened == cache.epoch) return;
         // The axis stays as it was: only the two turned vectors widen.
         widen_vector(*p.limits, first_limits, first);
         widen_vector(*p.limits, second_limits, second);
         to->widened = cache.epoch;
     }
-    // The turn by its key, made and kept if it is not there, linked from the turn the
-    // directions came from; the turtle turned by it.
+    // A turn the directions have no link for: worked out, and linked from their node to
+    // the node of the directions it gives.
     template <uint32_t kAxis>
-    __attribute__((noinline)) static RememberedTurn& look_up_turn(Pass& p, const Vec3& axis,
-                                                                  Vec3& first, Vec3& second,
-                                                                  float angle) {
+    __attribute__((noinline)) static TurnNode& new_turn(Pass& p, const Vec3& axis, Vec3& first,
+                                                        Vec3& second, float angle) {
         RotationCache& cache = *p.rotations;
-        RememberedTurn* from = cache.current;
-        const TurnKey key = turn_key(cache, p.turtle, kAxis, angle);
-        if (holds_turn(key, kAxis)) {
-            take_turn(p.turtle, *key.slot);
-        } else {
-            turn_pair(cache, axis, first, second, angle);
-            // The entry linked from may be the one given to this turn.
-            if (from == key.slot) from = &cache.none;
-            keep_turn(cache, key, kAxis, p.turtle);
-        }
-        cache.current = key.slot;
-        if (from != &cache.none) {
-            const uint64_t code = turn_code(kAxis, angle);
-            from->next[code >> 31 & 1] = {code, turn_ref(cache, *key.slot)};
-        }
-        return *key.slot;
+        turn_pair(cache, axis, first, second, angle);
+        TurnNode& to = find_turn_node(cache, p.turtle);
+        // The node turned from, unless the search gave up every node.
+        const uint64_t code = turn_code(kAxis, angle);
+        if (cache.current != &cache.none)
+            cache.current->next[kAxis * 2 + (code >> 31 & 1)] = {code, &to};
+        cache.current = &to;
+        return to;
     }
     template <typename Change>
     static void reorient(Pass& p, Change change) {
@@ -299,19 +288,16 @@ struct LimitsPolicy {
         saved_state(p);
         const int count = p.stacks->branches.count;
         RotationCache& cache = *p.rotations;
-        cache.saved[count - 1] = {cache.current, cache.current->stamp};
+        cache.saved[count - 1] = cache.current;
         if (count == 1) p.bottom = {p.bottom.last_move, p.objects, p.bottom.last_move};
     }
     static bool restores_widened(const Pass& p) {
         return restores_widened_state(p);
     }
-    // The bottom slot of an empty stack may hold a state saved in another pass; the entry
-    // of a slot may have been given to another turn since.
+    // The bottom slot of an empty stack may hold a state saved in another pass.
     static void restored(Pass& p) {
         RotationCache& cache = *p.rotations;
-        const SavedTurn& saved = cache.saved[p.stacks->branches.count];
-        cache.current =
-            !p.empty_pop && saved.entry->stamp == saved.stamp ? saved.entry : &cache.none;
+        cache.current = p.empty_pop ? &cache.none : cache.saved[p.stacks->branches.count];
     }
     static void widen_all(Pass& p) {
         update_limits(*p.limits, p.turtle, p.drawlength);
@@ -329,7 +315,7 @@ struct LimitsPolicy {
 
 // The note pass: makes a note or a rest for every move and draws the drawing ones.
 struct NotePolicy {
-    static Position step(Pass& p, float d) { return stepped(p.turtle, d); }
+    static Position step(Pass& p, float d, const char*) { return stepped(p.turtle, d); }
     __attribute__((always_inline)) static void moved(Pass& p, const Position& from, const Position&,
                                                      float d, bool sounds) {
         TurtleState& t = p.turtle;
@@ -370,8 +356,8 @@ struct NotePolicy {
 // The note pass over the moves the limits pass recorded: each move reads its position and
 // directions back, and turns change nothing (the next move reads the directions back).
 struct ReplayPolicy : NotePolicy {
-    static Position step(Pass& p, float) {
-        replay_move(*p.record, p.turtle);
+    static Position step(Pass& p, float, const char* at) {
+        replay_move(*p.record, p.turtle, at);
         return {p.turtle.x, p.turtle.y, p.turtle.z};
     }
     // A replayed position passed this test in the limits pass.
@@ -420,7 +406,7 @@ __attribute__((always_inline)) static inline int move_symbol(Pass& p, Cursor& c)
                           : (kSym == 'F' || kSym == 'Z') ? Move::kSounding
                                                          : Move::kBraced;
     const Position from = {t.x, t.y, t.z};
-    const Position to = P::step(p, d);
+    const Position to = P::step(p, d, c.s);
     p.drawlength = d;
     const bool sounds = kind == Move::kSounding || (kind == Move::kBraced && t.bracemode == 1);
     P::moved(p, from, to, d, sounds);
@@ -801,6 +787,12 @@ size_t plain_steps(const char* text, size_t length) {
     return i == length || s[i] == '\0' ? i : 0;
 }
 
+bool plain_alphabet(const bool* may_hold) {
+    for (int c = 0; c < 256; ++c)
+        if (may_hold[c] && kPlain.of[c] != 1) return false;
+    return true;
+}
+
 // The notes of the recorded moves from move to end, stride floats each, from time on;
 // returns the time after them. kPitch, kVolume, kDuration: the variable reads a float of
 // the move, else it gives every note the same. The values the loop reads are its own
@@ -865,9 +857,11 @@ int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush&
     // time after the moves before it. The moves run in stretches that end at those two
     // moves and at the ends of the record's blocks.
     TurtleState bottom_state = t;
+    // Only the last symbol is read, at the end.
+    const char* const reading = p.cursor.text + symbols - 1;
     int32_t n = 0;
     while (n < moves) {
-        if (record.read == record.read_end) next_move_block(record);
+        if (record.read == record.read_end) next_move_block(record, reading);
         const int stride = record.floats;
         int32_t stop = n + static_cast<int32_t>(std::min<ptrdiff_t>(
                                moves - n, (record.read_end - record.read) / stride));

@@ -34,6 +34,9 @@ struct PassInput {
     size_t length;           // bytes
     double basic_angle;      // degrees
     float thickness;
+    // The caller needs the production no more once the note pass has read it: a replay
+    // may give back its pages behind the reader (they then read as zeros).
+    bool read_once = false;
 };
 
 // What the limits pass finds out about the bottom slot of the BranchStack, for a note pass
@@ -109,6 +112,10 @@ int run_symbols(Pass& p);
 // ] keeps it), and no symbol changes what a note reads but the geometry the move record
 // keeps.
 size_t plain_steps(const char* text, size_t length);
+
+// Whether a text of no character outside may_hold (256 entries by unsigned char) holds
+// nothing but plain steps and no NUL: plain_steps is then its length, unread.
+bool plain_alphabet(const bool* may_hold);
 
 // The note pass of a production of plain steps over its moves alone: the limits pass's
 // sounding moves (moves of them), read back from the record (p.replay set), each making

@@ -105,20 +105,54 @@ RotationCache::RotationCache() {
 }
 
 RotationCache::~RotationCache() {
-    std::free(turns);
+    std::free(nodes);
+    std::free(node_index);
 }
 
+constexpr size_t kTurnIndexSize = size_t{1} << kTurnIndexBits;
+static_assert(kTurnIndexSize >= 2 * kTurnNodes, "the index stays at most half full");
+
 void begin_limits_turns(RotationCache& cache) {
-    if (cache.turns == nullptr) {
+    if (cache.nodes == nullptr) {
         // Zeroed pages the system gives as they are touched: a small piece touches few.
-        cache.turns =
-            static_cast<RememberedTurn*>(std::calloc(kRememberedTurns, sizeof(RememberedTurn)));
-        if (cache.turns == nullptr) base::fatal_error("midinotelist allocation error");
+        cache.nodes = static_cast<TurnNode*>(std::calloc(kTurnNodes, sizeof(TurnNode)));
+        cache.node_index = static_cast<uint32_t*>(std::calloc(kTurnIndexSize, sizeof(uint32_t)));
+        if (cache.nodes == nullptr || cache.node_index == nullptr)
+            base::fatal_error("midinotelist allocation error");
     }
     if (++cache.epoch == 0) {
-        for (size_t i = 0; i < kRememberedTurns; ++i) cache.turns[i].widened = 0;
+        for (int i = 0; i < cache.node_count; ++i) cache.nodes[i].widened = 0;
         cache.epoch = 1;
     }
+}
+
+TurnNode& find_turn_node(RotationCache& cache, const TurtleState& t) {
+    const char* directions = reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection);
+    uint64_t words[4];
+    uint32_t last;
+    std::memcpy(words, directions, sizeof words);
+    std::memcpy(&last, directions + sizeof words, sizeof last);
+    uint64_t hash = last;
+    for (const uint64_t w : words) hash = (hash ^ w) * 0x9E3779B97F4A7C15u;
+    const size_t mask = kTurnIndexSize - 1;
+    size_t slot = hash >> (64 - kTurnIndexBits);
+    for (; cache.node_index[slot] != 0; slot = (slot + 1) & mask) {
+        TurnNode& n = cache.nodes[cache.node_index[slot] - 1];
+        if (std::memcmp(n.directions, directions, sizeof n.directions) == 0) return n;
+    }
+    if (cache.node_count == kTurnNodes) {
+        // All taken: they are all given up, and the search starts again on an empty index.
+        std::memset(cache.nodes, 0, sizeof(TurnNode) * kTurnNodes);
+        std::memset(cache.node_index, 0, sizeof(uint32_t) * kTurnIndexSize);
+        cache.node_count = 0;
+        cache.current = &cache.none;
+        for (TurnNode*& saved : cache.saved) saved = &cache.none;
+        slot = hash >> (64 - kTurnIndexBits);
+    }
+    TurnNode& n = cache.nodes[cache.node_count++];
+    std::memcpy(n.directions, directions, sizeof n.directions);
+    cache.node_index[slot] = static_cast<uint32_t>(cache.node_count);
+    return n;
 }
 
 const CachedRotation& keep_rotation(RotationCache& cache, const uint64_t (&key)[2],

@@ -89,40 +89,27 @@ struct alignas(64) CachedRotation {
 };
 constexpr int kCachedRotations = 4;
 
-// A turn remembered by everything it reads: the bits of the three direction vectors,
-// which of them it turns about, and the angle. A production turns the same few
-// directions by the same angles over and over (the plant of 1.7 million turns at depth 10
-// makes 2,386 different ones), so most turns copy their result from here. An entry of
-// all zero bits is a true one: a turn about a vector of length 0 changes nothing.
-//
-// Each entry also links to the turns made last from its result, one per sign of the
-// angle: the turn after a turn is mostly one made before from the same directions, and
-// following the link finds it without reading or comparing the directions. A link names
-// its entry by a TurnRef, which stops naming it once the entry is given to another turn.
+// A set of directions the turtle of a limits pass turned from or to: the bits of its
+// three vectors, and the turn last made from it about each axis by each sign of angle. A
+// production turns the same few directions by the same angles over and over (the plant
+// of 1.7 million turns at depth 10 makes 2,386 different ones), so most turns follow a
+// link and copy the directions it leads to, without working out or looking up anything.
+struct TurnNode;
 struct TurnLink {
     uint64_t code;  // turn_code of the turn; 0: none
-    uint64_t to;    // the TurnRef of its entry
+    TurnNode* to;
 };
-struct alignas(32) RememberedTurn {
-    uint64_t key[5];    // the directions' 36 bytes, then the angle's bits in the high half
-    uint32_t axis;      // 0, 1 or 2: forward, up or left
-    uint32_t widened;   // the limits' epoch when the result was widened into them; 0: never
-    uint32_t after[9];  // the directions after the turn
-    uint64_t stamp;     // counts the turns kept: which turn the entry holds
-    TurnLink next[2];   // from the directions after, by a positive and a negative angle
+struct TurnNode {
+    uint32_t directions[9];
+    uint32_t widened;  // the limits' epoch when the directions were widened into them; 0: never
+    TurnLink next[6];  // by axis * 2 + the angle's sign bit
 };
-constexpr int kRememberedTurnBits = 11;
-constexpr size_t kRememberedTurns = size_t{1} << kRememberedTurnBits;
+// Nodes of one piece at most: when they are all taken they are all given up, and the
+// pass starts over with none.
+constexpr int kTurnNodes = 8192;
+constexpr int kTurnIndexBits = 14;  // the index that finds a node by its directions
 
-// An entry and the stamp of the turn it held when the reference was taken: the stamp
-// above the index bits.
-using TurnRef = uint64_t;
-// An entry and its stamp then, kept with a state the branch stack saves.
-struct SavedTurn {
-    RememberedTurn* entry;
-    uint64_t stamp;
-};
-// Turns the branch stack's saved states can name, one per slot.
+// Nodes the branch stack's saved states can name, one per slot.
 constexpr int kSavedTurns = 2048;
 
 // The axis (0, 1, 2) and the angle's bits of a turn, never 0; the angle's sign bit is
@@ -143,27 +130,33 @@ struct RotationCache {
     // one, and while there is none yet, the spare below.
     const CachedRotation* recent[2];
     CachedRotation spare;  // an entry of its own key, never one of length 0
-    // The turns of the limits pass, by a hash of their key; made by begin_limits_turns.
-    RememberedTurn* turns = nullptr;
-    // Counts the limits' fresh starts (a pass's start, its first move's reset): an entry
+    // The limits pass's nodes (made by begin_limits_turns), how many are taken, and the
+    // index that finds them by a hash of their directions (node number + 1; 0: free).
+    TurnNode* nodes = nullptr;
+    int node_count = 0;
+    uint32_t* node_index = nullptr;
+    // Counts the limits' fresh starts (a pass's start, its first move's reset): a node
     // widened in an earlier epoch must widen again.
     uint32_t epoch = 0;
-    uint64_t stamps = 0;  // the stamp of the turn kept last
-    // The entry whose result the turtle's directions are, or none (an entry of no links)
-    // when they are not known to be one; and the same of the state each branch-stack slot
-    // holds, written as the slot is.
-    RememberedTurn* current = &none;
-    RememberedTurn none{};
-    SavedTurn saved[kSavedTurns];
+    // The node of the turtle's directions, or none (a node of no links) when they are not
+    // known to be one; and the same of the state each branch-stack slot holds, written as
+    // the slot is.
+    TurnNode* current = &none;
+    TurnNode none{};
+    TurnNode* saved[kSavedTurns];
     RotationCache();
     ~RotationCache();
     RotationCache(const RotationCache&) = delete;
     RotationCache& operator=(const RotationCache&) = delete;
 };
 
-// The limits start afresh: no remembered turn counts as widened into them. Makes the
-// remembered turns at the first call.
+// The limits start afresh: no node counts as widened into them. Makes the nodes at the
+// first call.
 void begin_limits_turns(RotationCache& cache);
+
+// The node of the turtle's directions, made if there is none. When all nodes are taken
+// they are first all given up: the current node and every saved one become none.
+TurnNode& find_turn_node(RotationCache& cache, const TurtleState& t);
 
 // The key's rotation, computed and kept in place of the oldest entry.
 const CachedRotation& keep_rotation(RotationCache& cache, const uint64_t (&key)[2],
@@ -288,86 +281,10 @@ static_assert(offsetof(TurtleState, udirection) == offsetof(TurtleState, fdirect
                   offsetof(TurtleState, ldirection) == offsetof(TurtleState, fdirection) + 24,
               "the three directions lie side by side");
 
-// The turn of the turtle about direction axis (0, 1, 2) by theta as its remembered entry
-// keys it, and where that entry lives: the directions' first 32 bytes in two vectors
-// (in key[0..3] elsewhere), their last four with the angle in the high half.
-struct TurnKey {
-#ifdef __SSE2__
-    __m128i low, high;
-#else
-    uint64_t key[4];
-#endif
-    uint64_t last;
-    RememberedTurn* slot;
-};
-__attribute__((always_inline)) inline TurnKey turn_key(RotationCache& cache, const TurtleState& t,
-                                                       uint32_t axis, float theta) {
-    TurnKey k;
-    const char* directions = reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection);
-    uint64_t first;
-#ifdef __SSE2__
-    k.low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(directions));
-    k.high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(directions + 16));
-    std::memcpy(&first, directions, sizeof first);
-#else
-    std::memcpy(k.key, directions, sizeof k.key);
-    first = k.key[0];
-#endif
-    uint32_t last, angle;
-    std::memcpy(&last, directions + 32, sizeof last);
-    std::memcpy(&angle, &theta, sizeof angle);
-    k.last = last | static_cast<uint64_t>(angle) << 32;
-    // The forward x and y, the up x, the left z and the angle: what the turns about each
-    // axis change, or tell apart.
-    const uint64_t mixed = (first * 0x9E3779B97F4A7C15u ^ k.last) + axis;
-    k.slot = &cache.turns[(mixed * 0x9E3779B97F4A7C15u) >> (64 - kRememberedTurnBits)];
-    return k;
-}
-
-__attribute__((always_inline)) inline bool holds_turn(const TurnKey& k, uint32_t axis) {
-    const RememberedTurn& e = *k.slot;
-#ifdef __SSE2__
-    const __m128i same = _mm_and_si128(
-        _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(e.key)), k.low),
-        _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(e.key + 2)), k.high));
-    return ((e.key[4] ^ k.last) | (e.axis ^ axis)) == 0 && _mm_movemask_epi8(same) == 0xFFFF;
-#else
-    return ((e.key[0] ^ k.key[0]) | (e.key[1] ^ k.key[1]) | (e.key[2] ^ k.key[2]) |
-            (e.key[3] ^ k.key[3]) | (e.key[4] ^ k.last) | (e.axis ^ axis)) == 0;
-#endif
-}
-
-// The entry ref names, if it still holds the turn it held then; else null.
-__attribute__((always_inline)) inline RememberedTurn* turn_of(const RotationCache& cache,
-                                                              TurnRef ref) {
-    RememberedTurn* e = &cache.turns[ref & (kRememberedTurns - 1)];
-    return e->stamp == ref >> kRememberedTurnBits ? e : nullptr;
-}
-inline TurnRef turn_ref(const RotationCache& cache, const RememberedTurn& e) {
-    return e.stamp << kRememberedTurnBits | static_cast<TurnRef>(&e - cache.turns);
-}
-
-// The turtle's directions made those of the entry, or the entry made the turtle's turn.
-__attribute__((always_inline)) inline void take_turn(TurtleState& t, const RememberedTurn& e) {
-    std::memcpy(reinterpret_cast<char*>(&t) + offsetof(TurtleState, fdirection), e.after,
-                sizeof e.after);
-}
-__attribute__((always_inline)) inline void keep_turn(RotationCache& cache, const TurnKey& k,
-                                                     uint32_t axis, const TurtleState& t) {
-    RememberedTurn& e = *k.slot;
-    e.stamp = ++cache.stamps;
-    e.next[0].code = e.next[1].code = 0;
-#ifdef __SSE2__
-    _mm_store_si128(reinterpret_cast<__m128i*>(e.key), k.low);
-    _mm_store_si128(reinterpret_cast<__m128i*>(e.key + 2), k.high);
-#else
-    std::memcpy(e.key, k.key, sizeof k.key);
-#endif
-    e.key[4] = k.last;
-    e.axis = axis;
-    e.widened = 0;
-    std::memcpy(e.after, reinterpret_cast<const char*>(&t) + offsetof(TurtleState, fdirection),
-                sizeof e.after);
+// The turtle's directions made those of the node.
+__attribute__((always_inline)) inline void take_turn(TurtleState& t, const TurnNode& n) {
+    std::memcpy(reinterpret_cast<char*>(&t) + offsetof(TurtleState, fdirection), n.directions,
+                sizeof n.directions);
 }
 
 // v rotated about a world axis; rotate_z turns the other way from the first two.

@@ -350,9 +350,21 @@ static void seed_production() {
 
 static int make_passes(int depth);
 
+// Every character of a production is one of the axiom or of a successor: the note pass
+// then knows a production of plain steps without reading it.
+static void keep_alphabet() {
+    bool may_hold[256] = {};
+    for (const char c : rules::rule_set.axiom) may_hold[static_cast<unsigned char>(c)] = true;
+    for (const CompiledRule& rule : rule_index.rules)
+        for (long i = 0; i < rule.successor_length; ++i)
+            may_hold[static_cast<unsigned char>(rule.successor[i])] = true;
+    set_production_alphabet(may_hold);
+}
+
 int make_production(int depth, base::Result* failure) {
     failure_reason = "";
     const int result = make_passes(depth);
+    if (result != -1) keep_alphabet();
     if (failure != nullptr)
         *failure = result == -1 ? base::failure(failure_reason) : base::success();
     return result;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace production {
 
@@ -15,6 +16,11 @@ static long buffer_bytes = 0;       // size of each held buffer
 static long populated[2] = {0, 0};  // bytes of each buffer's start already given pages
 static const char* text = "";
 static long length = 0;
+static bool alphabet[256];  // the characters text may hold; the empty text holds none
+
+static void any_alphabet() {
+    std::memset(alphabet, 1, sizeof alphabet);
+}
 
 const char* production_text() {
     return text;
@@ -27,11 +33,21 @@ long production_length() {
 void clear_production() {
     text = "";
     length = 0;
+    any_alphabet();
 }
 
 void set_production(const char* production, long characters) {
     text = production;
     length = characters;
+    any_alphabet();
+}
+
+const bool* production_alphabet() {
+    return alphabet;
+}
+
+void set_production_alphabet(const bool* may_hold) {
+    std::memcpy(alphabet, may_hold, sizeof alphabet);
 }
 
 void release_buffers() {
@@ -42,6 +58,19 @@ void release_buffers() {
     }
     populated[0] = populated[1] = 0;
     buffer_bytes = 0;
+}
+
+void release_spare_buffer() {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+    for (int i = 0; i < 2; ++i) {
+        char* const b = buffers[i];
+        const uintptr_t from = reinterpret_cast<uintptr_t>(b);
+        if (b == nullptr || (at >= from && at - from < static_cast<uintptr_t>(buffer_bytes)))
+            continue;
+        std::free(b);
+        buffers[i] = nullptr;
+        populated[i] = 0;
+    }
 }
 
 bool renew_buffers(long size, int count) {

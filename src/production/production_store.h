@@ -22,13 +22,25 @@ char* buffer(int index);
 // gives their pages at once, which costs less than a fault for each. Only a hint.
 void expect_writes(int index, long bytes);
 
-// Makes text (inside a buffer, length characters long) the current production.
+// Makes text (inside a buffer, length characters long) the current production. It may
+// hold any character until set_production_alphabet says otherwise.
 void set_production(const char* text, long length);
+
+// Which characters the current production may hold, 256 entries by unsigned char: all of
+// them unless its maker said fewer.
+const bool* production_alphabet();
+
+// Says that the current production holds no character outside may_hold (256 entries).
+void set_production_alphabet(const bool* may_hold);
 
 // The production becomes the empty string.
 void clear_production();
 
 // Frees both buffers; the production becomes the empty string.
 void release_buffers();
+
+// Frees the buffer that does not hold the current production (the pass before the last
+// one): for a caller that makes one production and only reads it then.
+void release_spare_buffer();
 
 }  // namespace production

@@ -194,9 +194,11 @@ static int make(const RenderOptions& o, const RenderObserver* observer) {
     return 0;
 }
 
+// The production is read by the two passes and by nothing after them: the note pass may
+// give back what it has read.
 static interp::PassInput pass_input() {
     return {production::production_text(), static_cast<size_t>(production::production_length()),
-            rules::rule_set.basic_angle, rules::rule_set.thickness};
+            rules::rule_set.basic_angle, rules::rule_set.thickness, true};
 }
 
 // The two passes of one interpret_piece call, each stage told and timed on its own.
@@ -350,13 +352,17 @@ static int run_stages(const RenderOptions& o, const RenderObserver* observer, Re
         StageClock timing{&t->production_seconds};
         if (make(o, observer) != 0) return 1;
         t->production_length = production::production_length();
+        // The passes only read the production: the buffer of the pass before goes back.
+        production::release_spare_buffer();
     }
     if (o.make_only) return 0;
     // A pop from an empty stack finds what an earlier push left: only this render's. Not
     // before, as a production alone has no use for the stacks' pages.
     interp::reset_turtle_stacks();
     Passes passes{o, observer, extras, t, Clock::now(), false};
-    if (interpret(passes) != 0) return 1;
+    const int interpreted = interpret(passes);
+    production::clear_production();  // what the note pass read may be gone
+    if (interpreted != 0) return 1;
     const bool picture_failed = passes.picture_failed;
     {
         StageClock timing{&t->midi_seconds};
