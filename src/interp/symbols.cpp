@@ -11,9 +11,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#ifdef __x86_64__
-#include <immintrin.h>
-#endif
 
 #include "base/random.h"
 #include "base/report.h"
@@ -709,75 +706,12 @@ struct PlainTable {
 };
 constexpr PlainTable kPlain;
 
-#ifdef __x86_64__
-// The characters that are not plain as two tables of sixteen bytes, for telling sixteen
-// characters at a time: a character c is not plain when bit c >> 4 of by_low[c & 15] is
-// set (c below 0x80; above, every character is plain).
-struct NibbleTables {
-    uint8_t by_low[16];
-    uint8_t bit_of_high[16];  // 1 << h for h below 8, else 0
-    constexpr NibbleTables() : by_low(), bit_of_high() {
-        for (int c = 0; c < 0x80; ++c)
-            if (kPlain.of[c] != 1) by_low[c & 15] |= static_cast<uint8_t>(1 << (c >> 4));
-        for (int h = 0; h < 8; ++h) bit_of_high[h] = static_cast<uint8_t>(1 << h);
-    }
-};
-constexpr NibbleTables kNibbles;
-
-// The plain characters at the start of the text, sixteen at a time: a multiple of
-// sixteen, through the byte shuffle of SSSE3 (or of AVX2, which shuffles the two halves of
-// its registers alike).
-__attribute__((target("ssse3"))) size_t plain_sixteens(const unsigned char* s, size_t length) {
-    const __m128i by_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.by_low));
-    const __m128i bit_of_high =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.bit_of_high));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    size_t i = 0;
-    for (; i + 16 <= length; i += 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i low = _mm_shuffle_epi8(by_low, _mm_and_si128(c, nibble));
-        const __m128i high =
-            _mm_shuffle_epi8(bit_of_high, _mm_and_si128(_mm_srli_epi16(c, 4), nibble));
-        const __m128i plain = _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128());
-        if (_mm_movemask_epi8(plain) != 0xFFFF) break;
-    }
-    return i;
-}
-
-// plain_sixteens thirty-two at a time, through AVX2: a multiple of thirty-two.
-__attribute__((target("avx2"))) size_t plain_thirty_twos(const unsigned char* s, size_t length) {
-    const __m256i by_low = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.by_low)));
-    const __m256i bit_of_high = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.bit_of_high)));
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    size_t i = 0;
-    for (; i + 32 <= length; i += 32) {
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i low = _mm256_shuffle_epi8(by_low, _mm256_and_si256(c, nibble));
-        const __m256i high =
-            _mm256_shuffle_epi8(bit_of_high, _mm256_and_si256(_mm256_srli_epi16(c, 4), nibble));
-        const __m256i plain =
-            _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
-        if (_mm256_movemask_epi8(plain) != -1) break;
-    }
-    return i;
-}
-
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
 }  // namespace
 
 size_t plain_steps(const char* text, size_t length) {
     const unsigned char* const s = reinterpret_cast<const unsigned char*>(text);
     const uint8_t* const of = kPlain.of;
     size_t i = 0;
-#ifdef __x86_64__
-    if (kHasAvx2) i = plain_thirty_twos(s, length);
-    if (kHasSsse3) i += plain_sixteens(s + i, length - i);
-#endif
     // Eight at a time while all are plain: only 1s give 1 when and-ed together.
     for (; i + 8 <= length; i += 8)
         if ((of[s[i]] & of[s[i + 1]] & of[s[i + 2]] & of[s[i + 3]] & of[s[i + 4]] & of[s[i + 5]] &
