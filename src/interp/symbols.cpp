@@ -131,9 +131,10 @@ static inline void saved_state(Pass& p) {
     if (p.moved && slot < p.fresh_from) p.fresh_from = slot;
 }
 
+// Before the reset no slot counts as saved since it: fresh_from is above every slot.
 static inline bool restores_widened_state(const Pass& p) {
     const int slot = p.stacks->branches.count > 0 ? p.stacks->branches.count - 1 : 0;
-    return p.moved && slot >= p.fresh_from;
+    return slot >= p.fresh_from;
 }
 
 // std::isfinite on the bit patterns of the position (x, y, z and the next field in one
