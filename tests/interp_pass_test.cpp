@@ -762,6 +762,18 @@ TEST(InterpPlainSteps, CountsTheSymbolsOfPlainStepsOnly) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(interp::plain_steps(c.text.data(), c.text.size()), c.symbols) << c.text;
+    // Every character at places within and across the blocks a long text is read in.
+    const std::string other = "Zfzg|%$~!?\"';:{}\\*/cmtTdvDV().0123456789";
+    for (int c = 0; c < 256; ++c) {
+        for (size_t at : {0, 7, 15, 16, 31, 39, 47}) {
+            std::string text(48, 'F');
+            text[at] = static_cast<char>(c);
+            const size_t symbols = c == 0                                           ? at
+                                   : other.find(static_cast<char>(c)) != other.npos ? 0
+                                                                                    : 48;
+            EXPECT_EQ(interp::plain_steps(text.data(), text.size()), symbols) << c << " at " << at;
+        }
+    }
 }
 
 // An alphabet is plain when each of its characters alone is a text of plain steps; the

@@ -118,10 +118,12 @@ GeometryNotes geometry_notes(NoteState& notes, const TurtleState& t, float drawl
     g.pitch_float = float_of(map.pitch);
     g.volume_float = float_of(map.volume);
     g.duration_float = float_of(map.duration);
-    g.key = note_key(map, t, drawlength);
-    g.velocity = note_velocity(map, t, drawlength);
+    g.key_bits = key_bits_of(note_key(map, t, drawlength));
+    g.velocity_bits = velocity_bits_of(note_velocity(map, t, drawlength));
     g.duration = note_duration(map, t, drawlength);
     g.transposition = static_cast<uint32_t>(t.transposition);
+    for (int i = 0; i < kRememberedNotes; ++i)
+        g.keys[i] = static_cast<uint16_t>(key_bits_of((map.keys[i] + g.transposition) & 127));
     g.dfactor = t.dfactor;
     g.vfactor = t.vfactor;
     take_colour(notes, t.color);
@@ -134,22 +136,24 @@ void start_velocity_memo(VelocityMemo& memo, const NoteVariable& volume, float v
     memo.vfactor = vfactor;
     // Only a turtle field's memo is read: the spread of another kind could divide by a
     // width of 0.
-    const int32_t velocity = volume.kind == kTurtleField
-                                 ? velocity_of(spread_of(memo.volume, 0.0f, 30.0), memo.vfactor)
-                                 : 0;
+    const uint32_t velocity_bits =
+        volume.kind == kTurtleField
+            ? velocity_bits_of(velocity_of(spread_of(memo.volume, 0.0f, 30.0), memo.vfactor))
+            : 0;
     for (int i = 0; i < kRememberedVelocities; ++i) {
         memo.bits[i] = 0;
-        memo.velocity[i] = velocity;
+        memo.velocity_bits[i] = velocity_bits;
     }
 }
 
-int32_t remember_velocity(VelocityMemo& memo, uint32_t bits, uint32_t slot) {
+uint32_t remember_velocity(VelocityMemo& memo, uint32_t bits, uint32_t slot) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
-    const int32_t velocity = velocity_of(spread_of(memo.volume, value, 30.0), memo.vfactor);
+    const uint32_t velocity_bits =
+        velocity_bits_of(velocity_of(spread_of(memo.volume, value, 30.0), memo.vfactor));
     memo.bits[slot] = bits;
-    memo.velocity[slot] = velocity;
-    return velocity;
+    memo.velocity_bits[slot] = velocity_bits;
+    return velocity_bits;
 }
 
 uint32_t make_other_note(NoteState& notes, TurtleState& turtle, float drawlength, int channel) {

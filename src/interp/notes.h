@@ -249,18 +249,20 @@ __attribute__((always_inline)) inline uint32_t make_note(NoteState& notes, Turtl
 // geometry a move record keeps (the map, colour, channel, transposition, factors and draw
 // length stay as they are): each of the three variables reads a float of the recorded
 // move, or gives every note of the run the same key, velocity or duration, worked out once.
+// Keys and velocities are kept as the bits they take in a note on word.
 struct GeometryNotes {
     const NoteMap* map;
-    int32_t pitch_float;   // the pitch variable's float in a recorded move; -1: key holds
-    int32_t volume_float;  // the key (velocity, duration) of every note
+    int32_t pitch_float;   // the pitch variable's float in a recorded move; -1: key_bits
+    int32_t volume_float;  // (velocity_bits, duration) holds what every note takes
     int32_t duration_float;
-    uint32_t key;
-    int32_t velocity;
+    uint32_t key_bits;
+    uint32_t velocity_bits;
     uint32_t duration;
     uint32_t transposition;
     float dfactor;
     float vfactor;
     uint32_t on_word;  // note_on_word of the colour's program and the channel, key and velocity 0
+    uint16_t keys[kRememberedNotes];  // the map's keys with the transposition, as key bits
 };
 
 // GeometryNotes for the turtle t (its drawlength) and records of floats per move, through
@@ -274,48 +276,61 @@ inline uint32_t geometry_duration(const GeometryNotes& g, const float* move) {
                               g.dfactor);
 }
 
-// The key of a note at the recorded move, of a pitch variable that reads a float of it;
-// 0 makes no note.
+// The key bits of key.
+inline uint32_t key_bits_of(uint32_t key) {
+    return key << 8;
+}
+// The velocity bits of velocity: its low seven bits.
+inline uint32_t velocity_bits_of(int32_t velocity) {
+    return (static_cast<uint32_t>(velocity) & 127) << 16;
+}
+
+// The key bits of a note at the recorded move, of a pitch variable that reads a float of
+// it; 0 makes no note.
 inline uint32_t geometry_key(const GeometryNotes& g, const float* move) {
     const int32_t n = note_truncate(spread_of(g.map->pitch, move[g.pitch_float], 30.0));
-    return (key_of_value(*g.map, n) + g.transposition) & 127;
+    const uint32_t index = static_cast<uint32_t>(n) + kRememberedNotes / 2;
+    if (__builtin_expect(index < kRememberedNotes, 1)) return g.keys[index];
+    return key_bits_of((far_key(*g.map, n) + g.transposition) & 127);
 }
 
 // The velocities of a run of geometry notes whose volume variable reads a recorded float,
 // remembered by the float's bits: a piece's directions take few values, and every note
-// of a run has the same volume factor. Each slot holds a velocity worked out for its bits.
+// of a run has the same volume factor. Each slot holds the velocity bits worked out for
+// its float's bits.
 constexpr int kRememberedVelocities = 256;
 struct VelocityMemo {
     NoteVariable volume;
     float vfactor;
     uint32_t bits[kRememberedVelocities];
-    int32_t velocity[kRememberedVelocities];
+    uint32_t velocity_bits[kRememberedVelocities];
 };
 
 // A memo of a volume variable and a volume factor, every slot holding the bits of 0; read
 // only for a variable that reads a turtle field.
 void start_velocity_memo(VelocityMemo& memo, const NoteVariable& volume, float vfactor);
-// The velocity of a value whose bits hash into slot; remembers it there.
-int32_t remember_velocity(VelocityMemo& memo, uint32_t bits, uint32_t slot);
+// The velocity bits of a value whose bits hash into slot; remembers them there.
+uint32_t remember_velocity(VelocityMemo& memo, uint32_t bits, uint32_t slot);
 
 inline uint32_t velocity_slot(uint32_t bits) {
     return (bits * 0x9E3779B1u) >> (32 - 8);
 }
 static_assert(kRememberedVelocities == 1 << 8, "a slot is eight bits of the hash");
 
-// The velocity of a note at the recorded move, of a volume variable that reads a float of
-// it.
-inline int32_t geometry_velocity(const GeometryNotes& g, VelocityMemo& memo, const float* move) {
+// The velocity bits of a note at the recorded move, of a volume variable that reads a
+// float of it.
+inline uint32_t geometry_velocity(const GeometryNotes& g, VelocityMemo& memo, const float* move) {
     uint32_t bits;
     std::memcpy(&bits, move + g.volume_float, sizeof bits);
     const uint32_t slot = velocity_slot(bits);
-    if (__builtin_expect(memo.bits[slot] == bits, 1)) return memo.velocity[slot];
+    if (__builtin_expect(memo.bits[slot] == bits, 1)) return memo.velocity_bits[slot];
     return remember_velocity(memo, bits, slot);
 }
 
-// The note on word of a note of key (not 0) and velocity.
-inline uint32_t geometry_note_on(const GeometryNotes& g, uint32_t key, int32_t velocity) {
-    return g.on_word | (static_cast<uint32_t>(velocity) & 127) << 16 | key << 8;
+// The note on word of a note of key bits (not 0) and velocity bits.
+inline uint32_t geometry_note_on(const GeometryNotes& g, uint32_t key_bits,
+                                 uint32_t velocity_bits) {
+    return g.on_word | velocity_bits | key_bits;
 }
 
 // Advances the turtle's time by one duration without making an event; returns it.

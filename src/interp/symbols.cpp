@@ -733,17 +733,19 @@ bool plain_alphabet(const bool* may_hold) {
 // the move, else it gives every note the same. The values the loop reads are its own
 // copies, which no store into the pool can change: they stay in registers.
 template <bool kPitch, bool kVolume, bool kDuration>
-static Ticks put_geometry_notes(const GeometryNotes& geometry, VelocityMemo& velocities,
-                                ListAppend& appended, MoveRecord& record, float* move,
-                                const float* end, int stride, Ticks time) {
+static Ticks put_geometry_notes(const GeometryNotes& geometry, ListAppend& appended,
+                                MoveRecord& record, float* move, const float* end, int stride,
+                                Ticks time) {
     const GeometryNotes notes = geometry;
     ListAppend list = appended;
+    VelocityMemo velocities;  // on the stack, so that no register holds its place
+    if (kVolume) start_velocity_memo(velocities, notes.map->volume, notes.vfactor);
     for (; move != end; move += stride) {
         const uint32_t duration = kDuration ? geometry_duration(notes, move) : notes.duration;
-        const uint32_t key = kPitch ? geometry_key(notes, move) : notes.key;
+        const uint32_t key = kPitch ? geometry_key(notes, move) : notes.key_bits;
         if (key != 0) {
-            const int32_t velocity =
-                kVolume ? geometry_velocity(notes, velocities, move) : notes.velocity;
+            const uint32_t velocity =
+                kVolume ? geometry_velocity(notes, velocities, move) : notes.velocity_bits;
             const uint32_t on_word = geometry_note_on(notes, key, velocity);
             if (!append_note(list, on_word, time, duration)) {
                 // The pool may take the pages read before this move; the bottom slot may
@@ -758,8 +760,8 @@ static Ticks put_geometry_notes(const GeometryNotes& geometry, VelocityMemo& vel
     return time;
 }
 
-using PutGeometryNotes = Ticks (*)(const GeometryNotes&, VelocityMemo&, ListAppend&, MoveRecord&,
-                                   float*, const float*, int, Ticks);
+using PutGeometryNotes = Ticks (*)(const GeometryNotes&, ListAppend&, MoveRecord&, float*,
+                                   const float*, int, Ticks);
 
 // put_geometry_notes for the variables that read a float of the move: pitch 4, volume 2,
 // duration 1.
@@ -779,8 +781,6 @@ int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush&
     // only grows.
     const float d = t.length;
     const GeometryNotes notes = geometry_notes(*p.notes, t, d, record.floats);
-    VelocityMemo velocities;
-    start_velocity_memo(velocities, notes.map->volume, notes.vfactor);
     const PutGeometryNotes put =
         kPutGeometryNotes[(notes.pitch_float >= 0) << 2 | (notes.volume_float >= 0) << 1 |
                           (notes.duration_float >= 0)];
@@ -804,7 +804,7 @@ int run_recorded_moves(Pass& p, size_t symbols, int32_t moves, const BottomPush&
         if (bottom.moves_before > n && bottom.moves_before < stop) stop = bottom.moves_before;
         float* const move = record.read;
         float* const end = move + static_cast<ptrdiff_t>(stop - n) * stride;
-        time = put(notes, velocities, list, record, move, end, stride, time);
+        time = put(notes, list, record, move, end, stride, time);
         n = stop;
         record.read = end;
         if (n == bottom.move)

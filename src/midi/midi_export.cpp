@@ -14,6 +14,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 #include "base/report.h"
 #include "base/safe_file.h"
@@ -216,15 +219,78 @@ constexpr uint32_t kNoteKindBits = 0xFF0000F0;
 // The room a node's events take at most: a program change and a note.
 constexpr long kNodeBytes = 2 * kMostEventBytes;
 
+#ifdef __x86_64__
+// Where the processor has AVX2, put_plain_notes takes groups of eight nodes at once: as
+// many as are plain notes and fit the room (at + 28 at most limit, as with four) and the
+// nodes in use (below used). Returns the first node not put and where its bytes go.
+struct PlainEights {
+    const interp::MidiEventNode* e;
+    uint8_t* at;
+};
+__attribute__((target("avx2"))) static PlainEights put_plain_eights(const interp::MidiEventNode* e,
+                                                                    uint8_t* at,
+                                                                    const uint8_t* limit,
+                                                                    size_t used, uint32_t uncarried,
+                                                                    uint32_t carried) {
+    const interp::MidiEventNode* const pool = interp::event_pool.nodes;
+    const size_t ref = static_cast<size_t>(e - pool);
+    if (at + 28 > limit || ref + 8 > used) return {e, at};
+    const size_t room = static_cast<size_t>(limit - at - 28) / 32 + 1;
+    const interp::MidiEventNode* const stop = e + 8 * std::min(room, (used - ref) / 8);
+    const __m256i plain_bits = _mm256_set1_epi32(static_cast<int>(kPlainNoteBits));
+    const __m256i wide_delta = _mm256_set1_epi32(~0x7F);
+    const __m256i uncarried_kind = _mm256_set1_epi32(static_cast<int>(uncarried));
+    const __m256i carried_kind = _mm256_set1_epi32(static_cast<int>(carried));
+    // The vectors below hold nodes 0, 2, 4, 6 in their low half and 1, 3, 5, 7 in the high
+    // one (the unpacks work within each half); in_order puts the words back in list order.
+    __m256i nexts_wanted = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ref)),
+                                            _mm256_setr_epi32(1, 3, 5, 7, 2, 4, 6, 8));
+    const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    do {
+        const __m256i* const n = reinterpret_cast<const __m256i*>(e);
+        // Two nodes each, every node (delta, next, prev, word).
+        const __m256i n01 = _mm256_loadu_si256(n), n23 = _mm256_loadu_si256(n + 1);
+        const __m256i n45 = _mm256_loadu_si256(n + 2), n67 = _mm256_loadu_si256(n + 3);
+        const __m256i low0123 = _mm256_unpacklo_epi32(n01, n23);
+        const __m256i low4567 = _mm256_unpacklo_epi32(n45, n67);
+        const __m256i words =
+            _mm256_unpackhi_epi64(_mm256_unpackhi_epi32(n01, n23), _mm256_unpackhi_epi32(n45, n67));
+        const __m256i deltas = _mm256_unpacklo_epi64(low0123, low4567);
+        const __m256i nexts = _mm256_unpackhi_epi64(low0123, low4567);
+        const __m256i kinds = _mm256_and_si256(words, plain_bits);
+        const __m256i wrong = _mm256_or_si256(_mm256_xor_si256(nexts, nexts_wanted),
+                                              _mm256_and_si256(deltas, wide_delta));
+        const __m256i plain =
+            _mm256_and_si256(_mm256_cmpeq_epi32(wrong, _mm256_setzero_si256()),
+                             _mm256_or_si256(_mm256_cmpeq_epi32(kinds, uncarried_kind),
+                                             _mm256_cmpeq_epi32(kinds, carried_kind)));
+        if (_mm256_movemask_epi8(plain) != -1) break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                            _mm256_permutevar8x32_epi32(
+                                _mm256_or_si256(_mm256_slli_epi32(words, 8), deltas), in_order));
+        at += 32;
+        e += 8;
+        nexts_wanted = _mm256_add_epi32(nexts_wanted, _mm256_set1_epi32(8));
+    } while (e != stop);
+    return {e, at};
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // Puts the nodes from e on that each stand for one note of the channel at a delta under
 // 0x80 and need no program change written, four bytes each at out, while out is at most
 // limit. uncarried and carried are the plain notes' bits of such nodes: with no program
 // and with the one last written. Returns the first node not put (nullptr past the tail),
 // with out past the last one put. Nearly every node of a list is such a note: this loop
-// is where a file of millions of notes spends its time.
-static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEventNode* e,
-                                                           uint8_t*& out, const uint8_t* limit,
-                                                           uint32_t uncarried, uint32_t carried) {
+// is where a file of millions of notes spends its time. Where the processor has AVX, the
+// same code takes its three-operand forms, which need no copies of the vectors it reads.
+#ifdef __x86_64__
+__attribute__((target_clones("avx", "default")))
+#endif
+static const interp::MidiEventNode*
+put_plain_notes(const interp::MidiEventNode* e, uint8_t*& out, const uint8_t* limit,
+                uint32_t uncarried, uint32_t carried) {
     const interp::MidiEventNode* const pool = interp::event_pool.nodes;
     uint8_t* at = out;
     // Puts e and moves on: false at a node that is not a plain note or past the tail.
@@ -248,8 +314,18 @@ static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEve
     const __m128i carried_kind = _mm_set1_epi32(static_cast<int>(carried));
     const __m128i following = _mm_setr_epi32(1, 2, 3, 4);
 #endif
+    bool grouped = true;  // the last groups went on: eight at a time may go on too
     // Two at a time while there is room for both, saving a test of the room.
     while (at + 4 <= limit) {
+#ifdef __x86_64__
+        if (kHasAvx2 && grouped) {
+            const PlainEights eights = put_plain_eights(e, at, limit, used, uncarried, carried);
+            e = eights.e;
+            at = eights.at;
+            if (at + 4 > limit) break;
+        }
+        grouped = false;
+#endif
 #ifdef __SSE2__
         // Four at once where the list runs through four nodes side by side that are all
         // plain notes, as the nodes of a list filled in time order do: the same words as
@@ -283,6 +359,7 @@ static inline const interp::MidiEventNode* put_plain_notes(const interp::MidiEve
                                  _mm_or_si128(_mm_slli_epi32(words, 8), deltas));
                 at += 16;
                 e += 4;
+                grouped = true;
                 nexts_wanted = _mm_add_epi32(nexts_wanted, _mm_set1_epi32(4));
             } while (e != stop);
             if (at + 4 > limit) break;
