@@ -14,7 +14,7 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#ifdef __x86_64__
+#if defined(__x86_64__) && !defined(QUARV_NO_CPU_DISPATCH)
 #include <immintrin.h>
 #endif
 
@@ -219,7 +219,7 @@ constexpr uint32_t kNoteKindBits = 0xFF0000F0;
 // The room a node's events take at most: a program change and a note.
 constexpr long kNodeBytes = 2 * kMostEventBytes;
 
-#ifdef __x86_64__
+#if defined(__x86_64__) && !defined(QUARV_NO_CPU_DISPATCH)
 // Where the processor has AVX2, put_plain_notes takes groups of eight nodes at once: as
 // many as are plain notes and fit the room (at + 28 at most limit, as with four) and the
 // nodes in use (below used). Returns the first node not put and where its bytes go.
@@ -285,7 +285,7 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 // with out past the last one put. Nearly every node of a list is such a note: this loop
 // is where a file of millions of notes spends its time. Where the processor has AVX, the
 // same code takes its three-operand forms, which need no copies of the vectors it reads.
-#ifdef __x86_64__
+#if defined(__x86_64__) && !defined(QUARV_NO_CPU_DISPATCH)
 __attribute__((target_clones("avx", "default")))
 #endif
 static const interp::MidiEventNode*
@@ -314,10 +314,11 @@ put_plain_notes(const interp::MidiEventNode* e, uint8_t*& out, const uint8_t* li
     const __m128i carried_kind = _mm_set1_epi32(static_cast<int>(carried));
     const __m128i following = _mm_setr_epi32(1, 2, 3, 4);
 #endif
-    bool grouped = true;  // the last groups went on: eight at a time may go on too
+    // The last groups went on: eight at a time may go on too (read where AVX2 is taken).
+    [[maybe_unused]] bool grouped = true;
     // Two at a time while there is room for both, saving a test of the room.
     while (at + 4 <= limit) {
-#ifdef __x86_64__
+#if defined(__x86_64__) && !defined(QUARV_NO_CPU_DISPATCH)
         if (kHasAvx2 && grouped) {
             const PlainEights eights = put_plain_eights(e, at, limit, used, uncarried, carried);
             e = eights.e;
