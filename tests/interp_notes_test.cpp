@@ -260,6 +260,7 @@ TEST_F(Interp, WideValuesKeepTheirBoundsAndRemainders) {
         {"c(3000000000)F", 0, 31, 60, 64},
         {"c(3000000000)cF", 0, 100, 60, 64},
         {"c(100000000000000000000)F", 0, 38, 60, 64},
+        {"c(2147483647)cF", 0, 0, 60, 64},  // the next colour wraps as the 32-bit sum does
         {"t(3000000005)F", 0, 0, 65, 64},
         {"t(-3000000000)F", 0, 0, 60, 64},
     };

@@ -568,8 +568,8 @@ __attribute__((always_inline)) static inline int perform(Pass& p, Cursor& c, cha
             break;
         case 'c': {
             const WideParameter prm = read_wide_parameter(c);
-            t.color =
-                prm.given ? integer_parameter(prm.value, kColourPeriod) : ((t.color + 1) % 255) + 1;
+            t.color = prm.given ? integer_parameter(prm.value, kColourPeriod)
+                                : (wrapping_add(t.color, 1) % 255) + 1;
             return kPassDone;
         }
         case 'm': {
