@@ -93,6 +93,10 @@ END_OF_MAIN()
 # 304x220 (MIDI variant) and 312x158 (graphics mode).
 PLAIN = (168, 160)
 MIDI = (168, 130)
+# The second to ninth characters of the plain selector's path field: they change when
+# another path is shown, and the caret, which goes when a click takes the focus, is
+# further right in the paths the tests use.
+PATH_START = (PLAIN[0] + 16 + 8, PLAIN[1] + 28, 64, 8)
 
 failures = []
 
@@ -148,9 +152,27 @@ def click(x, y):
     Run.current._button(1)
 
 
-def double_click(x, y):
-    Run.current._move_to(x, y, x, y)
-    Run.current._button(1, clicks=2)
+def screen_pixels(x, y, width, height):
+    """The raw pixels of that screen rectangle."""
+    return subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                           "+repage", "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+
+
+def double_click(x, y, changes):
+    """Double-clicks at (x, y) until the screen rectangle changes = (x, y, width, height)
+    shows something else than before. The library takes two clicks as a double click only
+    when its timer thread sees the button go up and down again within about a fifth of a
+    second; a program that waits that long for a processor sees two single clicks, as a
+    user on a busy machine would, and is then double-clicked again."""
+    before = screen_pixels(*changes)
+    for attempt in range(4):
+        Run.current._move_to(x, y, x, y)
+        Run.current._button(1, clicks=2)
+        # The release's input line comes once the double click has been acted on and
+        # drawn.
+        if screen_pixels(*changes) != before:
+            return
+        print(f"note: double click {attempt + 1} at {x},{y} was taken as two clicks")
 
 
 def allegro_window():
@@ -263,7 +285,7 @@ def file_selector_cases(binary, tree):
     keys("Tab", "Down", "Down", "Down", "Down", "Return")
     check("filtered list", run.result(), f"result=-1 path={tree}/b.ini" + tail)
     # The drive list's "/" lists the root; from there the tree is reached by typing.
-    double_click(PLAIN[0] + 230, PLAIN[1] + 50)
+    double_click(PLAIN[0] + 230, PLAIN[1] + 50, changes=PATH_START)
     click(PLAIN[0] + 280, PLAIN[1] + 31)  # back into the path field, after its text
     type_text(tree.lstrip("/"))
     keys("Return")
