@@ -334,20 +334,25 @@ class Quarv(Driven):
 
     # ---- input ---------------------------------------------------------------------
 
+    def geometry(self):
+        """The main window's place and size on the screen, as xdotool gives them."""
+        r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window], env=self.env,
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            raise AssertionError("xdotool found no geometry of window %s (status %d, %r)"
+                                 % (self.window, r.returncode, r.stderr.strip()) + self.exit_note())
+        return dict(line.split("=") for line in r.stdout.split())
+
     def origin(self):
         """Top-left corner of the 640 x 480 main window on the screen."""
-        r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window], env=self.env,
-                           capture_output=True, text=True, check=True)
-        geo = dict(line.split("=") for line in r.stdout.split())
+        geo = self.geometry()
         w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
         return int(geo["X"]) + (w - 640) // 2, int(geo["Y"]) + (h - 480) // 2
 
     def _pointer(self, x, y):
         """Moves the pointer to (x, y) of the main window's layout and waits until the
         program sees it there."""
-        r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window], env=self.env,
-                           capture_output=True, text=True, check=True)
-        geo = dict(line.split("=") for line in r.stdout.split())
+        geo = self.geometry()
         w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
         ax, ay = x + (w - 640) // 2, y + (h - 480) // 2
         inside = 0 <= ax < w and 0 <= ay < h
