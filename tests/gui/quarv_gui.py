@@ -256,7 +256,6 @@ class Quarv(Driven):
                 return True
             return False
         self._wait(found, timeout, "the Quarv window did not appear")
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env, capture_output=True)
         # The dialog that opened first (or first after the last outside program) is drawn
         # and reads input.
         def reads():
@@ -264,6 +263,11 @@ class Quarv(Driven):
             back = max((i for i, line in enumerate(lines) if line == "back"), default=-1)
             return self._inputs(back + 1, lines)
         self._wait(reads, timeout, lambda: "the window reads no input; events: %r" % self.events())
+        # The window is looked up again now: a start of the library that failed and was
+        # tried again had already made a window (which xdotool's search, blind to case,
+        # finds under the program's name) and destroyed it again.
+        self._wait(found, timeout, "the Quarv window did not appear")
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env, capture_output=True)
 
     def wait_alert(self, text, timeout=20, nth=1):
         """Waits until an alert whose lines contain text has been shown, drawn and reads
