@@ -405,7 +405,11 @@ static int make_passes(int depth) {
             pass += passes;
             char* const target = end - lengths[pass - 1];
             long target_length = 0;
-            rewrite_pass(state, target, lengths[pass - 1], lengths[pass - 1], &target_length);
+            // The plan says each pass fits: a failure here is a fault of the plan, and it
+            // fails the production rather than leaving a string cut short.
+            if (rewrite_pass(state, target, lengths[pass - 1], lengths[pass - 1], &target_length) !=
+                kPassDone)
+                return -1;
             source = target;
             previous_length = lengths[pass - 2];
             length = target_length;
